@@ -1,0 +1,45 @@
+#include "core/adapter.h"
+
+namespace kestrow::adapter_detail {
+
+namespace {
+
+    ArgResult read_kind(ArgKind kind, nlohmann::json const* value)
+    {
+        auto checked = [](auto result) -> ArgResult {
+            if (!result)
+                return std::unexpected(result.error());
+            return {};
+        };
+        switch (kind) {
+        case ArgKind::String:
+            return checked(ArgTraits<std::string>::read(value));
+        case ArgKind::OptionalString:
+            return checked(ArgTraits<std::optional<std::string>>::read(value));
+        case ArgKind::Boolean:
+            return checked(ArgTraits<bool>::read(value));
+        case ArgKind::TerminalId:
+            return checked(ArgTraits<TerminalId>::read(value));
+        case ArgKind::Count16:
+            return checked(ArgTraits<std::uint16_t>::read(value));
+        case ArgKind::Number8:
+            return checked(ArgTraits<std::uint8_t>::read(value));
+        case ArgKind::OptionalNumber32:
+            return checked(ArgTraits<std::optional<std::uint32_t>>::read(value));
+        }
+        return {};
+    }
+
+} // namespace
+
+void run_pending(CommandEntry const& entry, CommandContext const&, Call& call)
+{
+    for (auto const& arg : entry.args()) {
+        auto read = read_kind(arg.kind, find_argument(call.args, arg.key));
+        if (!read)
+            return call.reply.reject(argument_error(entry.name, arg.key, read.error()));
+    }
+    call.reply.reject(fmt::format("not implemented yet: {}", entry.name));
+}
+
+} // namespace kestrow::adapter_detail

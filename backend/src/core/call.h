@@ -1,0 +1,54 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace kestrow {
+
+class AppHandle;
+
+// A call's outcome: the answer as JSON text, or the error string that rejects the call.
+using Answer = std::expected<std::string, std::string>;
+
+// The one-time answer channel of a call. It must be answered exactly once: a reply that goes away unanswered
+// rejects its call, so no page ever waits for an answer that cannot come.
+class Reply {
+public:
+    using Sink = std::function<void(Answer)>;
+
+    explicit Reply(Sink sink) : m_sink(std::move(sink)) { }
+    Reply(Reply&& other) noexcept : m_sink(std::exchange(other.m_sink, nullptr)) { }
+    Reply& operator=(Reply&&) = delete;
+    Reply(Reply const&) = delete;
+    Reply& operator=(Reply const&) = delete;
+    ~Reply()
+    {
+        if (m_sink)
+            reject("the command ended without an answer");
+    }
+
+    [[nodiscard]] bool answered() const { return !m_sink; }
+    void resolve(nlohmann::ordered_json const& value);
+    void reject(std::string error) { send(std::unexpected(std::move(error))); }
+
+private:
+    void send(Answer answer)
+    {
+        if (auto sink = std::exchange(m_sink, nullptr))
+            sink(std::move(answer));
+    }
+
+    Sink m_sink;
+};
+
+// One call from a page: a command name with its argument object, the window it came from, and its reply.
+struct Call {
+    std::string command;
+    nlohmann::json args;
+    std::string window_label;
+    Reply reply;
+};
+
+} // namespace kestrow

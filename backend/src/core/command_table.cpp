@@ -1,0 +1,131 @@
+#include "core/command_table.h"
+
+#include "core/adapter.h"
+
+namespace kestrow {
+
+namespace {
+
+    constexpr auto Direct = RunMode::Direct;
+    constexpr auto Task = RunMode::Task;
+
+    constexpr auto App = Handle::App;
+    constexpr auto State = Handle::State;
+
+    constexpr auto String = ArgKind::String;
+    constexpr auto OptionalString = ArgKind::OptionalString;
+    constexpr auto Boolean = ArgKind::Boolean;
+    constexpr auto Id = ArgKind::TerminalId;
+    constexpr auto Count16 = ArgKind::Count16;
+    constexpr auto Number8 = ArgKind::Number8;
+    constexpr auto OptionalNumber32 = ArgKind::OptionalNumber32;
+
+    constexpr auto Storage = LanePolicy::Storage;
+    constexpr auto TerminalCreate = LanePolicy::TerminalCreate;
+    constexpr auto Terminal = LanePolicy::Terminal;
+    constexpr auto TerminalRead = LanePolicy::TerminalRead;
+    constexpr auto ProjectChange = LanePolicy::ProjectChange;
+    constexpr auto Installs = LanePolicy::Installs;
+    constexpr auto Concurrent = LanePolicy::Concurrent;
+
+    constexpr CommandEntry entries[] = {
+        // State documents, storage maintenance, platform and resources.
+        pending("load_workspaces", Direct, Storage, {App}),
+        pending("save_workspaces", Direct, Storage, {App}, {{"data", String}}),
+        pending("load_terminals", Direct, Storage, {App}),
+        pending("save_terminals", Direct, Storage, {App}, {{"data", String}}),
+        pending("load_history", Direct, Storage, {App}),
+        pending("save_history", Direct, Storage, {App}, {{"data", String}}),
+        pending("load_settings", Direct, Storage, {App}),
+        pending("save_settings", Direct, Storage, {App}, {{"data", String}}),
+        pending("load_activity", Direct, Storage, {App}),
+        pending("save_activity", Direct, Storage, {App}, {{"data", String}}),
+        pending("clear_storage", Direct, Storage, {App}, {{"storageType", String}}),
+        pending("get_storage_stats", Direct, Storage, {App}),
+        pending("get_platform_info", Direct, Concurrent, {App}),
+        pending("get_app_resources", Direct, Concurrent, {App}),
+
+        // Terminals, agents and OpenSpec.
+        pending("pty_create", Direct, TerminalCreate, {State}, {{"cwd", OptionalString}}),
+        pending("pty_write", Direct, Terminal, {State}, {{"id", Id}, {"data", String}}),
+        pending("pty_read", Direct, TerminalRead, {State}, {{"id", Id}}),
+        pending("pty_resize", Direct, Terminal, {State}, {{"id", Id}, {"rows", Count16}, {"cols", Count16}}),
+        pending("pty_close", Direct, Terminal, {State}, {{"id", Id}}),
+        pending("dir_exists", Direct, Concurrent, {}, {{"path", String}}),
+        pending("agent_detect", Direct, Concurrent, {}, {{"agentType", String}}),
+        pending("agent_detect_all", Direct, Concurrent, {}),
+        pending("agent_install", Direct, Installs, {}, {{"agentType", String}}),
+        pending("openspec_version", Direct, Concurrent, {}),
+        pending("install_openspec", Direct, Installs, {}),
+
+        // Projects, git and skills.
+        pending("project_status", Direct, Concurrent, {}, {{"rootPath", String}}),
+        pending("project_file_tree", Direct, Concurrent, {}, {{"rootPath", String}}),
+        pending("project_file_snapshot", Direct, Concurrent, {}, {{"rootPath", String}}),
+        pending(
+            "project_read_file", Direct, Concurrent, {}, {{"rootPath", String}, {"relativePath", String}}),
+        pending("project_file_pair", Direct, Concurrent, {},
+            {{"rootPath", String}, {"relativePath", String}, {"oldRelativePath", OptionalString}}),
+        pending("git_lens_summary", Direct, Concurrent, {}, {{"rootPath", String}}),
+        pending("git_lens_branches", Direct, Concurrent, {}, {{"rootPath", String}}),
+        pending("git_lens_worktrees", Direct, Concurrent, {}, {{"rootPath", String}}),
+        pending("git_lens_ensure_worktree", Direct, ProjectChange, {},
+            {{"rootPath", String}, {"branchName", String}, {"isRemote", Boolean}}),
+        pending("git_lens_commits", Direct, Concurrent, {},
+            {{"rootPath", String}, {"allBranches", Boolean}, {"limit", OptionalNumber32}}),
+        pending("git_lens_fetch", Direct, ProjectChange, {}, {{"rootPath", String}}),
+        pending("git_lens_pull", Direct, ProjectChange, {}, {{"rootPath", String}}),
+        pending("git_lens_push", Direct, ProjectChange, {}, {{"rootPath", String}}),
+        pending("git_lens_conflicted_files", Direct, Concurrent, {}, {{"rootPath", String}}),
+        pending("git_lens_file_stages", Direct, Concurrent, {}, {{"rootPath", String}, {"filePath", String}}),
+        pending("git_lens_resolve_conflict", Direct, ProjectChange, {},
+            {{"rootPath", String}, {"filePath", String}, {"content", String}}),
+        pending("git_lens_accept_version", Direct, ProjectChange, {},
+            {{"rootPath", String}, {"filePath", String}, {"stage", Number8}}),
+        pending("git_lens_commit_merge", Direct, ProjectChange, {}, {{"rootPath", String}}),
+        pending("git_lens_checkout_branch", Direct, ProjectChange, {},
+            {{"rootPath", String}, {"branchName", String}, {"isRemote", Boolean}}),
+        pending("git_lens_cherry_pick", Direct, ProjectChange, {},
+            {{"rootPath", String}, {"commitHash", String}, {"targetBranch", String}}),
+        pending("git_lens_merge_branch", Direct, ProjectChange, {},
+            {{"rootPath", String}, {"fromBranch", String}, {"toBranch", String}}),
+        pending("git_lens_rebase_branch", Direct, ProjectChange, {},
+            {{"rootPath", String}, {"upstreamBranch", String}, {"branchToRebase", String}}),
+        pending("skills_catalog", Direct, Concurrent, {App}),
+        pending("project_skill_state", Direct, Concurrent, {}, {{"rootPath", String}}),
+        pending("install_project_skill", Direct, ProjectChange, {App},
+            {{"rootPath", String}, {"skillId", String}}),
+
+        // Self-update.
+        pending("check_for_updates_custom", Task, Concurrent, {App, State}, {{"token", OptionalString}}),
+        pending("install_update_custom", Task, Concurrent, {App, State}),
+
+        // Desktop pet.
+        pending("pet_configure_overlay", Direct, Concurrent, {App}),
+        pending("pet_is_cursor_inside", Direct, Concurrent, {App}),
+    };
+
+    constexpr std::size_t shortest_name = 8;
+    constexpr std::size_t longest_name = 25;
+
+} // namespace
+
+std::span<CommandEntry const> command_table()
+{
+    return entries;
+}
+
+CommandEntry const* find_command(std::string_view name)
+{
+    // Names outside the table's lengths are declined without looking at their bytes; otherwise only names of
+    // the same length are compared.
+    if (name.size() < shortest_name || name.size() > longest_name)
+        return nullptr;
+    for (auto const& entry : entries) {
+        if (entry.name.size() == name.size() && entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace kestrow

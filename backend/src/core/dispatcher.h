@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/call.h"
+#include "core/command_table.h"
+#include "core/lanes.h"
+#include "core/managed_states.h"
+
+#include <string>
+#include <string_view>
+
+namespace kestrow {
+
+class AppHandle;
+
+// The text a call to a name outside the command table is rejected with.
+std::string unknown_command_error(std::string_view name);
+
+// Runs the entry's adapter on this thread; an exception that escapes the body becomes the call's error reply.
+void answer_call(CommandEntry const& entry, CommandContext const& context, Call& call) noexcept;
+
+// Everything that answers commands: the managed states, the lanes the bodies run on, and the command table.
+// The desktop app and the command driver each own one.
+class Backend {
+public:
+    explicit Backend(AppHandle& app);
+    Backend(Backend const&) = delete;
+    Backend& operator=(Backend const&) = delete;
+
+    ManagedStates& states() { return m_states; }
+
+    // Takes the call over and returns true when its name is a command: the call is then answered from a lane
+    // or a task, never on the calling thread. Returns false and leaves the call untouched otherwise.
+    bool dispatch(Call& call);
+
+private:
+    AppHandle& m_app;
+    ManagedStates m_states;
+    // Declared after the states: the lanes finish their jobs before the states they use go away.
+    Lanes m_lanes;
+};
+
+} // namespace kestrow

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrow {
+
+enum class Utf8Input {
+    // More bytes may follow: an incomplete sequence at the end is left for the next call.
+    Continues,
+    // The input ends here: an incomplete sequence at the end becomes U+FFFD.
+    Ends,
+};
+
+// Appends `bytes` to `out` as UTF-8, each ill-formed sequence replaced by one U+FFFD per maximal ill-formed
+// subpart. Returns how many bytes were consumed; with Utf8Input::Continues the rest (at most 3 bytes, the
+// start of a sequence that may still complete) must be passed again in front of the next bytes.
+std::size_t append_utf8_lossy(std::string_view bytes, std::string& out, Utf8Input input);
+
+// The whole of `bytes` decoded as UTF-8 with replacement.
+std::string utf8_lossy(std::string_view bytes);
+
+// `text` without leading and trailing characters of the Unicode White_Space set. `text` must be valid UTF-8.
+std::string_view trim_whitespace(std::string_view text);
+
+} // namespace kestrow

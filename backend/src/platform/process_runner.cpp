@@ -1,0 +1,247 @@
+#include "platform/process_runner.h"
+
+#include "core/error_text.h"
+#include "platform/unique_fd.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kestrow {
+
+namespace {
+
+    using Clock = std::chrono::steady_clock;
+
+    // How long a process group gets between SIGTERM and SIGKILL once its time is up.
+    constexpr auto kill_grace = std::chrono::milliseconds(500);
+
+    std::vector<std::string> child_environment(std::vector<EnvironmentChange> const& changes)
+    {
+        std::vector<std::string> entries;
+        for (char** entry = environ; *entry; ++entry) {
+            std::string_view text = *entry;
+            auto name = text.substr(0, text.find('='));
+            bool changed = false;
+            for (auto const& change : changes)
+                changed = changed || change.name == name;
+            if (!changed)
+                entries.emplace_back(text);
+        }
+        for (auto const& change : changes) {
+            if (change.value)
+                entries.push_back(change.name + "=" + *change.value);
+        }
+        return entries;
+    }
+
+    std::string_view path_variable(std::vector<std::string> const& environment)
+    {
+        for (auto const& entry : environment) {
+            if (entry.starts_with("PATH="))
+                return std::string_view(entry).substr(5);
+        }
+        return "/usr/local/bin:/usr/bin:/bin";
+    }
+
+    bool is_executable_file(std::string const& path)
+    {
+        struct stat info { };
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    }
+
+    // The program as the child's PATH finds it; the error is an errno value.
+    std::expected<std::string, int> find_program(std::string const& name, std::string_view search_path)
+    {
+        if (name.empty())
+            return std::unexpected(ENOENT);
+        if (name.find('/') != std::string::npos)
+            return name;
+        while (true) {
+            auto separator = search_path.find(':');
+            auto folder = search_path.substr(0, separator);
+            auto candidate = std::string(folder.empty() ? "." : folder) + "/" + name;
+            if (is_executable_file(candidate))
+                return candidate;
+            if (separator == std::string_view::npos)
+                return std::unexpected(ENOENT);
+            search_path.remove_prefix(separator + 1);
+        }
+    }
+
+    struct Pipe {
+        UniqueFd read_end;
+        UniqueFd write_end;
+    };
+
+    std::expected<Pipe, int> make_pipe()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return std::unexpected(errno);
+        return Pipe {UniqueFd(fds[0]), UniqueFd(fds[1])};
+    }
+
+    class SpawnSettings {
+    public:
+        SpawnSettings()
+        {
+            posix_spawn_file_actions_init(&m_actions);
+            posix_spawnattr_init(&m_attributes);
+        }
+        ~SpawnSettings()
+        {
+            posix_spawn_file_actions_destroy(&m_actions);
+            posix_spawnattr_destroy(&m_attributes);
+        }
+        SpawnSettings(SpawnSettings const&) = delete;
+        SpawnSettings& operator=(SpawnSettings const&) = delete;
+
+        posix_spawn_file_actions_t* actions() { return &m_actions; }
+        posix_spawnattr_t* attributes() { return &m_attributes; }
+
+    private:
+        posix_spawn_file_actions_t m_actions {};
+        posix_spawnattr_t m_attributes {};
+    };
+
+    // Reads both streams until each reaches its end or the deadline passes; past the deadline the process
+    // group gets SIGTERM and, after a grace period, SIGKILL.
+    bool drain(pid_t pid, std::array<UniqueFd, 2>& streams, std::array<std::string*, 2> sinks,
+        std::chrono::milliseconds timeout)
+    {
+        auto deadline = Clock::now() + timeout;
+        bool timed_out = false;
+        bool killed = false;
+        std::array<char, 65536> buffer;
+        while (streams[0] || streams[1]) {
+            auto now = Clock::now();
+            if (!timed_out && now >= deadline) {
+                timed_out = true;
+                ::kill(-pid, SIGTERM);
+                deadline = now + kill_grace;
+            } else if (timed_out && !killed && now >= deadline) {
+                killed = true;
+                ::kill(-pid, SIGKILL);
+                // Processes that left the group may still hold the pipes open; give them a moment, then stop.
+                deadline = now + kill_grace;
+            } else if (killed && now >= deadline) {
+                break;
+            }
+            std::array<pollfd, 2> polled {};
+            for (std::size_t i = 0; i < 2; ++i)
+                polled[i] = {streams[i] ? streams[i].get() : -1, POLLIN, 0};
+            auto wait
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            int ready = ::poll(polled.data(), polled.size(), static_cast<int>(std::max<long>(wait, 0) + 1));
+            if (ready < 0 && errno != EINTR)
+                break;
+            for (std::size_t i = 0; i < 2; ++i) {
+                if (!streams[i] || polled[i].revents == 0)
+                    continue;
+                auto count = ::read(streams[i].get(), buffer.data(), buffer.size());
+                if (count > 0)
+                    sinks[i]->append(buffer.data(), static_cast<std::size_t>(count));
+                else if (count == 0 || errno != EINTR)
+                    streams[i].reset();
+            }
+        }
+        if (timed_out && !killed)
+            ::kill(-pid, SIGKILL);
+        return timed_out;
+    }
+
+    int wait_for(pid_t pid)
+    {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        return status;
+    }
+
+} // namespace
+
+std::expected<ProcessOutput, std::string> run_process(ProcessRequest const& request)
+{
+    if (request.argv.empty())
+        return std::unexpected(os_error_text(ENOENT));
+    auto environment = child_environment(request.environment);
+    auto program = find_program(request.argv.front(), path_variable(environment));
+    if (!program)
+        return std::unexpected(os_error_text(program.error()));
+
+    UniqueFd null_input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!null_input)
+        return std::unexpected(os_error_text(errno));
+    auto out_pipe = make_pipe();
+    if (!out_pipe)
+        return std::unexpected(os_error_text(out_pipe.error()));
+    auto err_pipe = make_pipe();
+    if (!err_pipe)
+        return std::unexpected(os_error_text(err_pipe.error()));
+
+    SpawnSettings settings;
+    posix_spawn_file_actions_adddup2(settings.actions(), null_input.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(settings.actions(), out_pipe->write_end.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(settings.actions(), err_pipe->write_end.get(), STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(settings.actions(), 3);
+    if (!request.working_dir.empty())
+        posix_spawn_file_actions_addchdir_np(settings.actions(), request.working_dir.c_str());
+
+    // The child starts with every signal at its default (SIGPIPE is ignored in the app) and none blocked.
+    sigset_t all_signals;
+    sigfillset(&all_signals);
+    sigset_t no_signals;
+    sigemptyset(&no_signals);
+    posix_spawnattr_setsigdefault(settings.attributes(), &all_signals);
+    posix_spawnattr_setsigmask(settings.attributes(), &no_signals);
+    posix_spawnattr_setflags(
+        settings.attributes(), POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> argv;
+    for (auto const& argument : request.argv)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto const& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    int spawn_error = ::posix_spawn(
+        &pid, program->c_str(), settings.actions(), settings.attributes(), argv.data(), envp.data());
+    if (spawn_error != 0)
+        return std::unexpected(os_error_text(spawn_error));
+
+    // Load bearing: our copies of the write ends must close, or the reads below never see the end.
+    out_pipe->write_end.reset();
+    err_pipe->write_end.reset();
+
+    ProcessOutput output;
+    output.timeout = request.timeout;
+    std::array<UniqueFd, 2> streams {std::move(out_pipe->read_end), std::move(err_pipe->read_end)};
+    output.timed_out = drain(pid, streams, {&output.out, &output.err}, request.timeout);
+    int status = wait_for(pid);
+    if (output.timed_out)
+        output.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    else if (WIFEXITED(status))
+        output.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        output.signal = WTERMSIG(status);
+    return output;
+}
+
+ProcessRequest shell_command(std::string_view line)
+{
+    return ProcessRequest {.argv = {"/bin/sh", "-c", std::string(line)}};
+}
+
+} // namespace kestrow

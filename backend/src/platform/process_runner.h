@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrow {
+
+// One change to the environment the child inherits: set `name` to `value`, or remove it when `value` is
+// empty.
+struct EnvironmentChange {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+struct ProcessRequest {
+    // argv[0] is looked up on the child's PATH unless it contains a '/'.
+    std::vector<std::string> argv;
+    // Empty: the app's current folder.
+    std::filesystem::path working_dir;
+    std::vector<EnvironmentChange> environment;
+    // The whole process group is stopped when the program has not finished by then.
+    std::chrono::milliseconds timeout = std::chrono::minutes(10);
+};
+
+struct ProcessOutput {
+    // Empty when the program did not exit on its own: killed by a signal, or stopped on its timeout.
+    std::optional<int> exit_code;
+    int signal = 0;
+    bool timed_out = false;
+    std::chrono::milliseconds timeout {};
+    std::string out;
+    std::string err;
+
+    [[nodiscard]] bool succeeded() const { return exit_code == 0; }
+};
+
+// Runs a program to its end with standard input empty and both output streams captured. The child starts a
+// session of its own and inherits no descriptor but the three standard ones. The error is the display text of
+// a start failure, for example "No such file or directory (os error 2)" for a program that does not exist.
+[[nodiscard]] std::expected<ProcessOutput, std::string> run_process(ProcessRequest const& request);
+
+// The request that runs a command line through the POSIX shell.
+ProcessRequest shell_command(std::string_view line);
+
+} // namespace kestrow

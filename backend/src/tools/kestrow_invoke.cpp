@@ -1,0 +1,71 @@
+// kestrow-invoke: answers commands without a window, through the same command table, argument decoding, lanes
+// and bodies as the app. One JSON request per line on standard input, {"cmd": NAME, "args": {...}}; one JSON
+// reply per line on standard output, {"ok": true, "value": ...} or {"ok": false, "error": "..."}. Each
+// request is answered before the next line is read.
+
+#include "app/start_backend.h"
+#include "core/dispatcher.h"
+#include "tools/headless_app.h"
+
+#include <csignal>
+#include <future>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using kestrow::Answer;
+
+nlohmann::ordered_json reply_line(Answer const& answer)
+{
+    nlohmann::ordered_json line;
+    line["ok"] = answer.has_value();
+    if (answer)
+        line["value"] = nlohmann::ordered_json::parse(*answer);
+    else
+        line["error"] = answer.error();
+    return line;
+}
+
+Answer failure(std::string text)
+{
+    return std::unexpected(std::move(text));
+}
+
+Answer answer_request(kestrow::Backend& backend, std::string const& text)
+{
+    auto request = nlohmann::json::parse(text, nullptr, false);
+    if (request.is_discarded())
+        return failure("the request is not valid JSON");
+    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
+        return failure("the request needs a \"cmd\" string");
+    std::promise<Answer> promise;
+    auto answered = promise.get_future();
+    kestrow::Call call {
+        .command = request["cmd"].get<std::string>(),
+        .args = request.value("args", nlohmann::json::object()),
+        .window_label = "main",
+        .reply = kestrow::Reply([&promise](Answer answer) { promise.set_value(std::move(answer)); }),
+    };
+    if (!backend.dispatch(call))
+        call.reply.reject(kestrow::unknown_command_error(call.command));
+    return answered.get();
+}
+
+} // namespace
+
+int main()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    kestrow::HeadlessApp app;
+    auto backend = kestrow::start_backend(app);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        std::cout << reply_line(answer_request(*backend, line))
+                         .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << std::endl;
+    }
+    return 0;
+}

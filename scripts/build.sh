@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds one backend configuration: release (the app) or sanitize (the tests).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:?usage: build.sh release|sanitize}
+
+case "$kind" in
+  release) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  sanitize) options=(-DCMAKE_BUILD_TYPE=Debug -DKESTROW_SANITIZE=ON) ;;
+  *) echo "unknown build kind: $kind" >&2; exit 2 ;;
+esac
+
+cmake -S "$root/backend" -B "$root/build/$kind" -G Ninja "${options[@]}" >/dev/null
+cmake --build "$root/build/$kind"
