@@ -3,6 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+"$root/scripts/install-web.sh"
 
 "$root/scripts/build.sh" sanitize
 ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$(nproc)"
+
+(cd "$root" && npm test)
