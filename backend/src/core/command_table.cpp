@@ -1,6 +1,12 @@
 #include "core/command_table.h"
 
 #include "core/adapter.h"
+#include "git/git_sync.h"
+#include "project/file_pair.h"
+#include "project/file_snapshot.h"
+#include "project/file_tree.h"
+#include "project/project_status.h"
+#include "project/read_file.h"
 
 namespace kestrow {
 
@@ -59,13 +65,12 @@ namespace {
         pending("install_openspec", Direct, Installs, {}),
 
         // Projects, git and skills.
-        pending("project_status", Direct, Concurrent, {}, {{"rootPath", String}}),
-        pending("project_file_tree", Direct, Concurrent, {}, {{"rootPath", String}}),
-        pending("project_file_snapshot", Direct, Concurrent, {}, {{"rootPath", String}}),
-        pending(
-            "project_read_file", Direct, Concurrent, {}, {{"rootPath", String}, {"relativePath", String}}),
-        pending("project_file_pair", Direct, Concurrent, {},
-            {{"rootPath", String}, {"relativePath", String}, {"oldRelativePath", OptionalString}}),
+        command<&project_status>("project_status", Direct, Concurrent, {"rootPath"}),
+        command<&project_file_tree>("project_file_tree", Direct, Concurrent, {"rootPath"}),
+        command<&project_file_snapshot>("project_file_snapshot", Direct, Concurrent, {"rootPath"}),
+        command<&project_read_file>("project_read_file", Direct, Concurrent, {"rootPath", "relativePath"}),
+        command<&project_file_pair>(
+            "project_file_pair", Direct, Concurrent, {"rootPath", "relativePath", "oldRelativePath"}),
         pending("git_lens_summary", Direct, Concurrent, {}, {{"rootPath", String}}),
         pending("git_lens_branches", Direct, Concurrent, {}, {{"rootPath", String}}),
         pending("git_lens_worktrees", Direct, Concurrent, {}, {{"rootPath", String}}),
@@ -73,9 +78,9 @@ namespace {
             {{"rootPath", String}, {"branchName", String}, {"isRemote", Boolean}}),
         pending("git_lens_commits", Direct, Concurrent, {},
             {{"rootPath", String}, {"allBranches", Boolean}, {"limit", OptionalNumber32}}),
-        pending("git_lens_fetch", Direct, ProjectChange, {}, {{"rootPath", String}}),
-        pending("git_lens_pull", Direct, ProjectChange, {}, {{"rootPath", String}}),
-        pending("git_lens_push", Direct, ProjectChange, {}, {{"rootPath", String}}),
+        command<&git_lens_fetch>("git_lens_fetch", Direct, ProjectChange, {"rootPath"}),
+        command<&git_lens_pull>("git_lens_pull", Direct, ProjectChange, {"rootPath"}),
+        command<&git_lens_push>("git_lens_push", Direct, ProjectChange, {"rootPath"}),
         pending("git_lens_conflicted_files", Direct, Concurrent, {}, {{"rootPath", String}}),
         pending("git_lens_file_stages", Direct, Concurrent, {}, {{"rootPath", String}, {"filePath", String}}),
         pending("git_lens_resolve_conflict", Direct, ProjectChange, {},

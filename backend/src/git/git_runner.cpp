@@ -1,0 +1,130 @@
+#include "git/git_runner.h"
+
+#include "core/text.h"
+#include "project/paths.h"
+#include "project/project_root.h"
+
+#include <fmt/format.h>
+
+namespace kestrow {
+
+namespace {
+
+    std::vector<EnvironmentChange> git_environment()
+    {
+        return {
+            // A remote that wants credentials fails at once instead of waiting on a terminal nobody sees.
+            {"GIT_TERMINAL_PROMPT", "0"},
+            {"GIT_EDITOR", "true"},
+            {"GIT_MERGE_AUTOEDIT", "no"},
+            // Set when the app itself was started from inside git (a hook, `git exec`); left in place they
+            // would point every run at that repository instead of the project.
+            {"GIT_DIR", std::nullopt},
+            {"GIT_WORK_TREE", std::nullopt},
+            {"GIT_INDEX_FILE", std::nullopt},
+        };
+    }
+
+    std::string decoded_and_trimmed(std::string_view bytes)
+    {
+        return std::string(trim_whitespace(utf8_lossy(bytes)));
+    }
+
+} // namespace
+
+std::expected<ProcessOutput, std::string> git_output(
+    std::filesystem::path const& directory, GitArgs const& args, GitRole role)
+{
+    std::vector<std::string> argv {"git"};
+    switch (role) {
+    case GitRole::Query:
+        argv.insert(argv.end(), {"-c", "core.fsmonitor=false", "--no-optional-locks", "--literal-pathspecs"});
+        break;
+    case GitRole::Operation:
+        break;
+    }
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(ProcessRequest {
+        .argv = std::move(argv),
+        .working_dir = directory,
+        .environment = git_environment(),
+        .timeout = git_time_limit,
+    });
+}
+
+std::optional<std::filesystem::path> find_git_root(std::filesystem::path const& directory)
+{
+    auto top = git_stdout_if_success(directory, {"rev-parse", "--show-toplevel"});
+    if (!top)
+        return std::nullopt;
+    auto root = canonical_path(*top);
+    if (!root)
+        return std::nullopt;
+    return *root;
+}
+
+std::expected<std::string, std::string> git_stdout_or_error(
+    std::filesystem::path const& directory, GitArgs const& args, std::string_view fallback)
+{
+    auto run = git_output(directory, args, GitRole::Query);
+    if (!run)
+        return std::unexpected(std::move(run.error()));
+    if (run->succeeded())
+        return decoded_and_trimmed(run->out);
+    auto error = decoded_and_trimmed(run->err);
+    return std::unexpected(error.empty() ? std::string(fallback) : std::move(error));
+}
+
+std::optional<std::string> git_stdout_if_success(std::filesystem::path const& directory, GitArgs const& args)
+{
+    auto run = git_output(directory, args, GitRole::Query);
+    if (!run || !run->succeeded())
+        return std::nullopt;
+    auto text = decoded_and_trimmed(run->out);
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+std::expected<CommandResult, std::string> run_git_command(std::string const& root_path, GitArgs const& args)
+{
+    auto root = canonical_project_dir(root_path);
+    if (!root)
+        return std::unexpected(std::move(root.error()));
+    // The top level only proves that the project lies in a repository: git runs in the project folder.
+    if (!find_git_root(*root))
+        return std::unexpected("Project is not a git repository");
+    auto run = git_output(*root, args, GitRole::Operation);
+    if (!run)
+        return std::unexpected(std::move(run.error()));
+    return command_result_from(*run);
+}
+
+std::expected<void, std::string> validate_git_arg(std::string_view value, std::string_view label)
+{
+    auto invalid = [&] { return std::unexpected(fmt::format("Invalid {}", label)); };
+    if (trim_whitespace(value).empty() || value.starts_with('-'))
+        return invalid();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        auto byte = static_cast<unsigned char>(value[i]);
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+        bool c1_control = byte == 0xC2 && i + 1 < value.size()
+            && static_cast<unsigned char>(value[i + 1]) >= 0x80
+            && static_cast<unsigned char>(value[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || c1_control)
+            return invalid();
+    }
+    return {};
+}
+
+std::string short_ref_name(std::string_view name)
+{
+    name = trim_whitespace(name);
+    while (name.starts_with("refs/heads/"))
+        name.remove_prefix(std::string_view("refs/heads/").size());
+    while (name.starts_with("refs/remotes/"))
+        name.remove_prefix(std::string_view("refs/remotes/").size());
+    return std::string(name);
+}
+
+} // namespace kestrow

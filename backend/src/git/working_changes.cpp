@@ -1,0 +1,122 @@
+#include "git/working_changes.h"
+
+#include "core/text.h"
+#include "git/git_runner.h"
+
+#include <charconv>
+#include <limits>
+
+namespace kestrow {
+
+namespace {
+
+    // Takes the next NUL-terminated field off the front of `rest`; a last field without NUL counts.
+    std::string_view next_field(std::string_view& rest)
+    {
+        auto end = rest.find('\0');
+        auto field = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        return field;
+    }
+
+    std::string_view next_tab_field(std::string_view& rest)
+    {
+        auto end = rest.find('\t');
+        auto field = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        return field;
+    }
+
+    std::uint32_t line_count(std::string_view token)
+    {
+        if (token.starts_with('+'))
+            token.remove_prefix(1);
+        std::uint32_t value = 0;
+        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (token.empty() || error != std::errc() || end != token.data() + token.size())
+            return 0;
+        return value;
+    }
+
+    void add_pathspec(GitArgs& args, std::optional<std::string> const& pathspec)
+    {
+        if (!pathspec)
+            return;
+        args.push_back("--");
+        args.push_back(*pathspec);
+    }
+
+} // namespace
+
+std::vector<StatusEntry> parse_status(std::string_view output)
+{
+    std::vector<StatusEntry> entries;
+    while (!output.empty()) {
+        auto field = next_field(output);
+        if (field.size() < 4)
+            continue;
+        auto letters = field.substr(0, 2);
+        StatusEntry entry {
+            .status = std::string(trim_whitespace(letters)),
+            .path = std::string(field.substr(3)),
+        };
+        // A rename or a copy carries its source as the next field.
+        if (letters.find_first_of("RC") != std::string_view::npos) {
+            auto source = next_field(output);
+            if (entry.status.find('R') != std::string::npos)
+                entry.old_path = std::string(source);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view output)
+{
+    std::unordered_map<std::string, LineCounts> counts;
+    while (!output.empty()) {
+        auto record = next_field(output);
+        auto additions = line_count(next_tab_field(record));
+        auto deletions = line_count(next_tab_field(record));
+        auto path = record;
+        // A rename leaves the path empty and gives its source and destination as the next two fields.
+        if (path.empty()) {
+            next_field(output);
+            path = next_field(output);
+        }
+        counts.try_emplace(std::string(path), LineCounts {additions, deletions});
+    }
+    return counts;
+}
+
+std::expected<std::vector<StatusEntry>, std::string> load_status(
+    std::filesystem::path const& git_root, std::optional<std::string> const& pathspec)
+{
+    // The porcelain format ignores status.branch, status.short and colour settings; -z keeps core.quotePath
+    // from quoting names and writes a rename's two paths as separate fields.
+    GitArgs args {"status", "--porcelain", "-z", "--untracked-files=all"};
+    add_pathspec(args, pathspec);
+    auto run = git_output(git_root, args, GitRole::Query);
+    if (!run)
+        return std::unexpected(std::move(run.error()));
+    if (!run->succeeded()) {
+        auto error = std::string(trim_whitespace(utf8_lossy(run->err)));
+        return std::unexpected(error.empty() ? "Git status failed" : std::move(error));
+    }
+    return parse_status(run->out);
+}
+
+std::unordered_map<std::string, LineCounts> load_line_counts(
+    std::filesystem::path const& git_root, std::optional<std::string> const& pathspec)
+{
+    // Without rename detection a renamed file counts as wholly added under its new name, as a diff of that
+    // name alone would count it.
+    GitArgs args {"diff", "--numstat", "-z", "--no-renames", "HEAD"};
+    add_pathspec(args, pathspec);
+    auto run = git_output(git_root, args, GitRole::Query);
+    if (!run || !run->succeeded())
+        return {};
+    return parse_numstat(run->out);
+}
+
+} // namespace kestrow

@@ -1,0 +1,69 @@
+#include "project/file_pair.h"
+
+#include "core/text.h"
+#include "git/git_runner.h"
+#include "project/file_text.h"
+#include "project/project_root.h"
+
+namespace kestrow {
+
+namespace {
+
+    // The blob at `path` in HEAD. A path that is missing there, or names a folder or a submodule, has no
+    // committed text.
+    std::string committed_text(std::filesystem::path const& git_root, std::string const& path)
+    {
+        auto run = git_output(git_root, {"cat-file", "blob", "HEAD:" + path}, GitRole::Query);
+        if (!run || !run->succeeded())
+            return "";
+        return utf8_lossy(run->out);
+    }
+
+    std::expected<std::string, std::string> text_on_disk(std::filesystem::path const& path)
+    {
+        std::error_code error;
+        auto status = std::filesystem::status(path, error);
+        if (error || !std::filesystem::is_regular_file(status))
+            return "";
+        return read_text_lossy(path);
+    }
+
+} // namespace
+
+void to_json(nlohmann::ordered_json& json, FilePair const& pair)
+{
+    json = nlohmann::ordered_json::object();
+    json["path"] = pair.path;
+    json["oldContent"] = pair.old_content;
+    json["newContent"] = pair.new_content;
+}
+
+std::expected<FilePair, std::string> project_file_pair(
+    std::string root_path, std::string relative_path, std::optional<std::string> old_relative_path)
+{
+    auto root = canonical_project_dir(root_path);
+    if (!root)
+        return std::unexpected(std::move(root.error()));
+    auto git_root = find_git_root(*root);
+    if (!git_root)
+        return std::unexpected("Project is not a git repository");
+    auto path = resolve_project_file(*git_root, relative_path);
+    if (!path)
+        return std::unexpected(std::move(path.error()));
+    // A NUL would cut the argument short and name another file.
+    auto const& committed_path = old_relative_path ? *old_relative_path : relative_path;
+    if (committed_path.find('\0') != std::string::npos)
+        return std::unexpected("Invalid path");
+
+    auto old_content = committed_text(*git_root, committed_path);
+    auto new_content = text_on_disk(*path);
+    if (!new_content)
+        return std::unexpected(std::move(new_content.error()));
+    return FilePair {
+        .path = std::move(relative_path),
+        .old_content = std::move(old_content),
+        .new_content = std::move(*new_content),
+    };
+}
+
+} // namespace kestrow

@@ -1,0 +1,64 @@
+#include "project/file_snapshot.h"
+
+#include "core/text.h"
+#include "project/folder_walk.h"
+#include "project/ignored_dirs.h"
+#include "project/project_root.h"
+
+namespace kestrow {
+
+namespace {
+
+    // A folder's entries in the order the system lists them; a listing the system breaks off fails the walk.
+    std::expected<std::vector<FolderEntry>, int> read_listed(std::filesystem::path const& path)
+    {
+        auto listing = list_folder(path);
+        if (!listing)
+            return std::unexpected(listing.error());
+        if (listing->listing_error != 0)
+            return std::unexpected(listing->listing_error);
+        return std::move(listing->entries);
+    }
+
+} // namespace
+
+void to_json(nlohmann::ordered_json& json, FileSnapshotEntry const& entry)
+{
+    json = nlohmann::ordered_json::object();
+    json["path"] = entry.path;
+    json["size"] = entry.size;
+    json["modifiedMs"] = entry.modified_ms;
+}
+
+std::expected<std::vector<FileSnapshotEntry>, std::string> walk_file_snapshot(
+    std::filesystem::path const& root)
+{
+    std::vector<FileSnapshotEntry> snapshot;
+    auto walked = walk_folders(root, read_listed, [&](FolderEntry const& entry, std::string const& path) {
+        switch (entry.kind) {
+        case EntryKind::Link:
+            return WalkStep::Continue;
+        case EntryKind::Directory:
+            return is_ignored_dir_name(entry.name) ? WalkStep::Continue : WalkStep::EnterFolder;
+        case EntryKind::File:
+            break;
+        }
+        if (entry.name == ".DS_Store")
+            return WalkStep::Continue;
+        snapshot.push_back({utf8_lossy(path), entry.size, entry.modified_ms});
+        return snapshot.size() >= file_snapshot_limit ? WalkStep::Stop : WalkStep::Continue;
+    });
+    if (!walked)
+        return std::unexpected(std::move(walked.error()));
+    return snapshot;
+}
+
+std::expected<std::vector<FileSnapshotEntry>, std::string> project_file_snapshot(std::string root_path)
+{
+    auto root = canonical_project_dir(root_path);
+    if (!root)
+        return std::unexpected(std::move(root.error()));
+    return walk_file_snapshot(*root);
+}
+
+} // namespace kestrow

@@ -1,0 +1,92 @@
+#include "project/file_text.h"
+
+#include "core/error_text.h"
+#include "core/text.h"
+#include "platform/unique_fd.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace kestrow {
+
+namespace {
+
+    constexpr std::string_view not_a_file = "Selected path is not a file";
+    constexpr std::string_view too_large = "File is too large to show (over 64 MiB)";
+
+    // Opens `path` for reading when it is a regular file of at most max_text_file_size bytes. The type is
+    // checked before opening, so no device is ever opened, and again on the open descriptor, so a file
+    // swapped in between is caught; O_NONBLOCK keeps a FIFO swapped in from blocking the open.
+    std::expected<UniqueFd, std::string> open_text_file(std::filesystem::path const& path)
+    {
+        struct stat info { };
+        if (::stat(path.c_str(), &info) != 0)
+            return std::unexpected(os_error_text(errno));
+        if (!S_ISREG(info.st_mode))
+            return std::unexpected(std::string(not_a_file));
+        UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!file)
+            return std::unexpected(os_error_text(errno));
+        if (::fstat(file.get(), &info) != 0)
+            return std::unexpected(os_error_text(errno));
+        if (!S_ISREG(info.st_mode))
+            return std::unexpected(std::string(not_a_file));
+        if (static_cast<std::uint64_t>(info.st_size) > max_text_file_size)
+            return std::unexpected(std::string(too_large));
+        return file;
+    }
+
+    // Hands the file's bytes to `take` chunk by chunk; a file that grew past the limit while it was read is
+    // refused like one that was too large from the start.
+    template<class Take>
+    std::expected<void, std::string> read_chunks(std::filesystem::path const& path, Take take)
+    {
+        auto file = open_text_file(path);
+        if (!file)
+            return std::unexpected(std::move(file.error()));
+        std::array<char, 65536> buffer;
+        std::uint64_t total = 0;
+        while (true) {
+            auto count = ::read(file->get(), buffer.data(), buffer.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                return std::unexpected(os_error_text(errno));
+            if (count == 0)
+                return {};
+            total += static_cast<std::uint64_t>(count);
+            if (total > max_text_file_size)
+                return std::unexpected(std::string(too_large));
+            take(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+        }
+    }
+
+} // namespace
+
+std::expected<std::string, std::string> read_text_lossy(std::filesystem::path const& path)
+{
+    std::string bytes;
+    auto read = read_chunks(path, [&](std::string_view chunk) { bytes += chunk; });
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    return utf8_lossy(bytes);
+}
+
+std::expected<std::uint32_t, std::string> count_text_lines(std::filesystem::path const& path)
+{
+    // A line feed is never part of an ill-formed sequence, so counting bytes counts the decoded text's lines.
+    std::uint32_t line_feeds = 0;
+    char last = '\n';
+    auto read = read_chunks(path, [&](std::string_view chunk) {
+        line_feeds += static_cast<std::uint32_t>(std::ranges::count(chunk, '\n'));
+        last = chunk.back();
+    });
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    return line_feeds + (last == '\n' ? 0 : 1);
+}
+
+} // namespace kestrow

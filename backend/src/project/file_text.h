@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace kestrow {
+
+// The largest file shown as text; a bigger one is refused rather than held in memory whole.
+inline constexpr std::uint64_t max_text_file_size = 64 * 1024 * 1024;
+
+// The whole file as text, each invalid UTF-8 sequence replaced by U+FFFD, nothing else changed. Only a
+// regular file is read (a FIFO or a device is refused at once, never waited on), and only up to
+// max_text_file_size. The error is the system's error text, "Selected path is not a file" or the too-large
+// message.
+std::expected<std::string, std::string> read_text_lossy(std::filesystem::path const& path);
+
+// The number of lines of the file, read under the same rules: a last line without a line feed counts, an
+// empty file has none.
+std::expected<std::uint32_t, std::string> count_text_lines(std::filesystem::path const& path);
+
+} // namespace kestrow

@@ -1,0 +1,135 @@
+#include "project/project_status.h"
+
+#include "core/text.h"
+#include "git/git_runner.h"
+#include "git/working_changes.h"
+#include "project/file_text.h"
+#include "project/paths.h"
+#include "project/project_root.h"
+
+#include <algorithm>
+#include <future>
+#include <limits>
+
+namespace kestrow {
+
+namespace {
+
+    struct BranchNames {
+        std::optional<std::string> branch;
+        std::optional<std::string> upstream;
+    };
+
+    BranchNames load_branch_names(std::filesystem::path const& git_root)
+    {
+        auto branch = git_stdout_if_success(git_root, {"branch", "--show-current"});
+        // A detached HEAD has no branch: it is named by its abbreviated commit.
+        if (!branch)
+            branch = git_stdout_if_success(git_root, {"rev-parse", "--short", "HEAD"});
+        return {
+            .branch = std::move(branch),
+            .upstream
+            = git_stdout_if_success(git_root, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"}),
+        };
+    }
+
+    // The project folder as a pathspec: its part below the top level, or none when it is the top level.
+    std::optional<std::string> project_pathspec(
+        std::filesystem::path const& root, std::filesystem::path const& git_root)
+    {
+        auto below = path_below(git_root, root);
+        if (!below || below->empty())
+            return std::nullopt;
+        return below;
+    }
+
+    FileChange file_change(StatusEntry&& entry, std::filesystem::path const& git_root,
+        std::unordered_map<std::string, LineCounts> const& line_counts)
+    {
+        FileChange change {
+            .path = utf8_lossy(entry.path),
+            .old_path = entry.old_path ? std::optional(utf8_lossy(*entry.old_path)) : std::nullopt,
+            .status = std::move(entry.status),
+        };
+        change.is_untracked = change.status == "??";
+        if (change.is_untracked) {
+            // An untracked file counts its lines as added; one that cannot be read counts none.
+            change.additions = count_text_lines(git_root / entry.path).value_or(0);
+        } else if (auto counts = line_counts.find(entry.path); counts != line_counts.end()) {
+            change.additions = counts->second.additions;
+            change.deletions = counts->second.deletions;
+        }
+        return change;
+    }
+
+    std::uint32_t saturating_add(std::uint32_t a, std::uint32_t b)
+    {
+        return b > std::numeric_limits<std::uint32_t>::max() - a ? std::numeric_limits<std::uint32_t>::max()
+                                                                 : a + b;
+    }
+
+} // namespace
+
+void to_json(nlohmann::ordered_json& json, FileChange const& change)
+{
+    json = nlohmann::ordered_json::object();
+    json["path"] = change.path;
+    json["oldPath"]
+        = change.old_path ? nlohmann::ordered_json(*change.old_path) : nlohmann::ordered_json(nullptr);
+    json["status"] = change.status;
+    json["additions"] = change.additions;
+    json["deletions"] = change.deletions;
+    json["isUntracked"] = change.is_untracked;
+}
+
+void to_json(nlohmann::ordered_json& json, ProjectStatus const& status)
+{
+    auto text_or_null = [](std::optional<std::string> const& text) {
+        return text ? nlohmann::ordered_json(*text) : nullptr;
+    };
+    json = nlohmann::ordered_json::object();
+    json["rootPath"] = status.root_path;
+    json["gitRoot"] = text_or_null(status.git_root);
+    json["isGitRepo"] = status.is_git_repo;
+    json["branch"] = text_or_null(status.branch);
+    json["upstream"] = text_or_null(status.upstream);
+    json["files"] = status.files;
+    json["additions"] = status.additions;
+    json["deletions"] = status.deletions;
+}
+
+std::expected<ProjectStatus, std::string> project_status(std::string root_path)
+{
+    auto root = canonical_project_dir(root_path);
+    if (!root)
+        return std::unexpected(std::move(root.error()));
+    ProjectStatus answer {.root_path = path_text(*root)};
+    auto git_root = find_git_root(*root);
+    if (!git_root)
+        return answer;
+    auto pathspec = project_pathspec(*root, *git_root);
+
+    // The line counts and the branch names do not depend on the status, so their git runs go side by side
+    // with it rather than one after another.
+    auto line_counts = std::async(std::launch::async, [&] { return load_line_counts(*git_root, pathspec); });
+    auto names = std::async(std::launch::async, [&] { return load_branch_names(*git_root); });
+    auto entries = load_status(*git_root, pathspec);
+    auto counts = line_counts.get();
+    auto branch_names = names.get();
+    if (!entries)
+        return std::unexpected(std::move(entries.error()));
+
+    answer.git_root = path_text(*git_root);
+    answer.is_git_repo = true;
+    answer.branch = std::move(branch_names.branch);
+    answer.upstream = std::move(branch_names.upstream);
+    for (auto& entry : *entries) {
+        auto change = file_change(std::move(entry), *git_root, counts);
+        answer.additions = saturating_add(answer.additions, change.additions);
+        answer.deletions = saturating_add(answer.deletions, change.deletions);
+        answer.files.push_back(std::move(change));
+    }
+    return answer;
+}
+
+} // namespace kestrow

@@ -1,0 +1,152 @@
+#include "git/git_runner.h"
+
+#include "support/git_sandbox.h"
+#include "support/outcome.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+    namespace fs = std::filesystem;
+
+    // A fake git on PATH whose behaviour is chosen by its last argument.
+    class FakeGitTest : public testing::GitTest {
+    protected:
+        FakeGitTest()
+        {
+            testing::write_script(path("bin") / "git", R"(for last; do :; done
+case "$last" in
+  --show-toplevel) pwd ;;
+  big) head -c 1048576 /dev/zero | tr '\0' o; head -c 1048576 /dev/zero | tr '\0' e >&2 ;;
+  latin1) printf 'caf\351\n' ;;
+  stderr-only) printf 'progress\n' >&2 ;;
+  silent-failure) exit 1 ;;
+  loud-failure) printf 'out\n'; printf '  fatal: broken\n\n' >&2; exit 128 ;;
+  killed) kill -KILL $$ ;;
+  blank) printf '  \n\t\n' ;;
+  record) printf '%s|' "$@"; env | grep -E '^GIT_(DIR|WORK_TREE|INDEX_FILE|EDITOR|MERGE_AUTOEDIT|TERMINAL_PROMPT)=' | sort | tr '\n' '|' ;;
+esac)");
+            environment().set("PATH", path("bin").string() + ":/usr/bin:/bin");
+            fs::create_directories(path("project"));
+        }
+    };
+
+    TEST_F(FakeGitTest, EachRunnerReadsAFinishedRunItsOwnWay)
+    {
+        auto dir = path("project");
+        auto or_error = [&](std::string mode) { return git_stdout_or_error(dir, {mode}, "Fallback"); };
+        auto if_success = [&](std::string mode) {
+            auto text = git_stdout_if_success(dir, {mode});
+            return text ? "ok: " + *text : "none";
+        };
+        auto command = [&](std::string mode) {
+            auto result = run_git_command(dir.string(), {mode});
+            return result ? nlohmann::ordered_json(*result).dump() : "error: " + result.error();
+        };
+
+        struct Case {
+            std::string mode;
+            std::string or_error;
+            std::string if_success;
+            std::string command;
+        };
+        Case const cases[] = {
+            {"latin1", "ok: caf\xEF\xBF\xBD", "ok: caf\xEF\xBF\xBD",
+                R"({"success":true,"stdout":"caf�","stderr":""})"},
+            {"stderr-only", "ok: ", "none", R"({"success":true,"stdout":"","stderr":"progress"})"},
+            {"silent-failure", "error: Fallback", "none", R"({"success":false,"stdout":"","stderr":""})"},
+            {"loud-failure", "error: fatal: broken", "none",
+                R"({"success":false,"stdout":"out","stderr":"fatal: broken"})"},
+            {"killed", "error: Fallback", "none", R"({"success":false,"stdout":"","stderr":""})"},
+            {"blank", "ok: ", "none", R"({"success":true,"stdout":"","stderr":""})"},
+        };
+        for (auto const& c : cases) {
+            EXPECT_EQ(testing::outcome(or_error(c.mode)), c.or_error) << c.mode;
+            EXPECT_EQ(if_success(c.mode), c.if_success) << c.mode;
+            EXPECT_EQ(command(c.mode), c.command) << c.mode;
+        }
+
+        auto big = git_output(dir, {"big"}, GitRole::Query);
+        ASSERT_TRUE(big);
+        EXPECT_EQ(big->out, std::string(1 << 20, 'o'));
+        EXPECT_EQ(big->err, std::string(1 << 20, 'e'));
+    }
+
+    TEST_F(FakeGitTest, GitGetsAFixedEnvironmentAndQueriesRunNoRepositoryCode)
+    {
+        environment().set("GIT_DIR", "/elsewhere/.git");
+        environment().set("GIT_WORK_TREE", "/elsewhere");
+        environment().set("GIT_INDEX_FILE", "/elsewhere/index");
+        environment().set("GIT_EDITOR", "vi");
+        auto fixed_environment = std::string("GIT_EDITOR=true|GIT_MERGE_AUTOEDIT=no|GIT_TERMINAL_PROMPT=0|");
+        auto recorded = [&](GitRole role) {
+            auto run = git_output(path("project"), {"record"}, role);
+            return run ? run->out : run.error();
+        };
+        EXPECT_EQ(recorded(GitRole::Query),
+            "-c|core.fsmonitor=false|--no-optional-locks|--literal-pathspecs|record|" + fixed_environment);
+        EXPECT_EQ(recorded(GitRole::Operation), "record|" + fixed_environment);
+    }
+
+    using GitRootTest = testing::GitTest;
+
+    TEST_F(GitRootTest, FindGitRootNamesTheCanonicalTopLevel)
+    {
+        auto repo = make_repo("repo", {{"web/src/app.ts", "x"}});
+        fs::create_directory_symlink(repo / "web", path("web-link"));
+        fs::create_directories(path("plain"));
+        auto top = fs::canonical(repo);
+        EXPECT_EQ(find_git_root(repo), top);
+        EXPECT_EQ(find_git_root(path("web-link") / "src"), top);
+        EXPECT_EQ(find_git_root(path("plain")), std::nullopt);
+        EXPECT_EQ(find_git_root(repo / ".git"), std::nullopt);
+        EXPECT_EQ(testing::outcome(run_git_command(path("plain").string(), {"status"})),
+            "error: Project is not a git repository");
+        EXPECT_EQ(testing::outcome(run_git_command(path("missing").string(), {"status"})),
+            "error: No such file or directory (os error 2)");
+
+        fs::create_directories(path("empty-bin"));
+        environment().set("PATH", path("empty-bin").string());
+        EXPECT_EQ(find_git_root(repo), std::nullopt);
+        EXPECT_EQ(testing::outcome(run_git_command(repo.string(), {"status"})),
+            "error: Project is not a git repository");
+        EXPECT_EQ(testing::outcome(git_output(repo, {"status"}, GitRole::Query)),
+            "error: No such file or directory (os error 2)");
+    }
+
+    TEST(ValidateGitArg, RefusesWhatGitCouldMisread)
+    {
+        for (auto value : {"main", " main", "feature/a b", "v1.0", "caf\xC3\xA9",
+                 "a\xC2\xA0"
+                 "b"})
+            EXPECT_EQ(testing::outcome(validate_git_arg(value, "branch name")), "ok") << value;
+        for (auto value : {"", "   ", "\t", "-f", "--force", "a\tb", "a\nb", "a\x7F",
+                 "a\xC2\x85"
+                 "b",
+                 "\x01"})
+            EXPECT_EQ(testing::outcome(validate_git_arg(value, "branch name")), "error: Invalid branch name")
+                << ::testing::PrintToString(value);
+        using namespace std::string_literals;
+        EXPECT_EQ(testing::outcome(validate_git_arg("a\0b"s, "commit hash")), "error: Invalid commit hash");
+    }
+
+    TEST(ShortRefName, DropsLocalAndRemotePrefixes)
+    {
+        std::pair<char const*, char const*> const cases[] = {
+            {"refs/heads/main", "main"},
+            {"refs/remotes/origin/main", "origin/main"},
+            {"refs/heads/refs/heads/x", "x"},
+            {"refs/heads/refs/remotes/origin/x", "origin/x"},
+            {"refs/remotes/refs/heads/x", "refs/heads/x"},
+            {"  refs/heads/main\n", "main"},
+            {"origin/main", "origin/main"},
+            {"HEAD -> main", "HEAD -> main"},
+            {"tag: release-1", "tag: release-1"},
+        };
+        for (auto [name, short_name] : cases)
+            EXPECT_EQ(short_ref_name(name), short_name) << name;
+    }
+
+} // namespace
+} // namespace kestrow

@@ -1,0 +1,98 @@
+#include "project/file_pair.h"
+#include "project/read_file.h"
+
+#include "support/git_sandbox.h"
+#include "support/outcome.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace kestrow {
+namespace {
+
+    using testing::write_file;
+    namespace fs = std::filesystem;
+
+    using ReadFileTest = testing::GitTest;
+
+    TEST_F(ReadFileTest, ReadsOnlyFilesInsideTheProject)
+    {
+        auto root = path("project");
+        write_file(root / "src" / "app.ts", "let a = 1;\n");
+        write_file(root / "latin1.txt", "caf\xE9\n");
+        write_file(path("secret.txt"), "secret");
+        fs::create_symlink(path("secret.txt"), root / "secret-link");
+        fs::create_symlink("src/app.ts", root / "app-link");
+        ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+
+        std::pair<std::string, std::string> const cases[] = {
+            {"src/app.ts", "ok: let a = 1;\n"},
+            {"app-link", "ok: let a = 1;\n"},
+            {"latin1.txt", "ok: caf\xEF\xBF\xBD\n"},
+            {"src", "error: Selected path is not a file"},
+            {"", "error: Selected path is not a file"},
+            {"missing.txt", "error: Selected path is not a file"},
+            {"fifo", "error: Selected path is not a file"},
+            {"secret-link", "error: Path is outside the project root"},
+            {"../secret.txt", "error: Path is outside the project root"},
+        };
+        for (auto const& [relative, expected] : cases)
+            EXPECT_EQ(testing::outcome(project_read_file(root.string(), relative)), expected) << relative;
+        EXPECT_EQ(testing::outcome(project_read_file((root / "src" / "app.ts").string(), "")),
+            "error: Project path is not a directory");
+    }
+
+    class FilePairTest : public testing::GitTest {
+    protected:
+        std::string pair_of(fs::path const& root, std::string relative, std::optional<std::string> old = {})
+        {
+            auto pair = project_file_pair(root.string(), std::move(relative), std::move(old));
+            return pair ? nlohmann::ordered_json(*pair).dump() : "error: " + pair.error();
+        }
+    };
+
+    TEST_F(FilePairTest, PairsTheCommittedBlobWithTheFileOnDisk)
+    {
+        auto repo = make_repo("repo",
+            {{"kept.txt", "old\n"}, {"deleted.txt", "gone\n"}, {"before.txt", "moved\n"},
+                {"web/src/app.ts", "a\n"}, {"was-dir/inner.txt", "x"},
+                {"binary.bin", std::string("\xFF\0", 2)}});
+        write_file(repo / "kept.txt", "new\n");
+        write_file(repo / "untracked.txt", "fresh\n");
+        fs::remove(repo / "deleted.txt");
+        git(repo, {"mv", "before.txt", "after.txt"});
+        write_file(repo / "web/src/app.ts", "b\n");
+        fs::remove_all(repo / "was-dir");
+        write_file(repo / "was-dir", "now a file\n");
+        fs::create_directories(repo / "folder");
+
+        struct Case {
+            std::string relative;
+            std::optional<std::string> old;
+            std::string expected;
+        };
+        Case const cases[] = {
+            {"kept.txt", {}, R"({"path":"kept.txt","oldContent":"old\n","newContent":"new\n"})"},
+            {"./kept.txt", {}, R"({"path":"./kept.txt","oldContent":"old\n","newContent":"new\n"})"},
+            {"untracked.txt", {}, R"({"path":"untracked.txt","oldContent":"","newContent":"fresh\n"})"},
+            {"deleted.txt", {}, R"({"path":"deleted.txt","oldContent":"gone\n","newContent":""})"},
+            {"after.txt", "before.txt",
+                R"({"path":"after.txt","oldContent":"moved\n","newContent":"moved\n"})"},
+            {"was-dir", {}, R"({"path":"was-dir","oldContent":"","newContent":"now a file\n"})"},
+            {"folder", {}, R"({"path":"folder","oldContent":"","newContent":""})"},
+            {"binary.bin", {}, R"({"path":"binary.bin","oldContent":"�\u0000","newContent":"�\u0000"})"},
+            {"../x", {}, "error: Path is outside the project root"},
+            {"kept.txt", std::string("kept.txt\0x", 10), "error: Invalid path"},
+        };
+        for (auto const& c : cases)
+            EXPECT_EQ(pair_of(repo, c.relative, c.old), c.expected) << c.relative;
+
+        // A project below the top level names files from the top level, as the status lists them.
+        EXPECT_EQ(pair_of(repo / "web", "web/src/app.ts"),
+            R"({"path":"web/src/app.ts","oldContent":"a\n","newContent":"b\n"})");
+        fs::create_directories(path("plain"));
+        EXPECT_EQ(pair_of(path("plain"), "a.txt"), "error: Project is not a git repository");
+    }
+
+} // namespace
+} // namespace kestrow
