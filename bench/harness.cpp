@@ -1,0 +1,78 @@
+#include "harness.h"
+
+#include "core/call.h"
+#include "core/command_table.h"
+#include "core/managed_states.h"
+#include "platform/process_runner.h"
+#include "tools/headless_app.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <vector>
+
+namespace kestrow::bench {
+
+namespace {
+
+    [[noreturn]] void fail(std::string const& message)
+    {
+        std::fprintf(stderr, "benchmark failed: %s\n", message.c_str());
+        std::exit(1);
+    }
+
+} // namespace
+
+std::chrono::duration<double, std::milli> median_time(int runs, std::function<void()> const& work)
+{
+    using Clock = std::chrono::steady_clock;
+    work();
+    std::vector<std::chrono::duration<double, std::milli>> times;
+    for (int run = 0; run < runs; ++run) {
+        auto started = Clock::now();
+        work();
+        times.push_back(Clock::now() - started);
+    }
+    std::ranges::nth_element(times, times.begin() + runs / 2);
+    return times[static_cast<std::size_t>(runs / 2)];
+}
+
+std::string answer_command(std::string_view name, nlohmann::json const& args)
+{
+    auto const* entry = find_command(name);
+    if (!entry)
+        fail(fmt::format("no command {}", name));
+    HeadlessApp app;
+    ManagedStates states;
+    Answer answer;
+    Call call {
+        .command = std::string(name),
+        .args = args,
+        .window_label = "main",
+        .reply = Reply([&](Answer given) { answer = std::move(given); }),
+    };
+    entry->adapter(*entry, CommandContext {app, states}, call);
+    if (!answer)
+        fail(fmt::format("{}: {}", name, answer.error()));
+    return std::move(*answer);
+}
+
+void run_tool(std::vector<std::string> argv, std::filesystem::path const& working_dir)
+{
+    auto name = argv.front();
+    auto run = run_process(ProcessRequest {.argv = std::move(argv), .working_dir = working_dir});
+    if (!run)
+        fail(fmt::format("{}: {}", name, run.error()));
+    if (!run->succeeded())
+        fail(fmt::format("{} failed: {}", name, run->err));
+}
+
+void report(std::string_view what, std::chrono::duration<double, std::milli> app, std::string_view bound_name,
+    std::chrono::duration<double, std::milli> bound)
+{
+    fmt::print("{}: app {:.1f} ms, {} {:.1f} ms, ratio {:.2f}\n", what, app.count(), bound_name,
+        bound.count(), app / bound);
+}
+
+} // namespace kestrow::bench

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrow::bench {
+
+// The median wall time of `runs` calls of `work`, after one call to warm caches.
+std::chrono::duration<double, std::milli> median_time(int runs, std::function<void()> const& work);
+
+// Answers one command through its table entry and adapter, as the bridge would, and returns the answer's JSON
+// text; a command that fails ends the benchmark.
+std::string answer_command(std::string_view name, nlohmann::json const& args);
+
+// Runs a program to its end with its output captured; one that cannot start or fails ends the benchmark.
+void run_tool(std::vector<std::string> argv, std::filesystem::path const& working_dir);
+
+// Prints one line: what was measured, the app's time, the lower bound's time and their ratio.
+void report(std::string_view what, std::chrono::duration<double, std::milli> app, std::string_view bound_name,
+    std::chrono::duration<double, std::milli> bound);
+
+} // namespace kestrow::bench

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the benchmarks against an optimised backend and runs each; every line prints the app's figure, the
+# lower bound measured in the same run and their ratio.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+cmake -S "$root/bench" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/bench"
+for bench in project_status_bench file_snapshot_bench; do
+  "$root/build/bench/$bench"
+done
