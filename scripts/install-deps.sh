@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libfmt-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsecret-1-dev libsodium-dev
+  dbus-daemon gnome-keyring
 )
 
 missing=()
