@@ -20,9 +20,9 @@ struct DriverRun {
     std::vector<std::string> launcher;
 };
 
-// The driver's replies to `requests`, one per request, from one run of it: a restart of the app's backend.
-inline std::vector<nlohmann::json> drive(std::filesystem::path const& folder,
-    std::vector<nlohmann::json> const& requests, DriverRun const& run = {})
+// One run of the driver on `requests`, written to a file in `folder`: a start of the app's backend.
+inline std::expected<ProcessOutput, std::string> run_driver(
+    std::filesystem::path const& folder, std::vector<nlohmann::json> const& requests, DriverRun const& run)
 {
     std::string lines;
     for (auto const& request : requests)
@@ -34,7 +34,14 @@ inline std::vector<nlohmann::json> drive(std::filesystem::path const& folder,
         {"/bin/sh", "-c", run.setup + "\nexec \"$0\" < \"$1\"", KESTROW_INVOKE_PATH,
             (folder / "requests").string()});
     process.environment = run.environment;
-    auto output = run_process(process);
+    return run_process(process);
+}
+
+// The driver's replies to `requests`, one per request, from one run of it.
+inline std::vector<nlohmann::json> drive(std::filesystem::path const& folder,
+    std::vector<nlohmann::json> const& requests, DriverRun const& run = {})
+{
+    auto output = run_driver(folder, requests, run);
     EXPECT_TRUE(output && output->succeeded()) << (output ? output->err : output.error());
     std::vector<nlohmann::json> replies;
     std::istringstream reply_lines(output ? output->out : "");

@@ -18,6 +18,8 @@ class PrivateProfile {
 public:
     PrivateProfile()
     {
+        // The home folder exists, as a real one does; the data and configuration folders do not yet.
+        std::filesystem::create_directory(m_temp / "home");
         set("HOME", (m_temp / "home").string());
         set("XDG_DATA_HOME", (m_temp / "data").string());
         set("XDG_CONFIG_HOME", (m_temp / "config").string());
