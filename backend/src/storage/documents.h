@@ -16,57 +16,49 @@ enum class Document : std::uint8_t {
     Activity,
 };
 
-// In this order "all" clears them and the statistics measure them.
-inline constexpr std::array all_documents {
-    Document::Workspaces,
-    Document::Terminals,
-    Document::History,
-    Document::Settings,
-    Document::Activity,
+struct DocumentNames {
+    Document document;
+    // The name the pages use for it.
+    std::string_view storage_type;
+    // Its file in the data folder.
+    std::string_view file_name;
 };
 
-// The name the pages use for the document ("workspaces").
+// In the order of the enum, which is the order "all" clears them and the statistics measure them.
+inline constexpr std::array<DocumentNames, 5> document_names {{
+    {Document::Workspaces, "workspaces", "workspaces.json"},
+    {Document::Terminals, "terminals", "terminals.json"},
+    {Document::History, "history", "history.json"},
+    {Document::Settings, "settings", "settings.json"},
+    {Document::Activity, "activity", "activity.json"},
+}};
+
+constexpr bool names_follow_the_enum()
+{
+    for (std::size_t i = 0; i < document_names.size(); ++i) {
+        if (document_names[i].document != static_cast<Document>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(names_follow_the_enum(), "storage_type() and file_name() look documents up by their value");
+
 constexpr std::string_view storage_type(Document document)
 {
-    switch (document) {
-    case Document::Workspaces:
-        return "workspaces";
-    case Document::Terminals:
-        return "terminals";
-    case Document::History:
-        return "history";
-    case Document::Settings:
-        return "settings";
-    case Document::Activity:
-        return "activity";
-    }
-    return {};
+    return document_names[static_cast<std::size_t>(document)].storage_type;
 }
 
-// The document's file in the data folder ("workspaces.json").
 constexpr std::string_view file_name(Document document)
 {
-    switch (document) {
-    case Document::Workspaces:
-        return "workspaces.json";
-    case Document::Terminals:
-        return "terminals.json";
-    case Document::History:
-        return "history.json";
-    case Document::Settings:
-        return "settings.json";
-    case Document::Activity:
-        return "activity.json";
-    }
-    return {};
+    return document_names[static_cast<std::size_t>(document)].file_name;
 }
 
 // The document a storage type names: the whole value, byte for byte.
 constexpr std::optional<Document> document_of_type(std::string_view type)
 {
-    for (auto document : all_documents) {
-        if (storage_type(document) == type)
-            return document;
+    for (auto const& names : document_names) {
+        if (names.storage_type == type)
+            return names.document;
     }
     return std::nullopt;
 }

@@ -21,8 +21,8 @@ namespace {
 void to_json(nlohmann::ordered_json& json, StorageStats const& stats)
 {
     json = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < all_documents.size(); ++i)
-        json[std::string(storage_type(all_documents[i])) + "_size"] = stats.sizes[i];
+    for (std::size_t i = 0; i < document_names.size(); ++i)
+        json[std::string(document_names[i].storage_type) + "_size"] = stats.sizes[i];
     json["total_size"] = stats.total_size;
 }
 
@@ -33,8 +33,8 @@ std::expected<void, std::string> clear_storage(AppHandle& app, std::string stora
         return std::unexpected(std::move(dir.error()));
     if (storage_type == "all") {
         // In table order; the first failure stops, and what was deleted before it stays deleted.
-        for (auto document : all_documents) {
-            if (auto cleared = clear_document(*dir, document); !cleared)
+        for (auto const& names : document_names) {
+            if (auto cleared = clear_document(*dir, names.document); !cleared)
                 return cleared;
         }
         return {};
@@ -51,8 +51,8 @@ std::expected<StorageStats, std::string> get_storage_stats(AppHandle& app)
     if (!dir)
         return std::unexpected(std::move(dir.error()));
     StorageStats stats;
-    for (std::size_t i = 0; i < all_documents.size(); ++i) {
-        auto content = read_regular_file(document_path(*dir, all_documents[i]));
+    for (std::size_t i = 0; i < document_names.size(); ++i) {
+        auto content = read_regular_file(document_path(*dir, document_names[i].document));
         if (content && *content)
             stats.sizes[i] = static_cast<double>((*content)->size()) / 1024.0;
         stats.total_size += stats.sizes[i];

@@ -13,8 +13,8 @@ class AppHandle;
 
 // How large the stored documents are, in kibibytes.
 struct StorageStats {
-    // One size per document, in the order of all_documents.
-    std::array<double, all_documents.size()> sizes {};
+    // One size per document, in the order of document_names.
+    std::array<double, document_names.size()> sizes {};
     double total_size = 0;
 };
 
