@@ -8,6 +8,8 @@ packages=(
   nlohmann-json3-dev libfmt-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   git
+  libsecret-1-dev libsodium-dev
+  dbus-daemon gnome-keyring
 )
 
 missing=()

@@ -7,6 +7,10 @@
 #include "project/file_tree.h"
 #include "project/project_status.h"
 #include "project/read_file.h"
+#include "storage/maintenance.h"
+#include "storage/state_documents.h"
+#include "system/app_resources.h"
+#include "system/platform_info.h"
 
 namespace kestrow {
 
@@ -36,20 +40,20 @@ namespace {
 
     constexpr CommandEntry entries[] = {
         // State documents, storage maintenance, platform and resources.
-        pending("load_workspaces", Direct, Storage, {App}),
-        pending("save_workspaces", Direct, Storage, {App}, {{"data", String}}),
-        pending("load_terminals", Direct, Storage, {App}),
-        pending("save_terminals", Direct, Storage, {App}, {{"data", String}}),
-        pending("load_history", Direct, Storage, {App}),
-        pending("save_history", Direct, Storage, {App}, {{"data", String}}),
-        pending("load_settings", Direct, Storage, {App}),
-        pending("save_settings", Direct, Storage, {App}, {{"data", String}}),
-        pending("load_activity", Direct, Storage, {App}),
-        pending("save_activity", Direct, Storage, {App}, {{"data", String}}),
-        pending("clear_storage", Direct, Storage, {App}, {{"storageType", String}}),
-        pending("get_storage_stats", Direct, Storage, {App}),
-        pending("get_platform_info", Direct, Concurrent, {App}),
-        pending("get_app_resources", Direct, Concurrent, {App}),
+        command<&load_document<Document::Workspaces>>("load_workspaces", Direct, Storage),
+        command<&save_document<Document::Workspaces>>("save_workspaces", Direct, Storage, {"data"}),
+        command<&load_document<Document::Terminals>>("load_terminals", Direct, Storage),
+        command<&save_document<Document::Terminals>>("save_terminals", Direct, Storage, {"data"}),
+        command<&load_document<Document::History>>("load_history", Direct, Storage),
+        command<&save_document<Document::History>>("save_history", Direct, Storage, {"data"}),
+        command<&load_document<Document::Settings>>("load_settings", Direct, Storage),
+        command<&save_document<Document::Settings>>("save_settings", Direct, Storage, {"data"}),
+        command<&load_document<Document::Activity>>("load_activity", Direct, Storage),
+        command<&save_document<Document::Activity>>("save_activity", Direct, Storage, {"data"}),
+        command<&clear_storage>("clear_storage", Direct, Storage, {"storageType"}),
+        command<&get_storage_stats>("get_storage_stats", Direct, Storage),
+        command<&get_platform_info>("get_platform_info", Direct, Concurrent),
+        command<&get_app_resources>("get_app_resources", Direct, Concurrent),
 
         // Terminals, agents and OpenSpec.
         pending("pty_create", Direct, TerminalCreate, {State}, {{"cwd", OptionalString}}),

@@ -4,17 +4,33 @@
 
 namespace kestrow {
 
+namespace {
+
+    // `variable` when it names an absolute folder, else `fallback` below $HOME, then the identifier.
+    std::expected<std::filesystem::path, std::string> per_user_dir(
+        char const* variable, std::string_view fallback, std::string_view error)
+    {
+        std::filesystem::path base;
+        if (char const* value = std::getenv(variable); value && value[0] == '/') {
+            base = value;
+        } else if (char const* home = std::getenv("HOME"); home && home[0] == '/') {
+            base = std::filesystem::path(home) / fallback;
+        } else {
+            return std::unexpected(std::string(error));
+        }
+        return base / app_identifier;
+    }
+
+} // namespace
+
 std::expected<std::filesystem::path, std::string> app_data_dir()
 {
-    std::filesystem::path base;
-    if (char const* data_home = std::getenv("XDG_DATA_HOME"); data_home && data_home[0] == '/') {
-        base = data_home;
-    } else if (char const* home = std::getenv("HOME"); home && home[0] == '/') {
-        base = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        return std::unexpected("Failed to get app data dir");
-    }
-    return base / app_identifier;
+    return per_user_dir("XDG_DATA_HOME", ".local/share", "Failed to get app data dir");
+}
+
+std::expected<std::filesystem::path, std::string> app_config_dir()
+{
+    return per_user_dir("XDG_CONFIG_HOME", ".config", "Failed to get app config dir");
 }
 
 } // namespace kestrow

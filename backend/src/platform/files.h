@@ -1,0 +1,26 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrow {
+
+// The whole content of the regular file at `path`, or nullopt when nothing is there. A directory, FIFO,
+// socket or device of that name is refused without waiting on it. Errors are display texts.
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> read_regular_file(
+    std::filesystem::path const& path);
+
+// Creates `dir` and each missing parent with mode 0700; folders that exist already are left as they are.
+[[nodiscard]] std::expected<void, std::string> create_private_dirs(std::filesystem::path const& dir);
+
+// Makes `bytes` the content of `path` all at once: they go to a new file beside it, reach the disk, and the
+// new file is renamed over the old one, so a crash at any moment leaves either the old or the new content.
+// The file ends with mode 0600. A symbolic link is followed to its target; a path that holds anything but a
+// regular file is refused.
+[[nodiscard]] std::expected<void, std::string> replace_file(
+    std::filesystem::path const& path, std::string_view bytes);
+
+} // namespace kestrow

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "system/process_tree.h"
+
+#include <optional>
+#include <string_view>
+
+namespace kestrow {
+
+// Every process on the machine as /proc shows it now, and the machine's physical memory. A process that
+// ends while the table is read is left out.
+[[nodiscard]] ProcessTable read_process_table();
+
+// One process from the text of its /proc/<pid>/stat; nullopt when the text is malformed.
+[[nodiscard]] std::optional<ProcessInfo> parse_process_stat(std::string_view text, std::uint64_t page_size);
+
+} // namespace kestrow
