@@ -3,6 +3,7 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { usePathname } from "next/navigation";
 import type { ReactNode } from "react";
+import { useApplyTheme } from "@/hooks/use-theme";
 import { createQueryClient } from "@/lib/query-client";
 import { layoutStyles, STYLE_NONCE_PLACEHOLDER } from "./layout-styles";
 import "./globals.css";
@@ -12,6 +13,7 @@ const queryClient = createQueryClient();
 
 export default function RootLayout({ children }: { children: ReactNode }) {
   const isPetPage = usePathname()?.startsWith("/pet") ?? false;
+  useApplyTheme();
 
   return (
     <html
