@@ -10,7 +10,7 @@ import {
   type ActivitySettings,
 } from "@/lib/documents/activity";
 import { generateId } from "@/lib/id";
-import { clearDocument, saveDocument } from "./save-document";
+import { clearDocument, readDocument, saveDocument } from "./persistence";
 
 /** A request from the activity feed to the review drawer to open one file. */
 export interface FileNavigationRequest {
@@ -84,12 +84,7 @@ export const useActivityStore = create<ActivityState>()((set, get) => {
     ...initialState,
 
     async hydrate() {
-      try {
-        const document = readActivityDocument(await loadActivity());
-        set({ ...document, isHydrated: true });
-      } catch {
-        set({ isHydrated: true });
-      }
+      set({ ...(await readDocument(loadActivity, readActivityDocument)), isHydrated: true });
     },
 
     addActivity(newItem) {

@@ -7,7 +7,7 @@ import {
   type HistoryEntry,
 } from "@/lib/documents/history";
 import { generateId } from "@/lib/id";
-import { clearDocument, saveDocument } from "./save-document";
+import { clearDocument, readDocument, saveDocument } from "./persistence";
 
 interface HistoryState {
   entries: HistoryEntry[];
@@ -31,12 +31,7 @@ export const useHistoryStore = create<HistoryState>()((set, get) => {
     ...initialState,
 
     async hydrate() {
-      try {
-        const document = readHistoryDocument(await loadHistory());
-        set({ ...document, isHydrated: true });
-      } catch {
-        set({ isHydrated: true });
-      }
+      set({ ...(await readDocument(loadHistory, readHistoryDocument)), isHydrated: true });
     },
 
     addEntry(workspaceId, command, output) {

@@ -3,7 +3,7 @@ import { clearStorage, loadTerminals, saveTerminals } from "@/lib/commands";
 import { withoutUndefined } from "@/lib/documents/reading";
 import { readTerminalsDocument, terminalsDocumentText, type TerminalSession } from "@/lib/documents/terminals";
 import { generateId } from "@/lib/id";
-import { clearDocument, saveDocument } from "./save-document";
+import { clearDocument, readDocument, saveDocument } from "./persistence";
 
 export type SessionOptions = Partial<
   Pick<
@@ -65,12 +65,7 @@ export const useSessionStore = create<SessionState>()((set, get) => {
     ...initialState,
 
     async hydrate() {
-      try {
-        const document = readTerminalsDocument(await loadTerminals());
-        set({ ...document, isHydrated: true });
-      } catch {
-        set({ isHydrated: true });
-      }
+      set({ ...(await readDocument(loadTerminals, readTerminalsDocument)), isHydrated: true });
     },
 
     addSession(workspaceId, sourcePath, initCommand, options = {}) {

@@ -1,7 +1,7 @@
 import { create } from "zustand";
 import { loadSettings, saveSettings } from "@/lib/commands";
 import { defaultSettings, pickSettings, type Settings } from "@/lib/documents/settings";
-import { saveDocument } from "./save-document";
+import { readDocument, saveDocument } from "./persistence";
 
 // Each setter stores its value as given (screens may hand over any number) and saves the whole document,
 // also when the value did not change.
@@ -36,11 +36,7 @@ export const useSettingsStore = create<SettingsState>()((set, get) => {
     isHydrated: false,
 
     async hydrate() {
-      try {
-        set({ ...(await loadSettings()), isHydrated: true });
-      } catch {
-        set({ isHydrated: true });
-      }
+      set({ ...(await readDocument(loadSettings, (settings) => settings)), isHydrated: true });
     },
 
     updateSessionTimeoutMinutes: setter("sessionTimeoutMinutes"),

@@ -4,7 +4,7 @@ import { withoutUndefined } from "@/lib/documents/reading";
 import { readWorkspacesDocument, workspacesDocumentText, type Workspace } from "@/lib/documents/workspaces";
 import { generateId } from "@/lib/id";
 import { nextWorkspaceColor } from "@/lib/workspace-colors";
-import { clearDocument, saveDocument } from "./save-document";
+import { clearDocument, readDocument, saveDocument } from "./persistence";
 
 export interface NewWorkspace {
   name: string;
@@ -42,12 +42,8 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
 
     async hydrate() {
       set({ isLoading: true });
-      try {
-        const document = readWorkspacesDocument(await loadWorkspaces());
-        set({ ...document, isHydrated: true, isLoading: false });
-      } catch {
-        set({ isHydrated: true, isLoading: false });
-      }
+      const document = await readDocument(loadWorkspaces, readWorkspacesDocument);
+      set({ ...document, isHydrated: true, isLoading: false });
     },
 
     addWorkspace(input) {

@@ -41,6 +41,37 @@ describe("before hydration", () => {
   });
 });
 
+describe("a failed read", () => {
+  beforeEach(resetStores);
+
+  it.each([
+    [
+      "a refused load",
+      () => {
+        throw "Permission denied (os error 13)";
+      },
+    ],
+    ["text that is not JSON", () => "{"],
+  ])("after %s every store keeps its initial state and counts as hydrated", async (_case, load) => {
+    installFakeBridge(
+      Object.fromEntries(
+        ["workspaces", "terminals", "history", "settings", "activity"].map((name) => [`load_${name}`, load]),
+      ),
+    );
+    const hydrated = (store: { getInitialState(): object }) => ({ ...store.getInitialState(), isHydrated: true });
+    await Promise.all(
+      [useWorkspaceStore, useSessionStore, useSettingsStore, useHistoryStore, useActivityStore].map((store) =>
+        store.getState().hydrate(),
+      ),
+    );
+    expect(useWorkspaceStore.getState()).toEqual(hydrated(useWorkspaceStore));
+    expect(useSessionStore.getState()).toEqual(hydrated(useSessionStore));
+    expect(useSettingsStore.getState()).toEqual(hydrated(useSettingsStore));
+    expect(useHistoryStore.getState()).toEqual(hydrated(useHistoryStore));
+    expect(useActivityStore.getState()).toEqual(hydrated(useActivityStore));
+  });
+});
+
 describe("settings store", () => {
   let calls: BridgeCall[];
   let stored: string;
