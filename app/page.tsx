@@ -1,3 +1,5 @@
+import { LoadingView } from "@/components/frame/loading-view";
+
 export default function MainPage() {
-  return <div>Loading...</div>;
+  return <LoadingView />;
 }

@@ -1,0 +1,25 @@
+// The root layout's inline style block: the terminal fonts and the overrides that must apply before the
+// application stylesheet has loaded. The shell swaps the nonce placeholder for a fresh nonce per page.
+export const STYLE_NONCE_PLACEHOLDER = "__KESTROW_STYLE_NONCE__";
+
+const fontFaces = [
+  { family: "MesloLGS NF", file: "MesloLGS-NF.ttf", weight: "normal", style: "normal" },
+  { family: "Cascadia Code", file: "CascadiaCode-VariableFont_wght.ttf", weight: "100 700", style: "normal" },
+  { family: "Cascadia Code", file: "CascadiaCode-Italic-VariableFont_wght.ttf", weight: "100 700", style: "italic" },
+]
+  .map(
+    ({ family, file, weight, style }) =>
+      `@font-face{font-family:"${family}";src:url("/font/${file}") format("truetype");` +
+      `font-weight:${weight};font-style:${style};font-display:swap}`,
+  )
+  .join("");
+
+// A terminal that sets the class allow-transparency keeps its own see-through viewport.
+const overrides =
+  ".xterm .xterm-viewport::-webkit-scrollbar{background-color:var(--terminal-background,var(--app-editor-background))}" +
+  ".xterm .xterm-viewport::-webkit-scrollbar-thumb{background-color:hsl(var(--muted));border-radius:4px}" +
+  ".xterm:not(.allow-transparency) .xterm-viewport{background-color:var(--terminal-background,#0a0a0a)!important}" +
+  ".changes-code-viewer{will-change:transform;transform:translateZ(0);contain:strict}" +
+  ".changes-code-viewer>*{contain:layout style}";
+
+export const layoutStyles = fontFaces + overrides;

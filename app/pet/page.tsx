@@ -1,0 +1,4 @@
+// The pet window's page draws nothing until the pet itself is built.
+export default function PetPage() {
+  return null;
+}

@@ -1,0 +1,33 @@
+// The one module that touches the shell's bridge. Nothing here runs at import time: pages are pre-rendered
+// at build time, where no window exists.
+
+interface BridgeInternals {
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    /** The shell's global API object; only its presence is tested here. */
+    __KESTROW__?: unknown;
+    __KESTROW_INTERNALS__?: BridgeInternals;
+  }
+}
+
+/** True inside the desktop app, false in a plain browser and wherever no window exists. */
+export function isDesktop(): boolean {
+  try {
+    return typeof window !== "undefined" && window.__KESTROW__ !== undefined && window.__KESTROW__ !== null;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Sends one command to the backend. Resolves with its JSON answer; a refusal rejects with the backend's
+ * error text as a plain string, never an Error object, and so does a call made where no bridge exists.
+ */
+export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const internals = typeof window === "undefined" ? undefined : window.__KESTROW_INTERNALS__;
+  if (!internals) return Promise.reject(`${command} needs the desktop app`);
+  return internals.invoke(command, args) as Promise<T>;
+}
