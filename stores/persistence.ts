@@ -15,6 +15,19 @@ export async function readDocument<Stored, Document>(
   }
 }
 
+// Set while every stored document is being deleted: a save sent then, or by a screen that goes away before
+// the page reloads, would write back a document the deletion has just removed.
+let savesSuspended = false;
+
+/** Stops every store's saves; they stay stopped until the page reloads or `resumeSaves` is called. */
+export function suspendSaves(): void {
+  savesSuspended = true;
+}
+
+export function resumeSaves(): void {
+  savesSuspended = false;
+}
+
 /**
  * Writes the whole document after a change, not awaited; a failure is only logged. A store that has not yet
  * read its document writes nothing: its state is still the initial one, and saving it would replace what
@@ -23,6 +36,10 @@ export async function readDocument<Stored, Document>(
 export function saveDocument(label: string, isHydrated: boolean, save: () => Promise<void>): void {
   if (!isHydrated) {
     console.warn(`${label} not saved: the stored document has not been read yet`);
+    return;
+  }
+  if (savesSuspended) {
+    console.warn(`${label} not saved: all stored data is being cleared`);
     return;
   }
   save().catch((error: unknown) => console.error(`Failed to save ${label}:`, error));

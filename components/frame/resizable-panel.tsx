@@ -1,0 +1,98 @@
+"use client";
+
+import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
+import { cn } from "@/lib/cn";
+import { clampWidth, initialPanelWidth, type WidthBounds } from "./panel-width";
+import { ResizeGrip } from "./resize-grip";
+
+export interface ResizablePanelProps {
+  children: ReactNode;
+  /** The window side the panel stands on; its drag handle sits on the opposite edge. */
+  side: "left" | "right";
+  defaultWidth?: number;
+  minWidth?: number;
+  maxWidth?: number;
+  /** Session-storage key of the width: it survives a reload of the page, not a restart of the app. */
+  storageKey?: string;
+}
+
+// Session storage may refuse access; the panel then simply forgets its width.
+function readStored(key: string): string | null {
+  try {
+    return sessionStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+function writeStored(key: string, width: number): void {
+  try {
+    sessionStorage.setItem(key, String(width));
+  } catch {
+    // Nothing to keep the width in.
+  }
+}
+
+export function ResizablePanel({
+  children,
+  side,
+  defaultWidth = 224,
+  minWidth = 150,
+  maxWidth = 400,
+  storageKey,
+}: ResizablePanelProps) {
+  const bounds: WidthBounds = { defaultWidth, minWidth, maxWidth };
+  const [width, setWidth] = useState(() =>
+    storageKey === undefined ? defaultWidth : initialPanelWidth(readStored(storageKey), bounds),
+  );
+  const [isDragging, setIsDragging] = useState(false);
+  // Removes the document listeners of a running drag; also called when the panel goes away mid-drag.
+  const endDrag = useRef<(() => void) | null>(null);
+
+  useEffect(() => {
+    if (storageKey !== undefined) writeStored(storageKey, width);
+  }, [storageKey, width]);
+
+  useEffect(() => () => endDrag.current?.(), []);
+
+  const startDrag = (event: ReactMouseEvent) => {
+    event.preventDefault();
+    event.stopPropagation();
+    const startX = event.clientX;
+    const startWidth = width;
+    const direction = side === "left" ? 1 : -1;
+    const onMove = (move: MouseEvent) => setWidth(clampWidth(startWidth + (move.clientX - startX) * direction, bounds));
+    const onUp = () => endDrag.current?.();
+    endDrag.current = () => {
+      document.removeEventListener("mousemove", onMove);
+      document.removeEventListener("mouseup", onUp);
+      endDrag.current = null;
+      setIsDragging(false);
+    };
+    document.addEventListener("mousemove", onMove);
+    document.addEventListener("mouseup", onUp);
+    setIsDragging(true);
+  };
+
+  const handle = (
+    <div
+      role="separator"
+      aria-orientation="vertical"
+      onMouseDown={startDrag}
+      className={cn(
+        "flex h-full shrink-0 cursor-col-resize hover:bg-blue-500/20",
+        isDragging && "bg-blue-500/30 hover:bg-blue-500/30",
+      )}
+    >
+      <ResizeGrip />
+    </div>
+  );
+
+  return (
+    <div className="flex h-full shrink-0" style={{ width }}>
+      {side === "right" && handle}
+      <div className="h-full min-w-0 flex-1 overflow-hidden">{children}</div>
+      {side === "left" && handle}
+    </div>
+  );
+}
