@@ -96,6 +96,7 @@ void AppWindow::build(WindowSpec const& spec)
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(m_view, "create", G_CALLBACK(on_create), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(m_view, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
 
     webkit_web_view_load_uri(m_view, app_url(spec.page).c_str());
@@ -235,6 +236,13 @@ gboolean AppWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept
     window.m_shell.close_window(window);
     // The window is destroyed by its owner, not by GTK's default handler.
     return TRUE;
+}
+
+// A WebDriver session closing its browsing context closes the window like the user would.
+void AppWindow::on_view_close(WebKitWebView*, gpointer self) noexcept
+{
+    auto& window = *static_cast<AppWindow*>(self);
+    window.m_shell.close_window(window);
 }
 
 void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept

@@ -51,6 +51,7 @@ private:
         WebKitPolicyDecisionType type, gpointer self) noexcept;
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept;
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
+    static void on_view_close(WebKitWebView*, gpointer self) noexcept;
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
 
     Shell& m_shell;
