@@ -11,7 +11,7 @@
 //     expect(await app().invoke("plugin:app|version")).toEqual({ ok: true, value: "1.0.1" });
 //   });
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -54,6 +54,8 @@ async function waitForDriver(url: string, driver: ChildProcess) {
 }
 
 export class App {
+  private appPid = 0;
+
   private constructor(
     readonly driver: WebDriver,
     readonly home: string,
@@ -74,7 +76,7 @@ export class App {
     const url = `http://127.0.0.1:${port}`;
     // The driver starts the app with its own environment, so the app gets the test's folders.
     const service = spawn("WebKitWebDriver", [`--port=${port}`], {
-      env: { ...process.env, HOME: home, ...folders },
+      env: { ...process.env, HOME: home, ...folders, MESA_SHADER_CACHE_DISABLE: "true" },
       stdio: ["ignore", "ignore", "pipe"],
     });
     service.stderr!.on("data", () => {});
@@ -85,7 +87,9 @@ export class App {
       });
       const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
       await driver.wait(async () => (await driver.executeScript("return document.readyState")) === "complete", 15000);
-      return new App(driver, home, service);
+      const app = new App(driver, home, service);
+      app.appPid = app.appProcessId();
+      return app;
     } catch (error) {
       service.kill();
       rmSync(home, { recursive: true, force: true });
@@ -131,6 +135,23 @@ export class App {
     throw new Error(`no window shows ${path}`);
   }
 
+  // The app's process: the child the WebDriver service started.
+  appProcessId(): number {
+    const tasks = `/proc/${this.webDriverService.pid}/task`;
+    for (const task of readdirSync(tasks)) {
+      const children = readFileSync(`${tasks}/${task}/children`, "utf8").trim();
+      if (children) return Number(children.split(" ")[0]);
+    }
+    throw new Error("the WebDriver service has started no app");
+  }
+
+  // Whether a process has ended (an ended child that nobody has reaped yet counts).
+  static hasEnded(pid: number): boolean {
+    if (!existsSync(`/proc/${pid}/stat`)) return true;
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
+  }
+
   async screenshot(file: string) {
     mkdirSync(join(root, "test-results"), { recursive: true });
     writeFileSync(join(root, "test-results", file), await this.driver.takeScreenshot(), "base64");
@@ -142,8 +163,21 @@ export class App {
     } catch {
       // Closing the main window ends the app, which may answer the end of the session no more.
     }
+    // The app must be gone before its folders are removed.
+    for (let waited = 0; !App.hasEnded(this.appPid) && waited < 5000; waited += 100)
+      await new Promise((done) => setTimeout(done, 100));
+    if (!App.hasEnded(this.appPid)) process.kill(this.appPid, "SIGKILL");
     this.webDriverService.kill();
-    rmSync(this.home, { recursive: true, force: true });
+    // The web view's helper processes may still be writing their caches for a moment.
+    for (let attempt = 0; ; attempt++) {
+      try {
+        rmSync(this.home, { recursive: true, force: true });
+        return;
+      } catch (error) {
+        if (attempt === 50) throw error;
+        await new Promise((done) => setTimeout(done, 100));
+      }
+    }
   }
 }
 
@@ -157,7 +191,12 @@ export function useApp(): () => App {
     if (!app) return;
     if (context.task.result?.state === "fail") {
       const name = context.task.name.replace(/[^a-z0-9]+/gi, "-").toLowerCase();
-      await app.screenshot(`${name}.png`).catch(() => {});
+      // Of the main window: a hidden window draws nothing to take. Bounded, as the app may be stuck.
+      const shot = app
+        .switchToWindow("main")
+        .then(() => app!.screenshot(`${name}.png`))
+        .catch(() => undefined);
+      await Promise.race([shot, new Promise((done) => setTimeout(done, 10000))]);
     }
     await app.close();
     app = undefined;

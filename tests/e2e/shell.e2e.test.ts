@@ -1,6 +1,6 @@
 import { createServer, type Server } from "node:http";
 import { describe, expect, it } from "vitest";
-import { useApp } from "./harness";
+import { App, useApp } from "./harness";
 
 describe("the desktop shell", () => {
   const app = useApp();
@@ -48,9 +48,19 @@ describe("the desktop shell", () => {
       ok: true,
       value: { width: 192, height: 208 },
     });
+    expect(await app().invoke("plugin:window|outer_position", { label: "pet" })).toEqual({
+      ok: true,
+      value: { x: 48, y: 48 },
+    });
+    expect(await app().invoke("plugin:window|is_decorated", { label: "pet" })).toEqual({ ok: true, value: false });
     await app().driver.executeScript("localStorage.setItem('kestrow_e2e', 'shared')");
     await app().switchToWindow("pet");
-    expect(await app().driver.executeScript("return localStorage.getItem('kestrow_e2e')")).toBe("shared");
+    // Storage reaches the other window's process shortly after the write.
+    await app().driver.wait(
+      async () => (await app().driver.executeScript("return localStorage.getItem('kestrow_e2e')")) === "shared",
+      5000,
+      "the pet window does not see the main window's storage",
+    );
     expect(await app().invoke("plugin:window|title")).toEqual({ ok: true, value: "" });
   });
 
@@ -61,6 +71,24 @@ describe("the desktop shell", () => {
          .then(() => window.__KESTROW__.event.emit("e2e:ping", { z: 1, a: [true, "two"] }));`,
     );
     expect(received).toBe('{"z":1,"a":[true,"two"]}');
+  });
+
+  it("ends the application, hidden pet window and all, when the main window closes", async () => {
+    const pid = app().appProcessId();
+    expect(await app().invoke("plugin:window|get_all_windows")).toEqual({ ok: true, value: ["main", "pet"] });
+    // The app may end before the page hears the answer.
+    await app().invoke("plugin:window|close").catch(() => undefined);
+    await app().driver.wait(async () => App.hasEnded(pid), 10000, "the app is still running");
+  });
+
+  it("lets a library's injected style element apply under the page's policy", async () => {
+    const colour = await app().driver.executeScript(
+      `const style = document.createElement("style");
+       style.textContent = "body { outline-color: rgb(1, 2, 3) }";
+       document.head.appendChild(style);
+       return getComputedStyle(document.body).outlineColor;`,
+    );
+    expect(colour).toBe("rgb(1, 2, 3)");
   });
 
   it("gives no bridge to a page of another origin", async () => {
