@@ -16,7 +16,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { Capabilities, WebDriver, until, By, type WebElement } from "selenium-webdriver";
-import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+import { Executor, HttpClient } from "selenium-webdriver/http";
 import { afterEach, beforeEach, type TestContext } from "vitest";
 
 const root = resolve(__dirname, "../..");

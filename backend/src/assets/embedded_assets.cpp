@@ -44,14 +44,6 @@ Asset const* EmbeddedAssets::find(std::string_view path) const
     return found == m_assets.end() ? nullptr : &found->second;
 }
 
-std::vector<std::string> EmbeddedAssets::paths() const
-{
-    std::vector<std::string> paths;
-    for (auto const& [path, asset] : m_assets)
-        paths.push_back(path);
-    return paths;
-}
-
 std::span<std::string const> EmbeddedAssets::inline_script_hashes(std::string_view path) const
 {
     auto found = m_inline_script_hashes.find(std::string(path));

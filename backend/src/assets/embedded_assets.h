@@ -27,7 +27,6 @@ public:
 
     [[nodiscard]] Asset const* find(std::string_view path) const;
     [[nodiscard]] std::size_t size() const { return m_assets.size(); }
-    [[nodiscard]] std::vector<std::string> paths() const;
     // "'sha256-...'" of every script file, for every page.
     [[nodiscard]] std::span<std::string const> script_hashes() const { return m_script_hashes; }
     // "'sha256-...'" of each inline script of the page at `path`, in document order.

@@ -1,7 +1,5 @@
 #include "config/app_context.h"
 
-#include "config/content_policy.h"
-
 namespace kestrow {
 
 std::expected<AppContext, std::string> build_generated_context(EmbeddedAssets assets)
@@ -12,7 +10,6 @@ std::expected<AppContext, std::string> build_generated_context(EmbeddedAssets as
     return AppContext {
         .identity = app_identity(),
         .main_window = main_window_spec(),
-        .content_policy = content_security_policy(),
         .plugin_settings = plugin_settings(),
         .package = package_info(),
         .default_window_icon = default_window_icon_rgba(),

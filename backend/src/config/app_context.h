@@ -17,8 +17,6 @@ namespace kestrow {
 struct AppContext {
     Identity identity;
     WindowSpec main_window;
-    // The policy of every page before a page's own sources are added.
-    std::string content_policy;
     nlohmann::json plugin_settings;
     PackageInfo package;
     // 32 x 32 pixels, R, G, B, A, rows from the top: the icon of every window.

@@ -106,6 +106,7 @@ private:
     std::uint64_t m_next_window_id = 1;
     std::map<std::uint64_t, PendingReply> m_pending_replies;
     std::uint64_t m_next_reply_id = 1;
+    // The updater's settings, checked when the setup step registered it.
     std::optional<UpdaterSettings> m_updater;
     int m_exit_status = 0;
     bool m_restart = false;

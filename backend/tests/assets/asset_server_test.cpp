@@ -29,8 +29,9 @@ namespace {
 
         std::expected<ProcessOutput, std::string> pack() const
         {
-            return run_process({.argv = {KESTROW_NODE_PATH, KESTROW_EMBED_ASSETS_SCRIPT, (m_temp / "out").string(),
-                                    (m_temp / "assets.bin").string(), (m_temp / "cache").string()}});
+            return run_process(
+                {.argv = {KESTROW_NODE_PATH, KESTROW_EMBED_ASSETS_SCRIPT, (m_temp / "out").string(),
+                     (m_temp / "assets.bin").string(), (m_temp / "cache").string()}});
         }
 
         EmbeddedAssets const& assets() const { return *m_assets; }
@@ -51,8 +52,9 @@ namespace {
     {
         static PackedExport const packed({
             {"index.html", main_page},
-            {"pet/index.html", "<html><body>pet<script>document.documentElement.classList.add('pet-window')"
-                               "</script></body></html>"},
+            {"pet/index.html",
+                "<html><body>pet<script>document.documentElement.classList.add('pet-window')"
+                "</script></body></html>"},
             {"404.html", "<html>404</html>"},
             {"index.txt", "payload"},
             {"_next/static/chunks/app.js", "console.log(1)"},
@@ -129,8 +131,8 @@ namespace {
         auto hashes = fixture().assets().inline_script_hashes("/index.html");
         ASSERT_EQ(hashes.size(), 2u);
         ASSERT_EQ(fixture().assets().script_hashes().size(), 1u);
-        auto script_src = "script-src 'self' 'unsafe-inline' 'unsafe-eval' " + fixture().assets().script_hashes()[0]
-            + " " + hashes[0] + " " + hashes[1] + ";";
+        auto script_src = "script-src 'self' 'unsafe-inline' 'unsafe-eval' "
+            + fixture().assets().script_hashes()[0] + " " + hashes[0] + " " + hashes[1] + ";";
         EXPECT_NE(policy.find(script_src), std::string::npos) << policy;
         EXPECT_NE(policy.find("style-src 'self' 'unsafe-inline' 'nonce-n1';"), std::string::npos) << policy;
 
@@ -156,8 +158,9 @@ namespace {
     TEST(AssetGenerator, FailsClearlyWithoutAnExport)
     {
         TempDir temp;
-        auto output = run_process({.argv = {KESTROW_NODE_PATH, KESTROW_EMBED_ASSETS_SCRIPT,
-                                       (temp / "out").string(), (temp / "blob").string(), (temp / "cache").string()}});
+        auto output
+            = run_process({.argv = {KESTROW_NODE_PATH, KESTROW_EMBED_ASSETS_SCRIPT, (temp / "out").string(),
+                               (temp / "blob").string(), (temp / "cache").string()}});
         ASSERT_TRUE(output);
         EXPECT_EQ(output->exit_code, 1);
         EXPECT_NE(output->err.find("the web interface is not built"), std::string::npos) << output->err;
@@ -167,9 +170,12 @@ namespace {
     TEST(EmbeddedAssets, RefusesABrokenBlob)
     {
         std::string const blobs[] = {"", std::string("\x10\0\0\0{}", 6), std::string("\x02\0\0\0{}", 6),
-            std::string("\x2c\0\0\0{\"assets\":[{\"path\":\"/a\",\"offset\":0,\"compressedSize\":9,\"size\":1}]}", 48)};
+            std::string(
+                "\x2c\0\0\0{\"assets\":[{\"path\":\"/a\",\"offset\":0,\"compressedSize\":9,\"size\":1}]}",
+                48)};
         for (auto const& blob : blobs)
-            EXPECT_FALSE(EmbeddedAssets::from_blob({reinterpret_cast<unsigned char const*>(blob.data()), blob.size()}));
+            EXPECT_FALSE(EmbeddedAssets::from_blob(
+                {reinterpret_cast<unsigned char const*>(blob.data()), blob.size()}));
     }
 
 } // namespace

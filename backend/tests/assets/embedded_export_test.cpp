@@ -32,8 +32,8 @@ namespace {
         void SetUp() override
         {
             m_blob = testing::read_file(KESTROW_ASSET_BLOB);
-            auto assets
-                = EmbeddedAssets::from_blob({reinterpret_cast<unsigned char const*>(m_blob.data()), m_blob.size()});
+            auto assets = EmbeddedAssets::from_blob(
+                {reinterpret_cast<unsigned char const*>(m_blob.data()), m_blob.size()});
             ASSERT_TRUE(assets) << assets.error();
             m_assets.emplace(std::move(*assets));
         }
@@ -43,7 +43,8 @@ namespace {
             std::vector<std::pair<std::string, std::filesystem::path>> files;
             for (auto const& entry : std::filesystem::recursive_directory_iterator(export_dir)) {
                 if (entry.is_regular_file())
-                    files.emplace_back("/" + entry.path().lexically_relative(export_dir).generic_string(), entry.path());
+                    files.emplace_back(
+                        "/" + entry.path().lexically_relative(export_dir).generic_string(), entry.path());
             }
             return files;
         }
@@ -78,7 +79,8 @@ namespace {
                 continue;
             auto page = testing::read_file(file);
             std::vector<std::string> inline_hashes;
-            for (std::sregex_iterator match(page.begin(), page.end(), inline_script), end; match != end; ++match) {
+            for (std::sregex_iterator match(page.begin(), page.end(), inline_script), end; match != end;
+                 ++match) {
                 if (!std::regex_search((*match)[1].str(), source_attribute))
                     inline_hashes.push_back(policy_hash((*match)[2].str()));
             }

@@ -50,8 +50,9 @@ namespace {
         std::vector<std::string> scripts {"'sha256-a'", "'nonce-b'"};
         std::vector<std::string> styles {"'nonce-c'"};
         auto policy = content_security_policy(scripts, styles);
-        EXPECT_NE(policy.find("script-src 'self' 'unsafe-inline' 'unsafe-eval' 'sha256-a' 'nonce-b'; style-src "
-                              "'self' 'unsafe-inline' 'nonce-c'; font-src"),
+        EXPECT_NE(
+            policy.find("script-src 'self' 'unsafe-inline' 'unsafe-eval' 'sha256-a' 'nonce-b'; style-src "
+                        "'self' 'unsafe-inline' 'nonce-c'; font-src"),
             std::string::npos)
             << policy;
     }

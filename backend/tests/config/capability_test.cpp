@@ -26,8 +26,9 @@ namespace {
         EXPECT_EQ(table().allowed.size(), 114u);
         EXPECT_EQ(grants, 120u);
         EXPECT_EQ(doubled,
-            (std::vector<std::string> {"plugin:event|emit", "plugin:event|listen", "plugin:webview|get_all_webviews",
-                "plugin:window|get_all_windows", "plugin:window|inner_position", "plugin:window|outer_position"}));
+            (std::vector<std::string> {"plugin:event|emit", "plugin:event|listen",
+                "plugin:webview|get_all_webviews", "plugin:window|get_all_windows",
+                "plugin:window|inner_position", "plugin:window|outer_position"}));
         EXPECT_TRUE(table().denied.empty());
     }
 
