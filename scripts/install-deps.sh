@@ -10,6 +10,8 @@ packages=(
   git
   libsecret-1-dev libsodium-dev
   dbus-daemon gnome-keyring
+  libbrotli-dev libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
+  webkit2gtk-driver xvfb xauth
 )
 
 missing=()

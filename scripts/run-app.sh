@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds the app and starts it.
+# Builds the web interface and the app, then starts it: on the desktop, or under a virtual X display when
+# there is none.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-web.sh"
+(cd "$root" && npm run build)
 "$root/scripts/build.sh" release
-echo "Built $root/build/release. The desktop window arrives with the shell; nothing to start yet."
+
+app="$root/build/release/kestrow"
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$app"
+fi
+echo "No display: starting the app under Xvfb."
+exec xvfb-run -a -s "-screen 0 1920x1080x24" "$app"

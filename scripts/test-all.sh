@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite.
+# Builds everything and runs every test suite: the backend's tests under the sanitizers, the web units, and
+# the end-to-end suite against the release app under a virtual X display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-web.sh"
 
+# The backend compiles the web interface in, so it is built first.
+(cd "$root" && npm run build)
+
 "$root/scripts/build.sh" sanitize
 ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$(nproc)"
 
 (cd "$root" && npm test)
+
+"$root/scripts/build.sh" release
+# The suite starts its own Xvfb; it never uses the desktop of whoever runs it.
+(cd "$root" && env -u DISPLAY -u WAYLAND_DISPLAY npm run test:e2e)

@@ -1,0 +1,6 @@
+#include "shell/run.h"
+
+int main(int, char** argv)
+{
+    return kestrow::run(argv);
+}

@@ -1,0 +1,255 @@
+#include "shell/app_window.h"
+
+#include "shell/app_origin.h"
+#include "shell/page_scripts.h"
+#include "shell/shell.h"
+
+#include <fmt/format.h>
+
+namespace kestrow {
+
+namespace {
+
+    // The policy of a navigation: the application's own pages, and the local documents a page may make
+    // (about:blank, data: and blob: frames), which inherit the page's policy and get no bridge.
+    bool may_navigate_to(std::string_view uri)
+    {
+        return is_app_url(uri) || uri.starts_with("about:") || uri.starts_with("data:")
+            || uri.starts_with("blob:");
+    }
+
+    void add_script(
+        WebKitUserContentManager* content, std::span<unsigned char const> source, char const* world)
+    {
+        char const* allow[] = {"kestrow://app/*", nullptr};
+        auto* script = world
+            ? webkit_user_script_new_for_world(script_text(source), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow, nullptr)
+            : webkit_user_script_new(script_text(source), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
+
+} // namespace
+
+AppWindow::AppWindow(Shell& shell, WindowSpec const& spec, std::uint64_t id)
+    : m_shell(shell)
+    , m_label(spec.label)
+    , m_id(id)
+    , m_resizable(spec.resizable)
+{
+    build(spec);
+}
+
+AppWindow::~AppWindow()
+{
+    g_signal_handlers_disconnect_by_data(m_content.get(), this);
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(m_window, this);
+    gtk_widget_destroy(GTK_WIDGET(m_window));
+}
+
+void AppWindow::build(WindowSpec const& spec)
+{
+    m_content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    install_bridge();
+
+    // The view belongs to the window it is packed into.
+    m_view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_shell.web_context(), "user-content-manager",
+            m_content.get(), "is-controlled-by-automation", m_shell.automated(), nullptr));
+    auto* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+    m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(m_window, std::string(spec.title).c_str());
+    gtk_window_set_default_size(m_window, spec.size.width, spec.size.height);
+    gtk_window_set_resizable(m_window, spec.resizable);
+    if (!spec.resizable)
+        gtk_widget_set_size_request(GTK_WIDGET(m_view), spec.size.width, spec.size.height);
+    if (spec.min_size)
+        set_size_constraints(spec.min_size->width, spec.min_size->height, -1, -1);
+    if (spec.position)
+        gtk_window_move(m_window, spec.position->x, spec.position->y);
+    else
+        gtk_window_set_position(m_window, GTK_WIN_POS_CENTER);
+    gtk_window_set_decorated(m_window, spec.decorations);
+    gtk_window_set_keep_above(m_window, spec.always_on_top);
+    gtk_window_set_skip_taskbar_hint(m_window, spec.skip_taskbar);
+    gtk_window_set_skip_pager_hint(m_window, spec.skip_taskbar);
+    if (spec.visible_on_all_workspaces)
+        gtk_window_stick(m_window);
+    set_focusable(spec.focusable);
+    gtk_window_set_focus_on_map(m_window, spec.focused);
+    if (spec.transparent) {
+        if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(m_window))))
+            gtk_widget_set_visual(GTK_WIDGET(m_window), visual);
+        gtk_widget_set_app_paintable(GTK_WIDGET(m_window), TRUE);
+        GdkRGBA clear {0, 0, 0, 0};
+        webkit_web_view_set_background_color(m_view, &clear);
+    }
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    gtk_widget_show(GTK_WIDGET(m_view));
+
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(m_view, "create", G_CALLBACK(on_create), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(m_view, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
+
+    webkit_web_view_load_uri(m_view, app_url(spec.page).c_str());
+    if (spec.visible) {
+        gtk_widget_show(GTK_WIDGET(m_window));
+        if (spec.focused)
+            gtk_window_present(m_window);
+    }
+}
+
+void AppWindow::install_bridge()
+{
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        m_content.get(), bridge_handler, bridge_world);
+    g_signal_connect(m_content.get(),
+        fmt::format("script-message-with-reply-received::{}", bridge_handler).c_str(),
+        G_CALLBACK(on_script_message), this);
+    add_script(m_content.get(), page_relay_js(), bridge_world);
+    for (auto script : global_api_scripts())
+        add_script(m_content.get(), script, nullptr);
+}
+
+std::uint64_t AppWindow::add_listener(std::string event)
+{
+    auto id = m_next_listener++;
+    m_listeners.emplace(id, std::move(event));
+    return id;
+}
+
+void AppWindow::remove_listener(std::uint64_t id)
+{
+    m_listeners.erase(id);
+}
+
+void AppWindow::deliver_event(std::string const& event, std::string const& payload_json)
+{
+    bool listening = false;
+    for (auto const& [id, name] : m_listeners)
+        listening = listening || name == event;
+    if (!listening)
+        return;
+    // The page function receives the event and its payload as arguments: no data becomes script text.
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "event", g_variant_new_string(event.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+    static constexpr char body[] = "window.__KESTROW_INTERNALS__.deliver(event, payload);";
+    webkit_web_view_call_async_javascript_function(
+        m_view, body, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void AppWindow::set_size(int width, int height)
+{
+    // A window that the user may not resize takes its size from its content.
+    if (!m_resizable)
+        gtk_widget_set_size_request(GTK_WIDGET(m_view), width, height);
+    gtk_window_resize(m_window, width, height);
+}
+
+void AppWindow::set_size_constraints(int min_width, int min_height, int max_width, int max_height)
+{
+    GdkGeometry geometry {};
+    int hints = 0;
+    if (min_width > 0 || min_height > 0) {
+        geometry.min_width = std::max(min_width, 1);
+        geometry.min_height = std::max(min_height, 1);
+        hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (max_width > 0 || max_height > 0) {
+        geometry.max_width = max_width > 0 ? max_width : G_MAXINT16;
+        geometry.max_height = max_height > 0 ? max_height : G_MAXINT16;
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    gtk_window_set_geometry_hints(m_window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+}
+
+void AppWindow::set_focusable(bool focusable)
+{
+    gtk_window_set_accept_focus(m_window, focusable);
+}
+
+gboolean AppWindow::on_script_message(
+    WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self) noexcept
+{
+    auto& window = *static_cast<AppWindow*>(self);
+    try {
+        auto page_reply = window.m_shell.page_reply(window, reply, jsc_value_get_context(message));
+        nlohmann::ordered_json call;
+        if (jsc_value_is_string(message)) {
+            GCharPtr text(jsc_value_to_string(message));
+            call = nlohmann::ordered_json::parse(text.get(), nullptr, false);
+        }
+        if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+            page_reply.reject("the bridge received a malformed call");
+            return TRUE;
+        }
+        auto args = call.contains("args") ? call["args"] : nlohmann::ordered_json::object();
+        window.m_shell.handle_call(
+            window, call["cmd"].get<std::string>(), std::move(args), std::move(page_reply));
+    } catch (std::exception const& error) {
+        g_warning("bridge call failed: %s", error.what());
+    }
+    return TRUE;
+}
+
+gboolean AppWindow::on_decide_policy(
+    WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) noexcept
+{
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri && may_navigate_to(uri))
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        return FALSE;
+    }
+    return FALSE;
+}
+
+GtkWidget* AppWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept
+{
+    return nullptr;
+}
+
+gboolean AppWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept
+{
+    auto& window = *static_cast<AppWindow*>(self);
+    window.m_shell.close_window(window);
+    // The window is destroyed by its owner, not by GTK's default handler.
+    return TRUE;
+}
+
+// A WebDriver session closing its browsing context closes the window like the user would.
+void AppWindow::on_view_close(WebKitWebView*, gpointer self) noexcept
+{
+    auto& window = *static_cast<AppWindow*>(self);
+    window.m_shell.close_window(window);
+}
+
+void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept
+{
+    // A new document has no listeners yet.
+    if (event == WEBKIT_LOAD_COMMITTED)
+        static_cast<AppWindow*>(self)->m_listeners.clear();
+}
+
+} // namespace kestrow

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "config/window_spec.h"
+#include "shell/glib_handles.h"
+
+#include <cstdint>
+#include <gtk/gtk.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace kestrow {
+
+class Shell;
+
+// One window of the application with the web view that fills it. The window's label names both; calls from
+// its page are made in its name.
+class AppWindow {
+public:
+    // Creates the window with its view and starts loading its page; it shows when the spec says so.
+    AppWindow(Shell& shell, WindowSpec const& spec, std::uint64_t id);
+    ~AppWindow();
+    AppWindow(AppWindow const&) = delete;
+    AppWindow& operator=(AppWindow const&) = delete;
+
+    [[nodiscard]] std::string const& label() const { return m_label; }
+    // Never reused, so a late reply can tell that its window is gone even when another took the label.
+    [[nodiscard]] std::uint64_t id() const { return m_id; }
+    [[nodiscard]] GtkWindow* window() const { return m_window; }
+    [[nodiscard]] WebKitWebView* view() const { return m_view; }
+
+    // A listener of the page for `event`; its id is what the page gives back to stop listening.
+    std::uint64_t add_listener(std::string event);
+    void remove_listener(std::uint64_t id);
+    // Hands an event to the page when it listens for it. Main thread only.
+    void deliver_event(std::string const& event, std::string const& payload_json);
+
+    // Sizes are logical pixels.
+    void set_size(int width, int height);
+    void set_size_constraints(int min_width, int min_height, int max_width, int max_height);
+    void set_focusable(bool focusable);
+
+private:
+    void build(WindowSpec const& spec);
+    void install_bridge();
+
+    static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
+        WebKitScriptMessageReply* reply, gpointer self) noexcept;
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+        WebKitPolicyDecisionType type, gpointer self) noexcept;
+    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept;
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
+    static void on_view_close(WebKitWebView*, gpointer self) noexcept;
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
+
+    Shell& m_shell;
+    std::string m_label;
+    std::uint64_t m_id;
+    bool m_resizable;
+    GtkWindow* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
+    GObjectRef<WebKitUserContentManager> m_content;
+    std::map<std::uint64_t, std::string> m_listeners;
+    std::uint64_t m_next_listener = 1;
+};
+
+} // namespace kestrow

@@ -1,0 +1,256 @@
+#include "shell/shell.h"
+
+#include "app/start_backend.h"
+#include "core/dispatcher.h"
+#include "platform/app_dirs.h"
+#include "shell/app_origin.h"
+#include "shell/automation.h"
+#include "shell/plugins/plugin_call.h"
+
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace kestrow {
+
+namespace {
+
+    // $XDG_CACHE_HOME when absolute, else $HOME/.cache, followed by the identifier.
+    std::optional<std::filesystem::path> app_cache_dir()
+    {
+        if (char const* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+            return std::filesystem::path(cache) / app_identifier;
+        if (char const* home = std::getenv("HOME"); home && home[0])
+            return std::filesystem::path(home) / ".cache" / app_identifier;
+        return std::nullopt;
+    }
+
+    // One web context for every window, so they share the origin's storage; its website data persists
+    // between runs.
+    GObjectRef<WebKitWebContext> make_web_context()
+    {
+        auto data = app_data_dir();
+        auto cache = app_cache_dir();
+        if (!data || !cache)
+            return GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new());
+        auto manager = GObjectRef<WebKitWebsiteDataManager>::adopt(
+            webkit_website_data_manager_new("base-data-directory", (*data / "webview").c_str(),
+                "base-cache-directory", (*cache / "webview").c_str(), nullptr));
+        return GObjectRef<WebKitWebContext>::adopt(
+            webkit_web_context_new_with_website_data_manager(manager.get()));
+    }
+
+    std::string envelope(Answer const& answer)
+    {
+        if (answer)
+            return fmt::format("{{\"ok\":true,\"value\":{}}}", *answer);
+        nlohmann::ordered_json rejected {{"ok", false}, {"error", answer.error()}};
+        return rejected.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+
+    gboolean run_posted(gpointer work) noexcept
+    {
+        try {
+            (*static_cast<std::function<void()>*>(work))();
+        } catch (std::exception const& error) {
+            g_warning("work posted to the main thread failed: %s", error.what());
+        }
+        return G_SOURCE_REMOVE;
+    }
+
+    void drop_posted(gpointer work) noexcept
+    {
+        std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(work));
+    }
+
+} // namespace
+
+Shell::Shell(AppContext context)
+    : m_context(std::move(context))
+    , m_automated(std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr)
+    , m_web_context(make_web_context())
+{
+    webkit_web_context_set_sandbox_enabled(m_web_context.get(), TRUE);
+    register_app_origin(m_web_context.get(), *m_context.assets);
+    if (m_automated)
+        enable_automation(*this);
+
+    auto icon = m_context.default_window_icon;
+    if (icon.size() == std::size_t(default_window_icon_side * default_window_icon_side * 4)) {
+        auto pixbuf = GObjectRef<GdkPixbuf>::adopt(
+            gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, default_window_icon_side,
+                default_window_icon_side, default_window_icon_side * 4, nullptr, nullptr));
+        gtk_window_set_default_icon(pixbuf.get());
+    }
+    m_backend = start_backend(*this);
+}
+
+Shell::~Shell() = default;
+
+std::expected<int, std::string> Shell::run(SetupHook setup)
+{
+    if (auto main = create_window(m_context.main_window); !main)
+        return std::unexpected(fmt::format("Failed to setup app: {}", main.error()));
+    if (auto done = setup(*this); !done)
+        return std::unexpected(
+            fmt::format("Failed to setup app: error encountered during setup hook: {}", done.error()));
+    m_running = true;
+    gtk_main();
+    return m_exit_status;
+}
+
+std::expected<AppWindow*, std::string> Shell::create_window(WindowSpec const& spec)
+{
+    if (find_window(spec.label))
+        return std::unexpected(fmt::format("a window with label `{}` already exists", spec.label));
+    m_windows.push_back(std::make_unique<AppWindow>(*this, spec, m_next_window_id++));
+    remember_labels();
+    return m_windows.back().get();
+}
+
+AppWindow* Shell::find_window(std::string_view label) const
+{
+    for (auto const& window : m_windows) {
+        if (window->label() == label)
+            return window.get();
+    }
+    return nullptr;
+}
+
+std::vector<AppWindow*> Shell::windows() const
+{
+    std::vector<AppWindow*> all;
+    for (auto const& window : m_windows)
+        all.push_back(window.get());
+    return all;
+}
+
+void Shell::close_window(AppWindow& window)
+{
+    if (window.label() == m_context.main_window.label)
+        return exit(0);
+    std::erase_if(m_windows, [&](auto const& open) { return open.get() == &window; });
+    remember_labels();
+}
+
+void Shell::exit(int status)
+{
+    m_exit_status = status;
+    if (std::exchange(m_running, false))
+        gtk_main_quit();
+}
+
+void Shell::restart()
+{
+    m_restart = true;
+    exit(0);
+}
+
+void Shell::handle_call(AppWindow& caller, std::string command, nlohmann::ordered_json args, Reply reply)
+{
+    if (!command.starts_with("plugin:")) {
+        Call call {
+            .command = std::move(command),
+            .args = nlohmann::json(args),
+            .window_label = caller.label(),
+            .reply = std::move(reply),
+        };
+        if (!m_backend->dispatch(call))
+            call.reply.reject(unknown_command_error(call.command));
+        return;
+    }
+    if (auto allowed = m_context.authority.check(command, caller.label()); !allowed)
+        return reply.reject(allowed.error());
+    auto run = find_plugin_command(command);
+    if (!run)
+        return reply.reject(fmt::format("not implemented yet: {}", command));
+    PluginCall call {*this, caller, command, nlohmann::json(args), args, std::move(reply)};
+    try {
+        run(call);
+    } catch (std::exception const& error) {
+        if (!call.reply.answered())
+            call.reply.reject(fmt::format("{} failed: {}", command, error.what()));
+    }
+}
+
+Reply Shell::page_reply(AppWindow const& caller, WebKitScriptMessageReply* reply, JSCContext* script_context)
+{
+    auto id = m_next_reply_id++;
+    m_pending_replies.emplace(
+        id, PendingReply {caller.id(), ScriptReply(reply), GObjectRef<JSCContext>::share(script_context)});
+    // Answers come from worker threads; the page is answered on the main thread.
+    return Reply([this, id](Answer answer) {
+        post_to_main_thread([this, id, answer = std::move(answer)] { answer_page(id, answer); });
+    });
+}
+
+void Shell::answer_page(std::uint64_t reply_id, Answer const& answer)
+{
+    auto pending = m_pending_replies.extract(reply_id);
+    if (pending.empty())
+        return;
+    auto const& [window_id, reply, script_context] = pending.mapped();
+    bool window_open = false;
+    for (auto const& window : m_windows)
+        window_open = window_open || window->id() == window_id;
+    if (!window_open)
+        return;
+    auto value
+        = GObjectRef<JSCValue>::adopt(jsc_value_new_string(script_context.get(), envelope(answer).c_str()));
+    webkit_script_message_reply_return_value(reply.get(), value.get());
+}
+
+std::expected<std::filesystem::path, std::string> Shell::data_dir() const
+{
+    return app_data_dir();
+}
+
+std::optional<std::filesystem::path> Shell::resource_dir() const
+{
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::nullopt;
+    return executable.parent_path();
+}
+
+bool Shell::has_window(std::string_view label) const
+{
+    std::lock_guard lock(m_labels_mutex);
+    return m_labels.contains(label);
+}
+
+void Shell::emit(
+    std::string_view event, nlohmann::ordered_json const& payload, std::optional<std::string_view> target)
+{
+    auto text = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::optional<std::string> only = target ? std::optional<std::string>(*target) : std::nullopt;
+    post_to_main_thread([this, event = std::string(event), text = std::move(text), only = std::move(only)] {
+        deliver_event(event, text, only);
+    });
+}
+
+void Shell::deliver_event(
+    std::string const& event, std::string const& payload, std::optional<std::string> target)
+{
+    for (auto const& window : m_windows) {
+        if (!target || window->label() == *target)
+            window->deliver_event(event, payload);
+    }
+}
+
+void Shell::post_to_main_thread(std::function<void()> work)
+{
+    auto posted = std::make_unique<std::function<void()>>(std::move(work));
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, posted.release(), drop_posted);
+}
+
+void Shell::remember_labels()
+{
+    std::lock_guard lock(m_labels_mutex);
+    m_labels.clear();
+    for (auto const& window : m_windows)
+        m_labels.insert(window->label());
+}
+
+} // namespace kestrow

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "config/app_context.h"
+#include "config/updater_settings.h"
+#include "core/app_handle.h"
+#include "core/call.h"
+#include "shell/app_window.h"
+#include "shell/glib_handles.h"
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrow {
+
+class Backend;
+
+// The desktop shell: GTK windows with WebKit views that share one web context and one application origin,
+// the bridge between their pages and the backend, events, and the plugin commands. Everything here runs on
+// the main thread, except what AppHandle allows from any thread.
+class Shell final : public AppHandle {
+public:
+    using SetupHook = std::expected<void, std::string> (*)(Shell&);
+
+    explicit Shell(AppContext context);
+    ~Shell() override;
+    Shell(Shell const&) = delete;
+    Shell& operator=(Shell const&) = delete;
+
+    // Creates the main window, runs `setup` and then the event loop until the application ends. Answers the
+    // exit status, or the error that ended start-up.
+    std::expected<int, std::string> run(SetupHook setup);
+
+    [[nodiscard]] AppContext const& context() const { return m_context; }
+    [[nodiscard]] WebKitWebContext* web_context() const { return m_web_context.get(); }
+    // WebKit automation is on: a WebDriver session started the application.
+    [[nodiscard]] bool automated() const { return m_automated; }
+
+    std::expected<AppWindow*, std::string> create_window(WindowSpec const& spec);
+    [[nodiscard]] AppWindow* find_window(std::string_view label) const;
+    [[nodiscard]] std::vector<AppWindow*> windows() const;
+    // Closing the main window ends the application, with the hidden pet window and the terminals.
+    void close_window(AppWindow& window);
+    void exit(int status);
+    void restart();
+    [[nodiscard]] bool restart_requested() const { return m_restart; }
+
+    // A call from the page of `caller`: a plugin command is checked against the window's permissions and
+    // run here; anything else goes to the backend's command table.
+    void handle_call(AppWindow& caller, std::string command, nlohmann::ordered_json args, Reply reply);
+    // Keeps a page's one-time reply until the call is answered; the answer reaches the page only while its
+    // window still exists.
+    Reply page_reply(AppWindow const& caller, WebKitScriptMessageReply* reply, JSCContext* script_context);
+
+    void set_updater(UpdaterSettings settings) { m_updater = std::move(settings); }
+
+    // AppHandle
+    std::expected<std::filesystem::path, std::string> data_dir() const override;
+    std::optional<std::filesystem::path> resource_dir() const override;
+    bool has_window(std::string_view label) const override;
+    void emit(std::string_view event, nlohmann::ordered_json const& payload,
+        std::optional<std::string_view> target) override;
+    void post_to_main_thread(std::function<void()> work) override;
+
+private:
+    // Owns one reference to a page's one-time reply (a boxed type, not a GObject).
+    class ScriptReply {
+    public:
+        explicit ScriptReply(WebKitScriptMessageReply* reply)
+            : m_reply(webkit_script_message_reply_ref(reply))
+        {
+        }
+        ScriptReply(ScriptReply&& other) noexcept : m_reply(std::exchange(other.m_reply, nullptr)) { }
+        ScriptReply& operator=(ScriptReply&&) = delete;
+        ~ScriptReply()
+        {
+            if (m_reply)
+                webkit_script_message_reply_unref(m_reply);
+        }
+        [[nodiscard]] WebKitScriptMessageReply* get() const { return m_reply; }
+
+    private:
+        WebKitScriptMessageReply* m_reply;
+    };
+
+    struct PendingReply {
+        std::uint64_t window_id;
+        ScriptReply reply;
+        GObjectRef<JSCContext> script_context;
+    };
+
+    void answer_page(std::uint64_t reply_id, Answer const& answer);
+    void deliver_event(
+        std::string const& event, std::string const& payload, std::optional<std::string> target);
+    void remember_labels();
+
+    AppContext m_context;
+    bool m_automated;
+    GObjectRef<WebKitWebContext> m_web_context;
+    std::vector<std::unique_ptr<AppWindow>> m_windows;
+    std::uint64_t m_next_window_id = 1;
+    std::map<std::uint64_t, PendingReply> m_pending_replies;
+    std::uint64_t m_next_reply_id = 1;
+    // The updater's settings, checked when the setup step registered it.
+    std::optional<UpdaterSettings> m_updater;
+    int m_exit_status = 0;
+    bool m_restart = false;
+    bool m_running = false;
+
+    // The labels of the open windows, for AppHandle callers on other threads.
+    mutable std::mutex m_labels_mutex;
+    std::set<std::string, std::less<>> m_labels;
+
+    // Declared last: its workers finish, and stop answering, before the windows and replies go away.
+    std::unique_ptr<Backend> m_backend;
+};
+
+} // namespace kestrow

@@ -1,0 +1,208 @@
+// Drives the real app for end-to-end tests: the built executable, started by WebKitWebDriver, with a HOME and
+// XDG folders of its own per test. A test file calls useApp() once and gets a fresh app for every test; a test
+// that fails leaves a screenshot in test-results/.
+//
+//   const app = useApp();
+//   it("shows the title", async () => {
+//     expect(await app().driver.getTitle()).toBe("Kestrow");
+//     await app().click("button.new-workspace");
+//     await app().type("input[name=name]", "Demo");
+//     expect(await app().text("h1")).toBe("Demo");
+//     expect(await app().invoke("plugin:app|version")).toEqual({ ok: true, value: "1.0.1" });
+//   });
+import { spawn, type ChildProcess } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { Capabilities, WebDriver, until, By, type WebElement } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http";
+import { afterEach, beforeEach, type TestContext } from "vitest";
+
+const root = resolve(__dirname, "../..");
+
+export function appExecutable(): string {
+  return process.env.KESTROW_APP ?? join(root, "build/release/kestrow");
+}
+
+// What a bridge call from the page gave: the value, or the rejection with its JavaScript type, so a test can
+// see that a refusal is a plain string.
+export type BridgeResult = { ok: true; value: unknown } | { ok: false; error: unknown; errorType: string };
+
+function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() => (typeof address === "object" && address ? resolvePort(address.port) : reject()));
+    });
+    server.on("error", reject);
+  });
+}
+
+async function waitForDriver(url: string, driver: ChildProcess) {
+  for (let attempt = 0; attempt < 100; attempt++) {
+    if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended with status ${driver.exitCode}`);
+    try {
+      if ((await fetch(`${url}/status`)).ok) return;
+    } catch {
+      // Not listening yet.
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+export class App {
+  private appPid = 0;
+
+  private constructor(
+    readonly driver: WebDriver,
+    readonly home: string,
+    private readonly webDriverService: ChildProcess,
+  ) {}
+
+  static async start(): Promise<App> {
+    const home = mkdtempSync(join(tmpdir(), "kestrow-e2e-"));
+    const folders = {
+      XDG_DATA_HOME: join(home, "data"),
+      XDG_CONFIG_HOME: join(home, "config"),
+      XDG_CACHE_HOME: join(home, "cache"),
+      XDG_STATE_HOME: join(home, "state"),
+      XDG_RUNTIME_DIR: join(home, "runtime"),
+    };
+    for (const folder of Object.values(folders)) mkdirSync(folder, { recursive: true, mode: 0o700 });
+    const port = await freePort();
+    const url = `http://127.0.0.1:${port}`;
+    // The driver starts the app with its own environment, so the app gets the test's folders.
+    const service = spawn("WebKitWebDriver", [`--port=${port}`], {
+      env: { ...process.env, HOME: home, ...folders, MESA_SHADER_CACHE_DISABLE: "true" },
+      stdio: ["ignore", "ignore", "pipe"],
+    });
+    service.stderr!.on("data", () => {});
+    try {
+      await waitForDriver(url, service);
+      const capabilities = new Capabilities({
+        "webkitgtk:browserOptions": { binary: appExecutable(), args: [] },
+      });
+      const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
+      await driver.wait(async () => (await driver.executeScript("return document.readyState")) === "complete", 15000);
+      const app = new App(driver, home, service);
+      app.appPid = app.appProcessId();
+      return app;
+    } catch (error) {
+      service.kill();
+      rmSync(home, { recursive: true, force: true });
+      throw error;
+    }
+  }
+
+  async find(css: string, timeout = 5000): Promise<WebElement> {
+    return this.driver.wait(until.elementLocated(By.css(css)), timeout, `no element matches ${css}`);
+  }
+
+  async click(css: string) {
+    await (await this.find(css)).click();
+  }
+
+  async type(css: string, text: string) {
+    await (await this.find(css)).sendKeys(text);
+  }
+
+  async text(css: string): Promise<string> {
+    return (await this.find(css)).getText();
+  }
+
+  // Calls a command through the page's bridge, as the web interface does.
+  async invoke(command: string, args: Record<string, unknown> = {}): Promise<BridgeResult> {
+    return this.driver.executeAsyncScript(
+      `const [command, args, done] = arguments;
+       window.__KESTROW_INTERNALS__.invoke(command, args).then(
+         (value) => done({ ok: true, value }),
+         (error) => done({ ok: false, error: typeof error === "string" ? error : String(error), errorType: typeof error }));`,
+      command,
+      args,
+    );
+  }
+
+  // Makes the page of the window labelled `label` the one the driver talks to.
+  async switchToWindow(label: string) {
+    const path = label === "main" ? "/index.html" : `/${label}/index.html`;
+    for (const handle of await this.driver.getAllWindowHandles()) {
+      await this.driver.switchTo().window(handle);
+      if ((await this.driver.executeScript("return location.pathname")) === path) return;
+    }
+    throw new Error(`no window shows ${path}`);
+  }
+
+  // The app's process: the child the WebDriver service started.
+  appProcessId(): number {
+    const tasks = `/proc/${this.webDriverService.pid}/task`;
+    for (const task of readdirSync(tasks)) {
+      const children = readFileSync(`${tasks}/${task}/children`, "utf8").trim();
+      if (children) return Number(children.split(" ")[0]);
+    }
+    throw new Error("the WebDriver service has started no app");
+  }
+
+  // Whether a process has ended (an ended child that nobody has reaped yet counts).
+  static hasEnded(pid: number): boolean {
+    if (!existsSync(`/proc/${pid}/stat`)) return true;
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
+  }
+
+  async screenshot(file: string) {
+    mkdirSync(join(root, "test-results"), { recursive: true });
+    writeFileSync(join(root, "test-results", file), await this.driver.takeScreenshot(), "base64");
+  }
+
+  async close() {
+    try {
+      await this.driver.quit();
+    } catch {
+      // Closing the main window ends the app, which may answer the end of the session no more.
+    }
+    // The app must be gone before its folders are removed.
+    for (let waited = 0; !App.hasEnded(this.appPid) && waited < 5000; waited += 100)
+      await new Promise((done) => setTimeout(done, 100));
+    if (!App.hasEnded(this.appPid)) process.kill(this.appPid, "SIGKILL");
+    this.webDriverService.kill();
+    // The web view's helper processes may still be writing their caches for a moment.
+    for (let attempt = 0; ; attempt++) {
+      try {
+        rmSync(this.home, { recursive: true, force: true });
+        return;
+      } catch (error) {
+        if (attempt === 50) throw error;
+        await new Promise((done) => setTimeout(done, 100));
+      }
+    }
+  }
+}
+
+// A fresh app for every test of the file; a failed test leaves test-results/<test name>.png.
+export function useApp(): () => App {
+  let app: App | undefined;
+  beforeEach(async () => {
+    app = await App.start();
+  });
+  afterEach(async (context: TestContext) => {
+    if (!app) return;
+    if (context.task.result?.state === "fail") {
+      const name = context.task.name.replace(/[^a-z0-9]+/gi, "-").toLowerCase();
+      // Of the main window: a hidden window draws nothing to take. Bounded, as the app may be stuck.
+      const shot = app
+        .switchToWindow("main")
+        .then(() => app!.screenshot(`${name}.png`))
+        .catch(() => undefined);
+      await Promise.race([shot, new Promise((done) => setTimeout(done, 10000))]);
+    }
+    await app.close();
+    app = undefined;
+  });
+  return () => {
+    if (!app) throw new Error("the app is not running");
+    return app;
+  };
+}

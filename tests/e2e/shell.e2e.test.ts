@@ -1,0 +1,136 @@
+import { createServer, type Server } from "node:http";
+import { describe, expect, it } from "vitest";
+import { App, useApp } from "./harness";
+
+describe("the desktop shell", () => {
+  const app = useApp();
+
+  it("opens the main window, titled Kestrow at 1200 x 800, on the main page", async () => {
+    const { driver } = app();
+    expect(await driver.getTitle()).toBe("Kestrow");
+    expect(await driver.getCurrentUrl()).toBe("kestrow://app/index.html");
+    const page = await driver.executeScript<Record<string, unknown>>(
+      `return { width: innerWidth, height: innerHeight, secure: isSecureContext,
+                api: typeof window.__KESTROW__, hydrated: Array.isArray(self.__next_f) }`,
+    );
+    // The page's own inline scripts ran under its policy: the framework's payload queue exists.
+    expect(page).toEqual({ width: 1200, height: 800, secure: true, api: "object", hydrated: true });
+    expect(await app().invoke("plugin:window|title")).toEqual({ ok: true, value: "Kestrow" });
+    expect(await app().invoke("plugin:window|inner_size")).toEqual({ ok: true, value: { width: 1200, height: 800 } });
+  });
+
+  it("answers bridge calls and rejects refused ones with a plain string", async () => {
+    expect(await app().invoke("plugin:app|version")).toEqual({ ok: true, value: "1.0.1" });
+    expect(await app().invoke("no_such_command")).toEqual({
+      ok: false,
+      error: "command no_such_command not found",
+      errorType: "string",
+    });
+    const platform = await app().invoke("get_platform_info");
+    if (!platform.ok) expect(platform.errorType).toBe("string");
+    expect(await app().invoke("pty_read", { id: "3" })).toMatchObject({ ok: false, errorType: "string" });
+  });
+
+  it("refuses plugin:process|exit and runs a granted window command", async () => {
+    const exit = await app().invoke("plugin:process|exit", { code: 3 });
+    expect(exit).toEqual({ ok: false, error: 'plugin:process|exit not allowed on window "main"', errorType: "string" });
+    expect(await app().invoke("plugin:log|log", { level: 1, message: "x" })).toMatchObject({ ok: false });
+    expect(await app().invoke("plugin:window|set_title", { title: "x" })).toMatchObject({ ok: false });
+    expect(await app().invoke("plugin:window|set_size_constraints", { value: { minWidth: 900, minHeight: 700 } }))
+      .toEqual({ ok: true, value: null });
+    expect(await app().invoke("plugin:window|is_visible")).toEqual({ ok: true, value: true });
+  });
+
+  it("creates the pet window hidden, sharing the main window's storage", async () => {
+    expect(await app().invoke("plugin:window|get_all_windows")).toEqual({ ok: true, value: ["main", "pet"] });
+    expect(await app().invoke("plugin:window|is_visible", { label: "pet" })).toEqual({ ok: true, value: false });
+    expect(await app().invoke("plugin:window|inner_size", { label: "pet" })).toEqual({
+      ok: true,
+      value: { width: 192, height: 208 },
+    });
+    expect(await app().invoke("plugin:window|outer_position", { label: "pet" })).toEqual({
+      ok: true,
+      value: { x: 48, y: 48 },
+    });
+    expect(await app().invoke("plugin:window|is_decorated", { label: "pet" })).toEqual({ ok: true, value: false });
+    await app().driver.executeScript("localStorage.setItem('kestrow_e2e', 'shared')");
+    await app().switchToWindow("pet");
+    // Storage reaches the other window's process shortly after the write.
+    await app().driver.wait(
+      async () => (await app().driver.executeScript("return localStorage.getItem('kestrow_e2e')")) === "shared",
+      5000,
+      "the pet window does not see the main window's storage",
+    );
+    expect(await app().invoke("plugin:window|title")).toEqual({ ok: true, value: "" });
+  });
+
+  it("delivers an event emitted by a page to the windows that listen", async () => {
+    const received = await app().driver.executeAsyncScript(
+      `const done = arguments[0];
+       window.__KESTROW__.event.listen("e2e:ping", (event) => done(JSON.stringify(event.payload)))
+         .then(() => window.__KESTROW__.event.emit("e2e:ping", { z: 1, a: [true, "two"] }));`,
+    );
+    expect(received).toBe('{"z":1,"a":[true,"two"]}');
+  });
+
+  it("ends the application, hidden pet window and all, when the main window closes", async () => {
+    const pid = app().appProcessId();
+    expect(await app().invoke("plugin:window|get_all_windows")).toEqual({ ok: true, value: ["main", "pet"] });
+    // The app may end before the page hears the answer.
+    await app().invoke("plugin:window|close").catch(() => undefined);
+    await app().driver.wait(async () => App.hasEnded(pid), 10000, "the app is still running");
+  });
+
+  it("lets a library's injected style element apply under the page's policy", async () => {
+    const colour = await app().driver.executeScript(
+      `const style = document.createElement("style");
+       style.textContent = "body { outline-color: rgb(1, 2, 3) }";
+       document.head.appendChild(style);
+       return getComputedStyle(document.body).outlineColor;`,
+    );
+    expect(colour).toBe("rgb(1, 2, 3)");
+  });
+
+  it("gives no bridge to a page of another origin", async () => {
+    const { driver } = app();
+    let requests = 0;
+    const server: Server = createServer((_, response) => {
+      requests++;
+      response.end("<title>elsewhere</title>");
+    });
+    await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
+    try {
+      const address = server.address();
+      const port = typeof address === "object" && address ? address.port : 0;
+      // The app refuses to navigate away from its origin.
+      await driver.executeScript(`location.href = "http://127.0.0.1:${port}/"`);
+      await new Promise((done) => setTimeout(done, 1000));
+      expect(await driver.getCurrentUrl()).toBe("kestrow://app/index.html");
+      expect(requests).toBe(0);
+
+      // A frame inside the page, of its own origin, sees neither the bridge nor the native handler.
+      await driver.executeScript(
+        `const frame = document.createElement("iframe");
+         frame.src = "data:text/html,<p>frame</p>";
+         document.body.appendChild(frame);`,
+      );
+      await driver.switchTo().frame(await app().find("iframe"));
+      expect(
+        await driver.executeScript("return [typeof window.__KESTROW_INTERNALS__, typeof window.__KESTROW__, typeof window.webkit]"),
+      ).toEqual(["undefined", "undefined", "undefined"]);
+      await driver.switchTo().defaultContent();
+
+      // An inline script the build did not hash does not run.
+      const injected = await driver.executeAsyncScript(
+        `const done = arguments[0];
+         const script = document.createElement("script");
+         script.textContent = "window.__injected = true";
+         document.head.appendChild(script);
+         setTimeout(() => done(window.__injected === true), 100);`,
+      );
+      expect(injected).toBe(false);
+    } finally {
+      server.close();
+    }
+  });
+});
