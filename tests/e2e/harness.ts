@@ -62,8 +62,8 @@ export class App {
     private readonly webDriverService: ChildProcess,
   ) {}
 
-  static async start(): Promise<App> {
-    const home = mkdtempSync(join(tmpdir(), "kestrow-e2e-"));
+  // With `home`, the app starts on the folders of one that has ended, as a restart does.
+  static async start(home = mkdtempSync(join(tmpdir(), "kestrow-e2e-"))): Promise<App> {
     const folders = {
       XDG_DATA_HOME: join(home, "data"),
       XDG_CONFIG_HOME: join(home, "config"),
@@ -157,17 +157,22 @@ export class App {
     writeFileSync(join(root, "test-results", file), await this.driver.takeScreenshot(), "base64");
   }
 
-  async close() {
+  // Ends the app and its WebDriver service; the folders stay.
+  async stop() {
     try {
       await this.driver.quit();
     } catch {
       // Closing the main window ends the app, which may answer the end of the session no more.
     }
-    // The app must be gone before its folders are removed.
     for (let waited = 0; !App.hasEnded(this.appPid) && waited < 5000; waited += 100)
       await new Promise((done) => setTimeout(done, 100));
     if (!App.hasEnded(this.appPid)) process.kill(this.appPid, "SIGKILL");
     this.webDriverService.kill();
+  }
+
+  async close() {
+    // The app must be gone before its folders are removed.
+    await this.stop();
     // The web view's helper processes may still be writing their caches for a moment.
     for (let attempt = 0; ; attempt++) {
       try {
@@ -181,8 +186,9 @@ export class App {
   }
 }
 
-// A fresh app for every test of the file; a failed test leaves test-results/<test name>.png.
-export function useApp(): () => App {
+// A fresh app for every test of the file; a failed test leaves test-results/<test name>.png. `restart()` ends
+// the app and starts it again on the same folders, as a user quitting and reopening it.
+export function useApp(): (() => App) & { restart(): Promise<App> } {
   let app: App | undefined;
   beforeEach(async () => {
     app = await App.start();
@@ -201,8 +207,16 @@ export function useApp(): () => App {
     await app.close();
     app = undefined;
   });
-  return () => {
+  const current = () => {
     if (!app) throw new Error("the app is not running");
     return app;
   };
+  const restart = async () => {
+    const { home } = current();
+    await current().stop();
+    app = undefined;
+    app = await App.start(home);
+    return app;
+  };
+  return Object.assign(current, { restart });
 }
