@@ -5,7 +5,7 @@ import Link from "next/link";
 import { useEffect } from "react";
 import { FontSizeField } from "@/components/settings/font-size-field";
 import { BUILT_WITH } from "@/components/settings/help-tab";
-import { fieldClass, Row, Section, Switch } from "@/components/settings/legacy-settings";
+import { CountField, fieldClass, Row, Section, Switch } from "@/components/settings/legacy-settings";
 import { cn } from "@/lib/cn";
 import { themePresets, type ThemePresetId } from "@/lib/theme/presets";
 import { useSettingsStore } from "@/stores/settings-store";
@@ -92,15 +92,7 @@ export default function LegacySettingsPage() {
               </select>
             </Row>
             <Row label="Max History Entries" description="Maximum commands to keep per workspace">
-              <input
-                type="number"
-                aria-label="Max History Entries"
-                defaultValue={1000}
-                min={100}
-                max={10000}
-                step={100}
-                className={cn(fieldClass, "w-24")}
-              />
+              <CountField label="Max History Entries" defaultValue={1000} />
             </Row>
             <Row label="Auto-clear on Exit" description="Clear history when closing app">
               <Switch label="Auto-clear on Exit" defaultChecked={false} />
@@ -125,15 +117,7 @@ export default function LegacySettingsPage() {
               </div>
             </Row>
             <Row label="Scrollback Buffer" description="Number of lines to keep in scrollback">
-              <input
-                type="number"
-                aria-label="Scrollback Buffer"
-                defaultValue={500}
-                min={100}
-                max={10000}
-                step={100}
-                className={cn(fieldClass, "w-24")}
-              />
+              <CountField label="Scrollback Buffer" defaultValue={500} />
             </Row>
             <Row label="Cursor Blink" description="Blinking cursor in terminal">
               <Switch label="Cursor Blink" defaultChecked />

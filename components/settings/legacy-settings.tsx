@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { cn } from "@/lib/cn";
 
 // Building blocks of the older full-page settings arrangement.
 
@@ -38,3 +39,18 @@ export function Switch({ label, defaultChecked }: { label: string; defaultChecke
 }
 
 export const fieldClass = "rounded border bg-background px-2 py-1 text-sm disabled:opacity-50";
+
+/** A number field for show: 100 to 10000 in steps of 100, starting from its fixed value. */
+export function CountField({ label, defaultValue }: { label: string; defaultValue: number }) {
+  return (
+    <input
+      type="number"
+      aria-label={label}
+      defaultValue={defaultValue}
+      min={100}
+      max={10000}
+      step={100}
+      className={cn(fieldClass, "w-24")}
+    />
+  );
+}
