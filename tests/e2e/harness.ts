@@ -11,7 +11,7 @@
 //     expect(await app().invoke("plugin:app|version")).toEqual({ ok: true, value: "1.0.1" });
 //   });
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -147,8 +147,13 @@ export class App {
 
   // Whether a process has ended (an ended child that nobody has reaped yet counts).
   static hasEnded(pid: number): boolean {
-    if (!existsSync(`/proc/${pid}/stat`)) return true;
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    let stat: string;
+    try {
+      stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    } catch {
+      // Gone, also when it was reaped between a check and the read.
+      return true;
+    }
     return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
   }
 

@@ -69,13 +69,14 @@ describe("the settings dialog", () => {
 
   it("Clear All Data deletes every document and reloads the page, which writes none of them back", async () => {
     await app().find("header", 15000);
-    await openSettings(app(), "Theme");
-    await (await byText(app(), "span", "Ayu Mirage")).click();
     for (const name of ["workspaces", "terminals", "history", "activity"]) await save(app(), name, "{}");
-    await app().driver.wait(() => existsSync(documentFile(app(), "settings")), 5000);
+    await save(app(), "settings", JSON.stringify({ themePreset: "ayu-mirage" }));
+    await app().driver.navigate().refresh();
+    await app().find("header", 15000);
+    expect((await pageColours(app())).theme).toBe("ayu-mirage");
     await app().driver.executeScript("window.__e2eMark = true");
 
-    await (await byText(app(), "button", "Storage")).click();
+    await openSettings(app());
     await (await byText(app(), "button", "Clear All Data")).click();
     await app().driver.wait(
       async () => !(await app().driver.executeScript("return window.__e2eMark === true")),
