@@ -9,6 +9,7 @@
 //     await app().type("input[name=name]", "Demo");
 //     expect(await app().text("h1")).toBe("Demo");
 //     expect(await app().invoke("plugin:app|version")).toEqual({ ok: true, value: "1.0.1" });
+//     await app().restart(); // the same HOME and XDG folders, a new process
 //   });
 import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -57,13 +58,38 @@ export class App {
   private appPid = 0;
 
   private constructor(
-    readonly driver: WebDriver,
+    private session: WebDriver,
     readonly home: string,
-    private readonly webDriverService: ChildProcess,
+    private webDriverService: ChildProcess,
   ) {}
+
+  get driver(): WebDriver {
+    return this.session;
+  }
 
   static async start(): Promise<App> {
     const home = mkdtempSync(join(tmpdir(), "kestrow-e2e-"));
+    try {
+      const { driver, service } = await App.launch(home);
+      const app = new App(driver, home, service);
+      app.appPid = app.appProcessId();
+      return app;
+    } catch (error) {
+      rmSync(home, { recursive: true, force: true });
+      throw error;
+    }
+  }
+
+  // Ends the app and starts it again with the same HOME and XDG folders, as a user restarting it would.
+  async restart() {
+    await this.stop();
+    const { driver, service } = await App.launch(this.home);
+    this.session = driver;
+    this.webDriverService = service;
+    this.appPid = this.appProcessId();
+  }
+
+  private static async launch(home: string): Promise<{ driver: WebDriver; service: ChildProcess }> {
     const folders = {
       XDG_DATA_HOME: join(home, "data"),
       XDG_CONFIG_HOME: join(home, "config"),
@@ -87,12 +113,9 @@ export class App {
       });
       const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
       await driver.wait(async () => (await driver.executeScript("return document.readyState")) === "complete", 15000);
-      const app = new App(driver, home, service);
-      app.appPid = app.appProcessId();
-      return app;
+      return { driver, service };
     } catch (error) {
       service.kill();
-      rmSync(home, { recursive: true, force: true });
       throw error;
     }
   }
@@ -157,17 +180,22 @@ export class App {
     writeFileSync(join(root, "test-results", file), await this.driver.takeScreenshot(), "base64");
   }
 
-  async close() {
+  // Ends the app and its WebDriver service; the folders stay.
+  private async stop() {
     try {
-      await this.driver.quit();
+      await this.session.quit();
     } catch {
       // Closing the main window ends the app, which may answer the end of the session no more.
     }
-    // The app must be gone before its folders are removed.
     for (let waited = 0; !App.hasEnded(this.appPid) && waited < 5000; waited += 100)
       await new Promise((done) => setTimeout(done, 100));
     if (!App.hasEnded(this.appPid)) process.kill(this.appPid, "SIGKILL");
     this.webDriverService.kill();
+  }
+
+  async close() {
+    // The app must be gone before its folders are removed.
+    await this.stop();
     // The web view's helper processes may still be writing their caches for a moment.
     for (let attempt = 0; ; attempt++) {
       try {
