@@ -144,12 +144,10 @@ void PtySession::read_loop() noexcept
 void PtySession::pump()
 {
     std::array<char, read_size> buffer;
+    bool full = false;
     while (true) {
-        auto full = m_output.with([](OutputQueue const& queue) { return queue.full(); });
-        if (!full)
-            return;
         std::array<pollfd, 3> waiting {{
-            {*full ? -1 : m_process.master(), POLLIN, 0},
+            {full ? -1 : m_process.master(), POLLIN, 0},
             {m_stop.fd(), POLLIN, 0},
             {m_drained.fd(), POLLIN, 0},
         }};
@@ -160,8 +158,13 @@ void PtySession::pump()
         }
         if (waiting[1].revents != 0)
             return;
-        if (waiting[2].revents != 0)
+        if (waiting[2].revents != 0) {
             m_drained.clear();
+            auto still_full = m_output.with([](OutputQueue const& queue) { return queue.full(); });
+            if (!still_full)
+                return;
+            full = *still_full;
+        }
         if (waiting[0].revents == 0)
             continue;
         auto count = ::read(m_process.master(), buffer.data(), buffer.size());
@@ -170,11 +173,13 @@ void PtySession::pump()
         // The end of the output: EIO once no program holds the terminal's child side any more.
         if (count <= 0)
             break;
-        auto appended = m_output.with([&](OutputQueue& queue) {
+        auto now_full = m_output.with([&](OutputQueue& queue) {
             queue.append({buffer.data(), static_cast<std::size_t>(count)});
+            return queue.full();
         });
-        if (!appended)
+        if (!now_full)
             return;
+        full = *now_full;
     }
     [[maybe_unused]] auto finished = m_output.with([](OutputQueue& queue) { queue.finish(); });
 }
