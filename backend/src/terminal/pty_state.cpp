@@ -19,6 +19,10 @@ namespace {
 
 } // namespace
 
+// Every terminal still open ends here, the programs in it included: each session closes as its slot goes
+// away, also when the list's lock was poisoned.
+PtyState::~PtyState() = default;
+
 std::expected<TerminalId, std::string> PtyState::add(Session session)
 {
     return m_slots.with([&](Slots& slots) {

@@ -24,6 +24,11 @@ class PtyState {
 public:
     using Session = std::shared_ptr<PtySession>;
 
+    PtyState() = default;
+    PtyState(PtyState const&) = delete;
+    PtyState& operator=(PtyState const&) = delete;
+    ~PtyState();
+
     // Adds a slot for `session` and answers its id.
     [[nodiscard]] std::expected<TerminalId, std::string> add(Session session);
     // The session in slot `id`, null when it was closed; not_found_error past the last slot.

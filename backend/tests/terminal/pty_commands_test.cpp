@@ -298,5 +298,23 @@ namespace {
         }
     }
 
+    TEST_F(TerminalTest, TerminalsStillOpenEndWithTheState)
+    {
+        std::vector<pid_t> sessions;
+        {
+            PtyState app_state;
+            for (auto line : {"sleep 30", "trap '' HUP; sleep 30"}) {
+                auto id = pty_create(app_state, std::nullopt);
+                ASSERT_TRUE(id) << id.error();
+                ASSERT_TRUE(pty_write(app_state, *id, "echo pid-$$ $((6*7)); " + std::string(line) + "\n"));
+                sessions.push_back(pid_in(read_until(app_state, *id, " 42")));
+            }
+        }
+        for (auto pid : sessions)
+            EXPECT_FALSE(session_has_live_process(pid));
+        int status = 0;
+        EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a child was left unreaped";
+    }
+
 } // namespace
 } // namespace kestrow::terminal

@@ -40,12 +40,14 @@ protected:
     }
 
     // Everything the terminal prints until `needle` has appeared (or 20 seconds have passed).
-    std::string read_until(TerminalId id, std::string_view needle)
+    std::string read_until(TerminalId id, std::string_view needle) { return read_until(m_state, id, needle); }
+
+    static std::string read_until(PtyState& state, TerminalId id, std::string_view needle)
     {
         std::string seen;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (seen.find(needle) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            auto text = pty_read(m_state, id);
+            auto text = pty_read(state, id);
             if (!text) {
                 ADD_FAILURE() << text.error();
                 break;
