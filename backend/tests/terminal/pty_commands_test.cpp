@@ -7,6 +7,7 @@
 #include <charconv>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace kestrow::terminal {
@@ -45,6 +46,34 @@ namespace {
         for (std::string line; std::getline(status, line);) {
             if (line.starts_with("VmRSS:"))
                 return std::stoul(line.substr(6));
+        }
+        return 0;
+    }
+
+    // The first child of `parent` found in /proc, or 0.
+    pid_t child_of(pid_t parent)
+    {
+        for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+                continue;
+            std::istringstream fields(line.substr(line.rfind(')') + 1));
+            char state = 0;
+            pid_t parent_of_entry = 0;
+            if (fields >> state >> parent_of_entry && parent_of_entry == parent)
+                return std::stoi(entry.path().filename().string());
+        }
+        return 0;
+    }
+
+    // How many bytes process `pid` has written so far.
+    std::uint64_t bytes_written(pid_t pid)
+    {
+        std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+        for (std::string line; std::getline(io, line);) {
+            if (line.starts_with("wchar:"))
+                return std::stoull(line.substr(6));
         }
         return 0;
     }
@@ -182,17 +211,26 @@ namespace {
     {
         constexpr int last_number = 25'000'000; // about 214 MB of output
         auto id = create();
-        write(id, "echo go-$((1+1))\n");
-        read_until(id, "go-2");
+        write(id, "echo pid-$$ $((6*7))\n");
+        auto shell = pid_in(read_until(id, " 42"));
         auto resident_before = resident_kib();
         write(id,
             "stty -echo -onlcr; printf 'BEG''IN\\n'; seq 1 " + std::to_string(last_number)
                 + "; printf 'E''ND\\n'\n");
-        // Time to fill the queue; from then on the reader waits and memory must stand still.
-        std::this_thread::sleep_for(1500ms);
-        auto resident_full = resident_kib();
-        std::this_thread::sleep_for(1s);
-        EXPECT_LT(resident_kib(), resident_full + 2 * 1024) << "unread output kept piling up in memory";
+
+        // Nobody reads, so seq must come to a stop once the queue is full, long before it is done.
+        pid_t seq = 0;
+        for (int i = 0; i < 500 && seq == 0; ++i, std::this_thread::sleep_for(10ms))
+            seq = child_of(shell);
+        ASSERT_NE(seq, 0) << "seq did not start";
+        std::uint64_t written = 0;
+        for (int unchanged = 0; unchanged < 5;) {
+            std::this_thread::sleep_for(200ms);
+            auto now = bytes_written(seq);
+            unchanged = now == written ? unchanged + 1 : 0;
+            written = now;
+        }
+        EXPECT_LT(written, 16u * 1024 * 1024) << "the unread output was taken in without bound";
         EXPECT_LT(resident_kib(), resident_before + 48 * 1024) << "the unread output was queued in memory";
 
         auto fnv = [](std::uint64_t hash, std::string_view bytes) {
