@@ -1,6 +1,6 @@
 #include "terminal/shell_program.h"
 
-#include "support/scoped_env.h"
+#include "support/private_profile.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ namespace {
         std::filesystem::create_directories(work);
         std::filesystem::create_directories(home);
         testing::write_file(temp / "file", "x");
-        testing::ScopedEnv env;
+        testing::PrivateProfile env;
         env.set("HOME", home.string());
 
         EXPECT_EQ(shell_working_dir(work.string()), work);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/scoped_env.h"
+#include "support/private_profile.h"
 #include "support/temp_dir.h"
 #include "terminal/pty_commands.h"
 
@@ -10,21 +10,20 @@
 
 namespace kestrow::terminal {
 
-// Real terminals with a private HOME and a chosen shell. The state is declared last, so its terminals end
-// before the folders they run in go away.
+// Real terminals with a private HOME and XDG folders and a chosen shell. The state is declared last, so its
+// terminals end before the folders they run in go away.
 class TerminalTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(m_temp / "home");
-        m_env.set("HOME", home().string());
-        use_shell("/bin/sh");
-    }
+    void SetUp() override { use_shell("/bin/sh"); }
 
-    void use_shell(std::string const& program) { m_env.set("KESTROW_SHELL", program); }
-    void set_env(std::string const& name, std::optional<std::string> const& value) { m_env.set(name, value); }
-    std::filesystem::path home() const { return std::filesystem::canonical(m_temp / "home"); }
-    testing::TempDir const& temp() const { return m_temp; }
+    void use_shell(std::string const& program) { m_profile.set("KESTROW_SHELL", program); }
+    void set_env(std::string const& name, std::optional<std::string> const& value)
+    {
+        m_profile.set(name, value);
+    }
+    std::filesystem::path home() const { return std::filesystem::canonical(m_profile.root() / "home"); }
+    // A folder of the test's own for anything else it needs.
+    std::filesystem::path const& temp() const { return m_profile.root(); }
 
     TerminalId create(std::optional<std::string> cwd = std::nullopt)
     {
@@ -63,8 +62,7 @@ protected:
     PtyState& state() { return m_state; }
 
 private:
-    testing::TempDir m_temp;
-    testing::ScopedEnv m_env;
+    testing::PrivateProfile m_profile;
     PtyState m_state;
 };
 
