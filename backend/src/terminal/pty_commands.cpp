@@ -1,6 +1,7 @@
 #include "terminal/pty_commands.h"
 
-#include "terminal/shell_program.h"
+#include "platform/default_shell.h"
+#include "terminal/shell_working_dir.h"
 
 namespace kestrow::terminal {
 
@@ -8,7 +9,7 @@ namespace {
 
     PtyLaunch shell_launch(std::optional<std::string> const& cwd)
     {
-        auto shell = shell_from_environment();
+        auto shell = terminal_shell();
         return PtyLaunch {
             .program = std::move(shell.program),
             .args = std::move(shell.args),
