@@ -9,6 +9,7 @@
 //     await app().type("input[name=name]", "Demo");
 //     expect(await app().text("h1")).toBe("Demo");
 //     expect(await app().invoke("plugin:app|version")).toEqual({ ok: true, value: "1.0.1" });
+//     await app().restart(); // the same HOME and XDG folders, a new process
 //   });
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -57,13 +58,38 @@ export class App {
   private appPid = 0;
 
   private constructor(
-    readonly driver: WebDriver,
+    private session: WebDriver,
     readonly home: string,
-    private readonly webDriverService: ChildProcess,
+    private webDriverService: ChildProcess,
   ) {}
 
-  // With `home`, the app starts on the folders of one that has ended, as a restart does.
-  static async start(home = mkdtempSync(join(tmpdir(), "kestrow-e2e-"))): Promise<App> {
+  get driver(): WebDriver {
+    return this.session;
+  }
+
+  static async start(): Promise<App> {
+    const home = mkdtempSync(join(tmpdir(), "kestrow-e2e-"));
+    try {
+      const { driver, service } = await App.launch(home);
+      const app = new App(driver, home, service);
+      app.appPid = app.appProcessId();
+      return app;
+    } catch (error) {
+      rmSync(home, { recursive: true, force: true });
+      throw error;
+    }
+  }
+
+  // Ends the app and starts it again with the same HOME and XDG folders, as a user restarting it would.
+  async restart() {
+    await this.stop();
+    const { driver, service } = await App.launch(this.home);
+    this.session = driver;
+    this.webDriverService = service;
+    this.appPid = this.appProcessId();
+  }
+
+  private static async launch(home: string): Promise<{ driver: WebDriver; service: ChildProcess }> {
     const folders = {
       XDG_DATA_HOME: join(home, "data"),
       XDG_CONFIG_HOME: join(home, "config"),
@@ -87,12 +113,9 @@ export class App {
       });
       const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
       await driver.wait(async () => (await driver.executeScript("return document.readyState")) === "complete", 15000);
-      const app = new App(driver, home, service);
-      app.appPid = app.appProcessId();
-      return app;
+      return { driver, service };
     } catch (error) {
       service.kill();
-      rmSync(home, { recursive: true, force: true });
       throw error;
     }
   }
@@ -163,9 +186,9 @@ export class App {
   }
 
   // Ends the app and its WebDriver service; the folders stay.
-  async stop() {
+  private async stop() {
     try {
-      await this.driver.quit();
+      await this.session.quit();
     } catch {
       // Closing the main window ends the app, which may answer the end of the session no more.
     }
@@ -191,9 +214,8 @@ export class App {
   }
 }
 
-// A fresh app for every test of the file; a failed test leaves test-results/<test name>.png. `restart()` ends
-// the app and starts it again on the same folders, as a user quitting and reopening it.
-export function useApp(): (() => App) & { restart(): Promise<App> } {
+// A fresh app for every test of the file; a failed test leaves test-results/<test name>.png.
+export function useApp(): () => App {
   let app: App | undefined;
   beforeEach(async () => {
     app = await App.start();
@@ -212,16 +234,8 @@ export function useApp(): (() => App) & { restart(): Promise<App> } {
     await app.close();
     app = undefined;
   });
-  const current = () => {
+  return () => {
     if (!app) throw new Error("the app is not running");
     return app;
   };
-  const restart = async () => {
-    const { home } = current();
-    await current().stop();
-    app = undefined;
-    app = await App.start(home);
-    return app;
-  };
-  return Object.assign(current, { restart });
 }

@@ -122,7 +122,7 @@ describe("the main page", () => {
     await waitForFrame(app());
     expect(await sidebarWidth(app())).toBe(310);
 
-    await app.restart();
+    await app().restart();
     await waitForFrame(app());
     expect(await sidebarWidth(app())).toBe(224);
   });

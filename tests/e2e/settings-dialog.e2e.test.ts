@@ -114,7 +114,7 @@ describe("the settings dialog", () => {
       defaultFontSize: 14,
     });
 
-    await app.restart();
+    await app().restart();
     await app().find("header", 15000);
     expect(await pageColours(app())).toEqual(chosen);
     await openSettings(app(), "Theme");

@@ -142,7 +142,7 @@ namespace adapter_detail {
         {
             std::tuple<Slot<std::tuple_element_t<I, Params>>...> slots;
             std::string error;
-            std::size_t key = 0;
+            [[maybe_unused]] std::size_t key = 0; // a body without parameters reads no key
             // Left to right, stopping at the first argument that fails: only that one is reported.
             bool read
                 = (fill<std::tuple_element_t<I, Params>>(std::get<I>(slots), entry, context, call, key, error)
@@ -174,7 +174,7 @@ constexpr CommandEntry command(
     auto key = keys.begin();
     [&]<std::size_t... I>(std::index_sequence<I...>)
     {
-        auto add = [&]<class P>() {
+        [[maybe_unused]] auto add = [&]<class P>() { // a body without parameters adds nothing
             using namespace adapter_detail;
             if constexpr (is_app<P>)
                 entry.handle_list[entry.handle_count++] = Handle::App;

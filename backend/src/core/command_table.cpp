@@ -1,7 +1,11 @@
 #include "core/command_table.h"
 
+#include "agents/agent_detection.h"
+#include "agents/agent_install.h"
 #include "core/adapter.h"
 #include "git/git_sync.h"
+#include "openspec/dir_exists.h"
+#include "openspec/openspec_tool.h"
 #include "project/file_pair.h"
 #include "project/file_snapshot.h"
 #include "project/file_tree.h"
@@ -11,6 +15,7 @@
 #include "storage/state_documents.h"
 #include "system/app_resources.h"
 #include "system/platform_info.h"
+#include "terminal/pty_commands.h"
 
 namespace kestrow {
 
@@ -56,17 +61,17 @@ namespace {
         command<&get_app_resources>("get_app_resources", Direct, Concurrent),
 
         // Terminals, agents and OpenSpec.
-        pending("pty_create", Direct, TerminalCreate, {State}, {{"cwd", OptionalString}}),
-        pending("pty_write", Direct, Terminal, {State}, {{"id", Id}, {"data", String}}),
-        pending("pty_read", Direct, TerminalRead, {State}, {{"id", Id}}),
-        pending("pty_resize", Direct, Terminal, {State}, {{"id", Id}, {"rows", Count16}, {"cols", Count16}}),
-        pending("pty_close", Direct, Terminal, {State}, {{"id", Id}}),
-        pending("dir_exists", Direct, Concurrent, {}, {{"path", String}}),
-        pending("agent_detect", Direct, Concurrent, {}, {{"agentType", String}}),
-        pending("agent_detect_all", Direct, Concurrent, {}),
-        pending("agent_install", Direct, Installs, {}, {{"agentType", String}}),
-        pending("openspec_version", Direct, Concurrent, {}),
-        pending("install_openspec", Direct, Installs, {}),
+        command<&terminal::pty_create>("pty_create", Direct, TerminalCreate, {"cwd"}),
+        command<&terminal::pty_write>("pty_write", Direct, Terminal, {"id", "data"}),
+        command<&terminal::pty_read>("pty_read", Direct, TerminalRead, {"id"}),
+        command<&terminal::pty_resize>("pty_resize", Direct, Terminal, {"id", "rows", "cols"}),
+        command<&terminal::pty_close>("pty_close", Direct, Terminal, {"id"}),
+        command<&openspec::dir_exists>("dir_exists", Direct, Concurrent, {"path"}),
+        command<&agents::agent_detect>("agent_detect", Direct, Concurrent, {"agentType"}),
+        command<&agents::agent_detect_all>("agent_detect_all", Direct, Concurrent),
+        command<&agents::agent_install>("agent_install", Direct, Installs, {"agentType"}),
+        command<&openspec::openspec_version>("openspec_version", Direct, Concurrent),
+        command<&openspec::install_openspec>("install_openspec", Direct, Installs),
 
         // Projects, git and skills.
         command<&project_status>("project_status", Direct, Concurrent, {"rootPath"}),

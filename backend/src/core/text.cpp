@@ -1,5 +1,6 @@
 #include "core/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kestrow {
@@ -48,31 +49,36 @@ namespace {
 
 std::size_t append_utf8_lossy(std::string_view bytes, std::string& out, Utf8Input input)
 {
+    // Well-formed bytes are copied in runs, not one sequence at a time: terminal output is almost all valid.
+    std::size_t run_start = 0;
     std::size_t position = 0;
+    auto flush_run = [&] { out.append(bytes.substr(run_start, position - run_start)); };
     while (position < bytes.size()) {
         auto lead = static_cast<std::uint8_t>(bytes[position]);
-        auto shape = shape_of(lead);
-        if (shape.length == 0) {
-            out += replacement_character;
+        if (lead < 0x80) {
             ++position;
             continue;
         }
-        std::size_t valid = 1;
-        while (valid < shape.length && position + valid < bytes.size()
+        auto shape = shape_of(lead);
+        std::size_t valid = shape.length == 0 ? 0 : 1;
+        while (valid > 0 && valid < shape.length && position + valid < bytes.size()
             && fits(static_cast<std::uint8_t>(bytes[position + valid]), valid, shape))
             ++valid;
-        if (valid == shape.length) {
-            out.append(bytes.substr(position, valid));
+        if (valid > 0 && valid == shape.length) {
             position += valid;
             continue;
         }
-        bool cut_by_end = position + valid == bytes.size();
+        flush_run();
+        bool cut_by_end = valid > 0 && position + valid == bytes.size();
         if (cut_by_end && input == Utf8Input::Continues)
             return position;
-        // A maximal ill-formed subpart: the lead byte and the continuation bytes that still fitted.
+        // A maximal ill-formed subpart: the lead byte and the continuation bytes that still fitted, or a byte that
+        // can never start a sequence.
         out += replacement_character;
-        position += valid;
+        position += std::max<std::size_t>(valid, 1);
+        run_start = position;
     }
+    flush_run();
     return position;
 }
 

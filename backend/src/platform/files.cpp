@@ -135,7 +135,11 @@ std::expected<void, std::string> replace_file(std::filesystem::path const& path,
     }
 
     auto folder = target->parent_path();
-    std::string pattern = (folder / ("." + target->filename().string() + ".XXXXXX")).string();
+    // Built by appending: g++ 12 at -O3 misreads "." + string as an overlapping copy (-Wrestrict).
+    std::string hidden_name = ".";
+    hidden_name += target->filename().string();
+    hidden_name += ".XXXXXX";
+    std::string pattern = (folder / hidden_name).string();
     // mkostemp creates the file with mode 0600 whatever the umask says.
     UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd)

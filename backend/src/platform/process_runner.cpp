@@ -1,6 +1,7 @@
 #include "platform/process_runner.h"
 
 #include "core/error_text.h"
+#include "platform/child_spawn.h"
 #include "platform/unique_fd.h"
 
 #include <array>
@@ -9,12 +10,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace kestrow {
 
@@ -24,25 +22,6 @@ namespace {
 
     // How long a process group gets between SIGTERM and SIGKILL once its time is up.
     constexpr auto kill_grace = std::chrono::milliseconds(500);
-
-    std::vector<std::string> child_environment(std::vector<EnvironmentChange> const& changes)
-    {
-        std::vector<std::string> entries;
-        for (char** entry = environ; *entry; ++entry) {
-            std::string_view text = *entry;
-            auto name = text.substr(0, text.find('='));
-            bool changed = false;
-            for (auto const& change : changes)
-                changed = changed || change.name == name;
-            if (!changed)
-                entries.emplace_back(text);
-        }
-        for (auto const& change : changes) {
-            if (change.value)
-                entries.push_back(change.name + "=" + *change.value);
-        }
-        return entries;
-    }
 
     std::string_view path_variable(std::vector<std::string> const& environment)
     {
@@ -90,29 +69,6 @@ namespace {
             return std::unexpected(errno);
         return Pipe {UniqueFd(fds[0]), UniqueFd(fds[1])};
     }
-
-    class SpawnSettings {
-    public:
-        SpawnSettings()
-        {
-            posix_spawn_file_actions_init(&m_actions);
-            posix_spawnattr_init(&m_attributes);
-        }
-        ~SpawnSettings()
-        {
-            posix_spawn_file_actions_destroy(&m_actions);
-            posix_spawnattr_destroy(&m_attributes);
-        }
-        SpawnSettings(SpawnSettings const&) = delete;
-        SpawnSettings& operator=(SpawnSettings const&) = delete;
-
-        posix_spawn_file_actions_t* actions() { return &m_actions; }
-        posix_spawnattr_t* attributes() { return &m_attributes; }
-
-    private:
-        posix_spawn_file_actions_t m_actions {};
-        posix_spawnattr_t m_attributes {};
-    };
 
     // Reads both streams until each reaches its end or the deadline passes; past the deadline the process
     // group gets SIGTERM and, after a grace period, SIGKILL.
@@ -196,24 +152,10 @@ std::expected<ProcessOutput, std::string> run_process(ProcessRequest const& requ
     if (!request.working_dir.empty())
         posix_spawn_file_actions_addchdir_np(settings.actions(), request.working_dir.c_str());
 
-    // The child starts with every signal at its default (SIGPIPE is ignored in the app) and none blocked.
-    sigset_t all_signals;
-    sigfillset(&all_signals);
-    sigset_t no_signals;
-    sigemptyset(&no_signals);
-    posix_spawnattr_setsigdefault(settings.attributes(), &all_signals);
-    posix_spawnattr_setsigmask(settings.attributes(), &no_signals);
-    posix_spawnattr_setflags(
-        settings.attributes(), POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    settings.start_clean_session();
 
-    std::vector<char*> argv;
-    for (auto const& argument : request.argv)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto const& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
+    auto argv = c_string_array(request.argv);
+    auto envp = c_string_array(environment);
 
     pid_t pid = 0;
     int spawn_error = ::posix_spawn(

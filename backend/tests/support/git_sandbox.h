@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/process_runner.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -10,37 +11,6 @@
 #include <vector>
 
 namespace kestrow::testing {
-
-// Sets environment variables for the test process and puts the old values back when it goes away. The git
-// runner passes the app's environment on, so this is how a test shapes what git sees.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment() = default;
-    ScopedEnvironment(ScopedEnvironment const&) = delete;
-    ScopedEnvironment& operator=(ScopedEnvironment const&) = delete;
-    ~ScopedEnvironment()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-    }
-
-    void set(std::string const& name, std::optional<std::string> const& value)
-    {
-        char const* old = std::getenv(name.c_str());
-        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
 
 // A test whose git runs see only a private HOME and a private global configuration (a fixed user, "main" as
 // the first branch), never the developer's or the machine's settings.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/process_runner.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -25,15 +26,6 @@ public:
         set("XDG_CONFIG_HOME", (m_temp / "config").string());
         set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (m_temp / "no-bus").string());
     }
-    ~PrivateProfile()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-    }
     PrivateProfile(PrivateProfile const&) = delete;
     PrivateProfile& operator=(PrivateProfile const&) = delete;
 
@@ -44,19 +36,14 @@ public:
     // Sets (or with nullopt removes) a variable until the profile goes away.
     void set(std::string const& name, std::optional<std::string> const& value)
     {
-        char const* old = std::getenv(name.c_str());
-        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
+        m_environment.set(name, value);
     }
 
     // The profile's variables as changes for a child's environment.
     [[nodiscard]] std::vector<EnvironmentChange> environment() const
     {
         std::vector<EnvironmentChange> changes;
-        for (auto const& [name, ignored] : m_saved) {
+        for (auto const& name : m_environment.names()) {
             char const* value = std::getenv(name.c_str());
             changes.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
         }
@@ -65,7 +52,7 @@ public:
 
 private:
     TempDir m_temp;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    ScopedEnvironment m_environment;
 };
 
 } // namespace kestrow::testing

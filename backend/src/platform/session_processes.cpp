@@ -1,0 +1,136 @@
+#include "platform/session_processes.h"
+
+#include "platform/unique_fd.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+
+namespace kestrow {
+
+namespace {
+
+    using Clock = std::chrono::steady_clock;
+
+    struct ProcessStatus {
+        char state = 0;
+        pid_t session = 0;
+    };
+
+    // The state letter and the session id from /proc/PID/stat. The program name in parentheses may hold any
+    // character, so the fields are read after its last ')'.
+    std::optional<ProcessStatus> read_status(std::string_view pid)
+    {
+        auto path = "/proc/" + std::string(pid) + "/stat";
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd)
+            return std::nullopt;
+        std::array<char, 1024> buffer {};
+        auto count = ::read(fd.get(), buffer.data(), buffer.size() - 1);
+        if (count <= 0)
+            return std::nullopt;
+        std::string_view text(buffer.data(), static_cast<std::size_t>(count));
+        auto name_end = text.rfind(')');
+        if (name_end == std::string_view::npos)
+            return std::nullopt;
+        ProcessStatus status;
+        int parent = 0;
+        int group = 0;
+        int session = 0;
+        if (std::sscanf(
+                buffer.data() + name_end + 1, " %c %d %d %d", &status.state, &parent, &group, &session)
+            != 4)
+            return std::nullopt;
+        status.session = session;
+        return status;
+    }
+
+    template<class Visit>
+    void for_each_live_member(pid_t session, Visit visit)
+    {
+        std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
+        if (!proc)
+            return;
+        while (auto const* entry = ::readdir(proc.get())) {
+            std::string_view name = entry->d_name;
+            pid_t pid = 0;
+            auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+            if (error != std::errc() || end != name.data() + name.size())
+                continue;
+            auto status = read_status(name);
+            if (status && status->session == session && status->state != 'Z' && status->state != 'X')
+                visit(pid);
+        }
+    }
+
+    // True once `leader` has been waited for (by this call or an earlier one).
+    bool reap(pid_t leader)
+    {
+        int status = 0;
+        pid_t waited = ::waitpid(leader, &status, WNOHANG);
+        return waited == leader || (waited < 0 && errno == ECHILD);
+    }
+
+    template<class Done>
+    bool wait_until(Done done, std::chrono::milliseconds limit)
+    {
+        auto deadline = Clock::now() + limit;
+        auto pause = std::chrono::milliseconds(1);
+        while (!done()) {
+            if (Clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+} // namespace
+
+bool session_has_live_process(pid_t session)
+{
+    bool found = false;
+    for_each_live_member(session, [&found](pid_t) { found = true; });
+    return found;
+}
+
+void end_session(pid_t leader, std::chrono::milliseconds grace)
+{
+    bool reaped = false;
+    auto over = [&] {
+        reaped = reaped || reap(leader);
+        return reaped && !session_has_live_process(leader);
+    };
+    for (int signal : {0, SIGHUP, SIGKILL}) {
+        if (signal != 0) {
+            if (!reaped)
+                ::kill(leader, signal);
+            for_each_live_member(leader, [signal](pid_t pid) {
+                ::kill(pid, signal);
+                if (signal == SIGHUP)
+                    ::kill(pid, SIGCONT);
+            });
+        }
+        if (wait_until(over, grace))
+            return;
+    }
+    // Killed, but still not gone (in the middle of a system call that cannot be interrupted): the leader is
+    // ours to reap, whatever the rest of its session does.
+    if (!reaped) {
+        int status = 0;
+        while (::waitpid(leader, &status, 0) < 0 && errno == EINTR) { }
+    }
+}
+
+} // namespace kestrow

@@ -1,0 +1,81 @@
+#include "terminal/pty_commands.h"
+
+#include "platform/default_shell.h"
+#include "terminal/shell_working_dir.h"
+
+namespace kestrow::terminal {
+
+namespace {
+
+    PtyLaunch shell_launch(std::optional<std::string> const& cwd)
+    {
+        auto shell = terminal_shell();
+        return PtyLaunch {
+            .program = std::move(shell.program),
+            .args = std::move(shell.args),
+            .environment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"FORCE_COLOR", "1"}},
+            .working_dir = shell_working_dir(cwd),
+            .size = {.rows = 24, .cols = 80},
+        };
+    }
+
+    // The open session of `id`: not_found_error past the last slot, closed_error for an emptied one.
+    std::expected<PtyState::Session, std::string> open_session(PtyState& state, TerminalId id)
+    {
+        auto session = state.find(id);
+        if (session && !*session)
+            return std::unexpected(closed_error);
+        return session;
+    }
+
+} // namespace
+
+std::expected<TerminalId, std::string> pty_create(PtyState& state, std::optional<std::string> cwd)
+{
+    auto session = PtySession::start(shell_launch(cwd));
+    if (!session)
+        return std::unexpected(std::move(session.error()));
+    return state.add(std::move(*session));
+}
+
+std::expected<void, std::string> pty_write(PtyState& state, TerminalId id, std::string data)
+{
+    auto session = open_session(state, id);
+    if (!session)
+        return std::unexpected(std::move(session.error()));
+    return (*session)->write(data);
+}
+
+std::expected<std::string, std::string> pty_read(PtyState& state, TerminalId id)
+{
+    auto session = state.find(id);
+    if (!session)
+        return std::unexpected(std::move(session.error()));
+    if (!*session)
+        return std::string();
+    return (*session)->read();
+}
+
+std::expected<void, std::string> pty_resize(
+    PtyState& state, TerminalId id, std::uint16_t rows, std::uint16_t cols)
+{
+    auto session = open_session(state, id);
+    if (!session)
+        return std::unexpected(std::move(session.error()));
+    return (*session)->resize({.rows = rows, .cols = cols});
+}
+
+std::expected<void, std::string> pty_close(PtyState& state, TerminalId id)
+{
+    auto session = state.take(id);
+    if (!session) {
+        if (session.error() == not_found_error)
+            return {};
+        return std::unexpected(std::move(session.error()));
+    }
+    if (*session)
+        (*session)->close();
+    return {};
+}
+
+} // namespace kestrow::terminal

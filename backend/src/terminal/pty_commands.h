@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/arguments.h"
+#include "terminal/pty_state.h"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+// The terminal commands of the pages. A terminal's output is never pushed: the page polls pty_read.
+namespace kestrow::terminal {
+
+// Starts the terminal's shell in a new pseudo terminal of 24 rows and 80 columns and answers its id.
+std::expected<TerminalId, std::string> pty_create(PtyState& state, std::optional<std::string> cwd);
+std::expected<void, std::string> pty_write(PtyState& state, TerminalId id, std::string data);
+// Everything the terminal printed since the last read; an empty string for a closed terminal.
+std::expected<std::string, std::string> pty_read(PtyState& state, TerminalId id);
+std::expected<void, std::string> pty_resize(
+    PtyState& state, TerminalId id, std::uint16_t rows, std::uint16_t cols);
+// Ends the terminal and everything running in it. Closing an unknown or closed id succeeds.
+std::expected<void, std::string> pty_close(PtyState& state, TerminalId id);
+
+} // namespace kestrow::terminal

@@ -1,0 +1,187 @@
+#include "terminal/pty_session.h"
+
+#include "core/error_text.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace kestrow::terminal {
+
+namespace {
+
+    using Clock = std::chrono::steady_clock;
+
+    // Small reads hand output to the page in small slices.
+    constexpr std::size_t read_size = 512;
+    // Past this much unread text the reader stops reading, and the program waits on its terminal until the
+    // page takes the text: memory stays flat however long a hidden terminal goes unread, and nothing is lost.
+    constexpr std::size_t output_capacity = 4 * 1024 * 1024;
+    // A write gives up when the program has taken none of its input for this long, so a program that never
+    // reads cannot hold up the terminal's later commands (its close among them) forever.
+    constexpr auto input_stall_limit = std::chrono::seconds(5);
+    // How long the programs of a closed terminal get to end after the hang-up before they are signalled.
+    constexpr auto close_grace = std::chrono::milliseconds(500);
+    constexpr std::string_view close_text = "exit\n";
+
+} // namespace
+
+std::expected<std::shared_ptr<PtySession>, std::string> PtySession::start(PtyLaunch const& launch)
+{
+    auto stop = Wakeup::create();
+    if (!stop)
+        return std::unexpected(stop.error());
+    auto drained = Wakeup::create();
+    if (!drained)
+        return std::unexpected(drained.error());
+    auto process = PtyProcess::start(launch);
+    if (!process)
+        return std::unexpected(process.error());
+    auto session
+        = std::make_shared<PtySession>(Token {}, std::move(*process), std::move(*stop), std::move(*drained));
+    try {
+        session->m_reader = std::thread([reader = session.get()] { reader->read_loop(); });
+    } catch (std::system_error const& error) {
+        // The session goes away with this return, and ends its program with it.
+        return std::unexpected(os_error_text(error.code().value()));
+    }
+    return session;
+}
+
+PtySession::PtySession(Token, PtyProcess process, Wakeup stop, Wakeup drained)
+    : m_process(std::move(process))
+    , m_stop(std::move(stop))
+    , m_drained(std::move(drained))
+    , m_output(output_capacity)
+{
+}
+
+PtySession::~PtySession()
+{
+    close();
+}
+
+std::expected<void, std::string> PtySession::write(std::string_view data)
+{
+    std::lock_guard lock(m_io);
+    if (m_closed)
+        return std::unexpected(closed_error);
+    auto last_progress = Clock::now();
+    while (!data.empty()) {
+        auto count = ::write(m_process.master(), data.data(), data.size());
+        if (count > 0) {
+            data.remove_prefix(static_cast<std::size_t>(count));
+            last_progress = Clock::now();
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno != EAGAIN)
+            return std::unexpected(os_error_text(errno));
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            input_stall_limit - (Clock::now() - last_progress));
+        if (left.count() <= 0)
+            return std::unexpected(os_error_text(EAGAIN));
+        std::array<pollfd, 2> waiting {{{m_process.master(), POLLOUT, 0}, {m_stop.fd(), POLLIN, 0}}};
+        if (::poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) < 0 && errno != EINTR)
+            return std::unexpected(os_error_text(errno));
+        if (waiting[1].revents != 0)
+            return std::unexpected(closed_error);
+    }
+    return {};
+}
+
+std::expected<std::string, std::string> PtySession::read()
+{
+    auto taken = m_output.with([](OutputQueue& queue) {
+        bool was_full = queue.full();
+        return std::pair(queue.take(), was_full);
+    });
+    if (!taken)
+        return std::unexpected(taken.error());
+    if (taken->second)
+        m_drained.signal();
+    return std::move(taken->first);
+}
+
+std::expected<void, std::string> PtySession::resize(TerminalSize size)
+{
+    std::lock_guard lock(m_io);
+    if (m_closed)
+        return std::unexpected(closed_error);
+    return m_process.resize(size);
+}
+
+void PtySession::close()
+{
+    // First, without the lock: a write waiting for the program to take its input stops and lets go of it.
+    m_stop.signal();
+    std::lock_guard lock(m_io);
+    if (m_closed)
+        return;
+    m_closed = true;
+    // The shell's cue to end by itself; the hang-up below ends it in any case.
+    [[maybe_unused]] auto typed = ::write(m_process.master(), close_text.data(), close_text.size());
+    // Load bearing: the reader is joined before the terminal is closed, so it never reads a descriptor
+    // that was closed under it, or reused.
+    if (m_reader.joinable())
+        m_reader.join();
+    m_process.hang_up(close_grace);
+}
+
+void PtySession::read_loop() noexcept
+{
+    try {
+        pump();
+    } catch (...) {
+        // The queue is poisoned now, and every read says so; there is nobody else to tell.
+    }
+}
+
+void PtySession::pump()
+{
+    std::array<char, read_size> buffer;
+    bool full = false;
+    while (true) {
+        std::array<pollfd, 3> waiting {{
+            {full ? -1 : m_process.master(), POLLIN, 0},
+            {m_stop.fd(), POLLIN, 0},
+            {m_drained.fd(), POLLIN, 0},
+        }};
+        if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (waiting[1].revents != 0)
+            return;
+        if (waiting[2].revents != 0) {
+            m_drained.clear();
+            auto still_full = m_output.with([](OutputQueue const& queue) { return queue.full(); });
+            if (!still_full)
+                return;
+            full = *still_full;
+        }
+        if (waiting[0].revents == 0)
+            continue;
+        auto count = ::read(m_process.master(), buffer.data(), buffer.size());
+        if (count < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        // The end of the output: EIO once no program holds the terminal's child side any more.
+        if (count <= 0)
+            break;
+        auto now_full = m_output.with([&](OutputQueue& queue) {
+            queue.append({buffer.data(), static_cast<std::size_t>(count)});
+            return queue.full();
+        });
+        if (!now_full)
+            return;
+        full = *now_full;
+    }
+    [[maybe_unused]] auto finished = m_output.with([](OutputQueue& queue) { queue.finish(); });
+}
+
+} // namespace kestrow::terminal

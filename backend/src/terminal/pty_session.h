@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/pty.h"
+#include "platform/wakeup.h"
+#include "terminal/guarded.h"
+#include "terminal/output_queue.h"
+
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace kestrow::terminal {
+
+// The answer of a command for a terminal that was closed.
+inline constexpr char const* closed_error = "PTY instance is closed";
+
+// One terminal: a program in a pseudo terminal and the thread that reads its output into a bounded queue
+// for the page to poll. A session only moves forward: running, then closed.
+//
+// Its locks are never held together: `m_io` for the terminal's input, size and closing, the output queue's
+// own lock for the text. A write waits while the program does not take its input, but never longer than
+// the program stays stuck, and never past close(); reads never wait.
+class PtySession {
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    [[nodiscard]] static std::expected<std::shared_ptr<PtySession>, std::string> start(
+        PtyLaunch const& launch);
+
+    PtySession(Token, PtyProcess process, Wakeup stop, Wakeup drained);
+    PtySession(PtySession const&) = delete;
+    PtySession& operator=(PtySession const&) = delete;
+    ~PtySession();
+
+    // Writes all of `data`. Fails with the OS error text when the terminal refuses it, or when the program
+    // has taken none of it for several seconds.
+    [[nodiscard]] std::expected<void, std::string> write(std::string_view data);
+    // All output queued so far, an empty string when there is none.
+    [[nodiscard]] std::expected<std::string, std::string> read();
+    [[nodiscard]] std::expected<void, std::string> resize(TerminalSize size);
+    // Types "exit\n", stops the reader, hangs the terminal up and ends its programs. Later calls do nothing.
+    void close();
+
+private:
+    void read_loop() noexcept;
+    void pump();
+
+    std::mutex m_io;
+    PtyProcess m_process;
+    bool m_closed = false;
+    // Signalled once, by close(): the reader and a waiting write stop.
+    Wakeup m_stop;
+    // Signalled by read() when it emptied a full queue: the reader goes on.
+    Wakeup m_drained;
+    Guarded<OutputQueue> m_output;
+    std::thread m_reader;
+};
+
+} // namespace kestrow::terminal

@@ -1,0 +1,103 @@
+#include "app/start_backend.h"
+#include "platform/process_runner.h"
+#include "support/calls.h"
+#include "terminal_fixture.h"
+#include "tools/headless_app.h"
+
+#include <future>
+#include <sstream>
+
+namespace kestrow::terminal {
+namespace {
+
+    using namespace std::chrono_literals;
+
+    // Terminal commands as the pages send them: through the command table and its lanes.
+    class BackendTerminalTest : public TerminalTest {
+    protected:
+        std::future<Answer> send(std::string command, nlohmann::json args)
+        {
+            auto pending = testing::make_call(std::move(command), std::move(args));
+            EXPECT_TRUE(m_backend->dispatch(pending.call));
+            return std::move(pending.answer);
+        }
+
+        nlohmann::json value(std::future<Answer> answer)
+        {
+            auto got = answer.get();
+            EXPECT_TRUE(got) << got.error();
+            return got ? nlohmann::json::parse(*got) : nlohmann::json();
+        }
+
+        void read_until(TerminalId id, std::string_view needle)
+        {
+            std::string seen;
+            auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (seen.find(needle) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                seen += value(send("pty_read", {{"id", id}})).get<std::string>();
+                std::this_thread::sleep_for(5ms);
+            }
+            EXPECT_NE(seen.find(needle), std::string::npos) << seen;
+        }
+
+    private:
+        HeadlessApp m_app;
+        std::unique_ptr<Backend> m_backend = start_backend(m_app);
+    };
+
+    TEST_F(BackendTerminalTest, AWriterBlockedOnOneTerminalDoesNotDelayAnother)
+    {
+        auto stuck = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
+        auto other = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
+        value(send("pty_write", {{"id", stuck}, {"data", "echo a-$((1+1)); sleep 3; cat >/dev/null\n"}}));
+        read_until(stuck, "a-2");
+
+        // Far more input than the terminal buffers while sleep does not read it.
+        std::string lines;
+        while (lines.size() < 1024 * 1024)
+            lines += "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde\n";
+        auto blocked = send("pty_write", {{"id", stuck}, {"data", lines}});
+        ASSERT_EQ(blocked.wait_for(300ms), std::future_status::timeout) << "the write did not block";
+
+        value(send("pty_write", {{"id", other}, {"data", "echo b-$((1+1))\n"}}));
+        read_until(other, "b-2");
+        EXPECT_EQ(blocked.wait_for(0s), std::future_status::timeout)
+            << "the other terminal was served while the write was still blocked";
+        EXPECT_TRUE(blocked.get()) << "the write completes once the program reads";
+    }
+
+    TEST(TerminalDriver, ATerminalAnswersThroughTheCommandDriver)
+    {
+        testing::TempDir temp;
+        std::filesystem::create_directories(temp / "home");
+        auto request = [](std::string const& cmd, nlohmann::json args) {
+            return "printf '%s\\n' '" + nlohmann::json({{"cmd", cmd}, {"args", args}}).dump() + "'; ";
+        };
+        std::string reads;
+        for (int i = 0; i < 20; ++i)
+            reads += "/bin/sleep 0.2; " + request("pty_read", {{"id", 0}});
+        auto line = "{ " + request("pty_create", {{"cwd", nullptr}})
+            + request("pty_write", {{"id", 0}, {"data", "echo hi-$((40+2))\n"}}) + reads
+            + request("pty_close", {{"id", 0}}) + request("pty_write", {{"id", 0}, {"data", "x"}}) + "} | '"
+            + KESTROW_INVOKE_PATH + "'";
+        auto process = shell_command(line);
+        process.environment = {{"HOME", (temp / "home").string()}, {"KESTROW_SHELL", "/bin/sh"}};
+        auto output = run_process(process);
+        ASSERT_TRUE(output && output->succeeded()) << (output ? output->err : output.error());
+
+        std::vector<nlohmann::json> replies;
+        std::istringstream text(output->out);
+        for (std::string reply; std::getline(text, reply);)
+            replies.push_back(nlohmann::json::parse(reply));
+        ASSERT_EQ(replies.size(), 24u);
+        EXPECT_EQ(replies.front(), nlohmann::json({{"ok", true}, {"value", 0}}));
+        std::string printed;
+        for (std::size_t i = 2; i < 22; ++i)
+            printed += replies[i]["value"].get<std::string>();
+        EXPECT_NE(printed.find("hi-42"), std::string::npos) << printed;
+        EXPECT_EQ(replies[22], nlohmann::json({{"ok", true}, {"value", nullptr}}));
+        EXPECT_EQ(replies[23], nlohmann::json({{"ok", false}, {"error", "PTY instance is closed"}}));
+    }
+
+} // namespace
+} // namespace kestrow::terminal

@@ -1,0 +1,358 @@
+#include "terminal/pty_commands.h"
+
+#include "platform/session_processes.h"
+#include "terminal_fixture.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace kestrow::terminal {
+namespace {
+
+    using namespace std::chrono_literals;
+
+    template<class T>
+    std::string outcome(std::expected<T, std::string> const& result)
+    {
+        if (!result)
+            return "error: " + result.error();
+        if constexpr (std::is_same_v<T, std::string>)
+            return "ok: " + *result;
+        else
+            return "ok";
+    }
+
+    std::set<std::string> open_descriptors()
+    {
+        std::set<std::string> names;
+        for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::size_t thread_count()
+    {
+        auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+        return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+    }
+
+    std::size_t resident_kib()
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:"))
+                return std::stoul(line.substr(6));
+        }
+        return 0;
+    }
+
+    // The first child of `parent` found in /proc, or 0.
+    pid_t child_of(pid_t parent)
+    {
+        for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+                continue;
+            std::istringstream fields(line.substr(line.rfind(')') + 1));
+            char state = 0;
+            pid_t parent_of_entry = 0;
+            if (fields >> state >> parent_of_entry && parent_of_entry == parent)
+                return std::stoi(entry.path().filename().string());
+        }
+        return 0;
+    }
+
+    // How many bytes process `pid` has written so far.
+    std::uint64_t bytes_written(pid_t pid)
+    {
+        std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+        for (std::string line; std::getline(io, line);) {
+            if (line.starts_with("wchar:"))
+                return std::stoull(line.substr(6));
+        }
+        return 0;
+    }
+
+    // The shell's process id (which is also its session's id) in what `echo pid-$$` printed.
+    pid_t pid_in(std::string const& seen)
+    {
+        pid_t pid = 0;
+        for (auto at = seen.find("pid-"); at != std::string::npos; at = seen.find("pid-", at + 1)) {
+            auto digits = seen.data() + at + 4;
+            if (std::from_chars(digits, seen.data() + seen.size(), pid).ec == std::errc())
+                return pid;
+        }
+        ADD_FAILURE() << "no pid in: " << seen;
+        return pid;
+    }
+
+    TEST_F(TerminalTest, IdsAreNeverReusedAndClosedOrUnknownIdsAnswerTheirTexts)
+    {
+        EXPECT_EQ(create(), 0u);
+        EXPECT_EQ(create(), 1u);
+        EXPECT_EQ(create(), 2u);
+        EXPECT_EQ(outcome(pty_close(state(), 1)), "ok");
+        EXPECT_EQ(create(), 3u);
+
+        use_shell("/no/such/shell");
+        EXPECT_EQ(
+            outcome(pty_create(state(), std::nullopt)), "error: No such file or directory (os error 2)");
+        use_shell("/bin/sh");
+        EXPECT_EQ(create(), 4u) << "a terminal that failed to start uses no id";
+
+        struct Case {
+            char const* what;
+            std::string answer;
+            char const* expected;
+        };
+        Case const cases[] = {
+            {"write closed", outcome(pty_write(state(), 1, "x")), "error: PTY instance is closed"},
+            {"resize closed", outcome(pty_resize(state(), 1, 30, 100)), "error: PTY instance is closed"},
+            {"read closed", outcome(pty_read(state(), 1)), "ok: "},
+            {"close closed", outcome(pty_close(state(), 1)), "ok"},
+            {"write unknown", outcome(pty_write(state(), 5, "x")), "error: PTY instance not found"},
+            {"resize unknown", outcome(pty_resize(state(), 5, 30, 100)), "error: PTY instance not found"},
+            {"read unknown", outcome(pty_read(state(), 5)), "error: PTY instance not found"},
+            {"close unknown", outcome(pty_close(state(), 5)), "ok"},
+            {"close unknown again", outcome(pty_close(state(), 5)), "ok"},
+            {"empty write", outcome(pty_write(state(), 0, "")), "ok"},
+        };
+        for (auto const& c : cases)
+            EXPECT_EQ(c.answer, c.expected) << c.what;
+        EXPECT_EQ(create(), 5u) << "closing an id beyond the list adds no slot";
+    }
+
+    TEST_F(TerminalTest, BashAndShRunCommandsWithTheTerminalsEnvironmentAndSize)
+    {
+        set_env("TERM", "dumb");
+        set_env("COLORTERM", std::nullopt);
+        set_env("FORCE_COLOR", "0");
+        for (auto shell : {"/bin/bash", "/bin/sh"}) {
+            SCOPED_TRACE(shell);
+            use_shell(shell);
+            auto id = create();
+            write(id, "echo hi-$((40+2))\n");
+            read_until(id, "hi-42");
+            write(id, "echo \"[$TERM $COLORTERM $FORCE_COLOR]\"; stty size\n");
+            auto seen = read_until(id, "24 80");
+            EXPECT_NE(seen.find("[xterm-256color truecolor 1]"), std::string::npos) << seen;
+            ASSERT_EQ(outcome(pty_resize(state(), id, 30, 100)), "ok");
+            write(id, "stty size\n");
+            read_until(id, "30 100");
+            EXPECT_EQ(outcome(pty_close(state(), id)), "ok");
+        }
+    }
+
+    TEST_F(TerminalTest, TheShellStartsInTheGivenFolderElseHomeElseTheAppsFolder)
+    {
+        std::filesystem::create_directories(temp() / "work");
+        testing::write_file(temp() / "file", "x");
+        auto work = std::filesystem::canonical(temp() / "work").string();
+        auto app_folder = std::filesystem::current_path().string();
+        struct Case {
+            std::optional<std::string> cwd;
+            std::optional<std::string> home;
+            std::string folder;
+        };
+        Case const cases[] = {
+            {work, home().string(), work},
+            {(temp() / "missing").string(), home().string(), home().string()},
+            {(temp() / "file").string(), home().string(), home().string()},
+            {std::nullopt, home().string(), home().string()},
+            {(temp() / "missing").string(), (temp() / "no-home").string(), app_folder},
+            {std::nullopt, std::nullopt, app_folder},
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.cwd.value_or("(none)") + " with HOME " + c.home.value_or("(unset)"));
+            set_env("HOME", c.home);
+            auto id = create(c.cwd);
+            write(id, "printf '[%s]\\n' \"$(pwd -P)\"\n");
+            read_until(id, "[" + c.folder + "]");
+            EXPECT_EQ(outcome(pty_close(state(), id)), "ok");
+        }
+    }
+
+    TEST_F(TerminalTest, KestrowShellIsTrimmedAndABlankOneFallsBackToTheLoginShell)
+    {
+        struct Case {
+            std::string kestrow_shell;
+            std::string program;
+        };
+        set_env("SHELL", "/bin/bash");
+        for (auto const& c : {Case {" /bin/sh ", "/bin/sh"}, Case {"   ", "/bin/bash"}}) {
+            use_shell(c.kestrow_shell);
+            auto id = create();
+            write(id, "echo \"[$0]\"\n");
+            read_until(id, "[" + c.program + "]");
+            EXPECT_EQ(outcome(pty_close(state(), id)), "ok");
+        }
+    }
+
+    TEST_F(TerminalTest, CharactersCutByTheReadSizeArriveWhole)
+    {
+        // 3000 three-byte characters in one burst: 512-byte reads cut many of them.
+        auto id = create();
+        write(id, "printf '\\342\\224\\200%.0s' $(seq 3000); echo end-$((1+1))\n");
+        auto seen = read_until(id, "end-2");
+        std::size_t characters = 0;
+        for (auto at = seen.find("\xE2\x94\x80"); at != std::string::npos;
+             at = seen.find("\xE2\x94\x80", at + 3))
+            ++characters;
+        EXPECT_EQ(characters, 3000u);
+        EXPECT_EQ(seen.find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
+    }
+
+    TEST_F(TerminalTest, AFloodNobodyReadsKeepsMemoryFlatAndLosesNothing)
+    {
+        constexpr int last_number = 25'000'000; // about 214 MB of output
+        auto id = create();
+        write(id, "echo pid-$$ $((6*7))\n");
+        auto shell = pid_in(read_until(id, " 42"));
+        auto resident_before = resident_kib();
+        write(id,
+            "stty -echo -onlcr; printf 'BEG''IN\\n'; seq 1 " + std::to_string(last_number)
+                + "; printf 'E''ND\\n'\n");
+
+        // Nobody reads, so seq must come to a stop once the queue is full, long before it is done.
+        pid_t seq = 0;
+        for (int i = 0; i < 500 && seq == 0; ++i, std::this_thread::sleep_for(10ms))
+            seq = child_of(shell);
+        ASSERT_NE(seq, 0) << "seq did not start";
+        std::uint64_t written = 0;
+        for (int unchanged = 0; unchanged < 5;) {
+            std::this_thread::sleep_for(200ms);
+            auto now = bytes_written(seq);
+            unchanged = now == written ? unchanged + 1 : 0;
+            written = now;
+        }
+        EXPECT_LT(written, 16u * 1024 * 1024) << "the unread output was taken in without bound";
+        EXPECT_LT(resident_kib(), resident_before + 48 * 1024) << "the unread output was queued in memory";
+
+        auto fnv = [](std::uint64_t hash, std::string_view bytes) {
+            for (unsigned char byte : bytes)
+                hash = (hash ^ byte) * 0x100000001b3ull;
+            return hash;
+        };
+        std::uint64_t expected_hash = 0xcbf29ce484222325ull;
+        std::size_t expected_size = 0;
+        std::array<char, 16> number;
+        for (int i = 1; i <= last_number; ++i) {
+            auto end = std::to_chars(number.data(), number.data() + number.size(), i).ptr;
+            *end++ = '\n';
+            std::string_view line(number.data(), static_cast<std::size_t>(end - number.data()));
+            expected_hash = fnv(expected_hash, line);
+            expected_size += line.size();
+        }
+
+        std::string head;
+        bool in_body = false;
+        bool ended = false;
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        std::size_t size = 0;
+        auto deadline = std::chrono::steady_clock::now() + 5min;
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
+            auto text = pty_read(state(), id);
+            ASSERT_TRUE(text) << text.error();
+            if (text->empty()) {
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            std::string_view body = *text;
+            if (!in_body) {
+                head += *text;
+                auto begin = head.find("BEGIN\n");
+                if (begin == std::string::npos)
+                    continue;
+                in_body = true;
+                body = std::string_view(head).substr(begin + 6);
+            }
+            // The numbers hold no letter: the first 'E' starts the end marker.
+            auto end = body.find('E');
+            ended = end != std::string_view::npos;
+            body = body.substr(0, end);
+            hash = fnv(hash, body);
+            size += body.size();
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(size, expected_size);
+        EXPECT_EQ(hash, expected_hash);
+    }
+
+    TEST_F(TerminalTest, ClosingLeavesNoProcessThreadDescriptorOrZombie)
+    {
+        auto descriptors_before = open_descriptors();
+        auto threads_before = thread_count();
+        for (int cycle = 0; cycle < 200; ++cycle) {
+            auto id = create();
+            // "exit" reaches sleep, which does not read it.
+            write(id, "echo go-$((1+1)); sleep 30\n");
+            read_until(id, "go-2");
+            ASSERT_EQ(outcome(pty_close(state(), id)), "ok");
+        }
+        // A shell that ended by itself before its terminal was closed.
+        auto ended = create();
+        write(ended, "echo bye-$((1+1)); exit\n");
+        read_until(ended, "bye-2");
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(outcome(pty_read(state(), ended)), "ok: ");
+        ASSERT_EQ(outcome(pty_close(state(), ended)), "ok");
+
+        EXPECT_EQ(open_descriptors(), descriptors_before);
+        EXPECT_EQ(thread_count(), threads_before);
+        int status = 0;
+        EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a child was left unreaped";
+        EXPECT_EQ(errno, ECHILD);
+    }
+
+    TEST_F(TerminalTest, ClosingEndsProgramsThatIgnoreTheHangUp)
+    {
+        struct Case {
+            char const* shell;
+            char const* line;
+        };
+        Case const cases[] = {
+            {"/bin/sh", "trap '' HUP; echo go-$((1+1)); sleep 30"},
+            {"/bin/bash", "trap '' HUP; echo go-$((1+1)); sleep 30"},
+            {"/bin/bash", "(trap '' HUP; exec sleep 30) & echo go-$((1+1))"},
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(c.shell) + ": " + c.line);
+            use_shell(c.shell);
+            auto id = create();
+            write(id, "echo pid-$$ $((6*7))\n");
+            auto pid = pid_in(read_until(id, " 42"));
+            write(id, std::string(c.line) + "\n");
+            read_until(id, "go-2");
+            ASSERT_TRUE(session_has_live_process(pid));
+            auto started = std::chrono::steady_clock::now();
+            ASSERT_EQ(outcome(pty_close(state(), id)), "ok");
+            EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+            EXPECT_FALSE(session_has_live_process(pid));
+        }
+    }
+
+    TEST_F(TerminalTest, TerminalsStillOpenEndWithTheState)
+    {
+        std::vector<pid_t> sessions;
+        {
+            PtyState app_state;
+            for (auto line : {"sleep 30", "trap '' HUP; sleep 30"}) {
+                auto id = pty_create(app_state, std::nullopt);
+                ASSERT_TRUE(id) << id.error();
+                ASSERT_TRUE(pty_write(app_state, *id, "echo pid-$$ $((6*7)); " + std::string(line) + "\n"));
+                sessions.push_back(pid_in(read_until(app_state, *id, " 42")));
+            }
+        }
+        for (auto pid : sessions)
+            EXPECT_FALSE(session_has_live_process(pid));
+        int status = 0;
+        EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a child was left unreaped";
+    }
+
+} // namespace
+} // namespace kestrow::terminal
