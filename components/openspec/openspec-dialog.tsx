@@ -1,11 +1,222 @@
 "use client";
 
+import { LoaderCircle, X } from "lucide-react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
+import { installOpenspec, openspecVersion } from "@/lib/tools";
+
 export interface OpenSpecDialogProps {
   isOpen: boolean;
   onClose: () => void;
 }
 
-// Installs the OpenSpec tool. Draws nothing until the OpenSpec dialog lands.
-export function OpenSpecDialog(_props: OpenSpecDialogProps) {
-  return null;
+type Status = "checking" | "not_installed" | "installing" | "installed" | "error";
+
+const reasons = [
+  "Align with AI on what to build before code is written",
+  "Keep specs organized — each change gets its own folder",
+  "Iterate freely — no rigid phase gates or ceremony",
+];
+
+const steps = [
+  ["/opsx:propose <your-idea>", "Creates spec folder with proposal, specs, design, and tasks"],
+  ["/opsx:apply", "Implements tasks from the spec checklist"],
+  ["/opsx:archive", "Archives completed specs to openspec/changes/archive/"],
+];
+
+const philosophy = ["Fluid not rigid", "Iterative not waterfall", "Easy not complex", "Brownfield + Greenfield"];
+
+const fullWidthButton = "w-full rounded-md px-4 py-2 text-sm font-medium text-white";
+
+function Working({ text }: { text: string }) {
+  return (
+    <div className="flex items-center justify-center gap-2 py-10 text-sm text-muted-foreground">
+      <LoaderCircle size={16} className="animate-spin" />
+      {text}
+    </div>
+  );
+}
+
+function Notice({ tone, mark, children }: { tone: string; mark: string; children: ReactNode }) {
+  return (
+    <div className={`flex gap-3 rounded-md border p-3 ${tone}`}>
+      <span className="font-bold">{mark}</span>
+      <div className="min-w-0 space-y-0.5">{children}</div>
+    </div>
+  );
+}
+
+function SmallHeading({ children }: { children: ReactNode }) {
+  return <h4 className="text-xs font-semibold tracking-wider text-muted-foreground">{children}</h4>;
+}
+
+function NotInstalled({ onInstall }: { onInstall: () => void }) {
+  return (
+    <div className="space-y-4">
+      <Notice tone="border-yellow-500/40 bg-yellow-500/10 text-yellow-500" mark="!">
+        <p className="font-medium">OpenSpec not installed</p>
+        <p className="text-sm opacity-80">Install @fission-ai/openspec to enable spec management</p>
+      </Notice>
+      <div className="space-y-2">
+        <h3 className="text-sm font-medium">Why use OpenSpec?</h3>
+        <ul className="space-y-1.5 text-sm text-muted-foreground">
+          {reasons.map((reason) => (
+            <li key={reason} className="flex gap-2">
+              <span className="text-green-500">✓</span>
+              {reason}
+            </li>
+          ))}
+        </ul>
+      </div>
+      <button type="button" className={`${fullWidthButton} bg-blue-600 hover:bg-blue-500`} onClick={onInstall}>
+        Install OpenSpec
+      </button>
+    </div>
+  );
+}
+
+function Installed({ version, onDone }: { version: string | null; onDone: () => void }) {
+  return (
+    <div className="space-y-4">
+      <Notice tone="border-green-500/40 bg-green-500/10 text-green-500" mark="✓">
+        <p className="font-medium">OpenSpec installed</p>
+        <p className="text-sm opacity-80">Version: {version ?? "latest"}</p>
+      </Notice>
+      <div className="space-y-2">
+        <h3 className="text-sm font-medium">3-Step Workflow</h3>
+        <ol className="space-y-2">
+          {steps.map(([command, explanation], index) => (
+            <li key={command} className="flex gap-3 text-sm">
+              <span className="flex size-5 shrink-0 items-center justify-center rounded-full bg-blue-500/20 text-xs text-blue-400">
+                {index + 1}
+              </span>
+              <div>
+                <code className="font-mono text-foreground">{command}</code>
+                <p className="text-muted-foreground">{explanation}</p>
+              </div>
+            </li>
+          ))}
+        </ol>
+      </div>
+      <div className="space-y-2 border-t pt-3">
+        <SmallHeading>PHILOSOPHY</SmallHeading>
+        <div className="grid grid-cols-2 gap-1 text-sm text-muted-foreground">
+          {philosophy.map((phrase) => (
+            <span key={phrase}>{phrase}</span>
+          ))}
+        </div>
+      </div>
+      <div className="space-y-2 border-t pt-3 text-sm text-muted-foreground">
+        <SmallHeading>ALSO AVAILABLE</SmallHeading>
+        <p className="font-mono text-xs">
+          /opsx:new, /opsx:continue, /opsx:ff, /opsx:verify, /opsx:bulk-archive, /opsx:onboard
+        </p>
+        <p>
+          Run <code className="rounded bg-muted px-1 py-0.5 font-mono text-xs text-foreground">openspec config profile</code>{" "}
+          to enable expanded workflow
+        </p>
+      </div>
+      <button type="button" className={`${fullWidthButton} bg-neutral-700 hover:bg-neutral-600`} onClick={onDone}>
+        Done
+      </button>
+    </div>
+  );
+}
+
+function Failed({ error, onRetry }: { error: string | null; onRetry: () => void }) {
+  return (
+    <div className="space-y-4">
+      <Notice tone="border-red-500/40 bg-red-500/10 text-red-500" mark="✗">
+        <p className="font-medium">Installation failed</p>
+        <p className="text-sm break-words whitespace-pre-wrap opacity-80">{error ?? "Unknown error"}</p>
+      </Notice>
+      <button type="button" className={`${fullWidthButton} bg-blue-600 hover:bg-blue-500`} onClick={onRetry}>
+        Try Again
+      </button>
+    </div>
+  );
+}
+
+/** Checks whether the OpenSpec tool is installed, installs it, and shows how to work with it. */
+export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
+  const [status, setStatus] = useState<Status>("checking");
+  const [version, setVersion] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  // Each opening starts afresh; answers of calls made in an earlier opening are dropped.
+  const opening = useRef(0);
+
+  useEffect(() => {
+    const current = ++opening.current;
+    if (!isOpen) return;
+    setStatus("checking");
+    setError(null);
+    setVersion(null);
+    openspecVersion().then(
+      (found) => {
+        if (current !== opening.current) return;
+        if (found) setVersion(found);
+        setStatus(found ? "installed" : "not_installed");
+      },
+      (reason: unknown) => {
+        if (current !== opening.current) return;
+        setError(String(reason));
+        setStatus("not_installed");
+      },
+    );
+  }, [isOpen]);
+
+  const install = useCallback(async () => {
+    const current = opening.current;
+    setStatus("installing");
+    setError(null);
+    try {
+      const answer = await installOpenspec();
+      if (current !== opening.current) return;
+      if (answer.success) {
+        setVersion("latest");
+        setStatus("installed");
+      } else {
+        setError(answer.stderr || answer.stdout || "Installation failed.");
+        setStatus("error");
+      }
+    } catch (reason) {
+      if (current !== opening.current) return;
+      setError(String(reason));
+      setStatus("error");
+    }
+  }, []);
+
+  if (!isOpen) return null;
+
+  return (
+    <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
+      <div className="animate-panel-backdrop absolute inset-0 bg-black/70 backdrop-blur-sm" onClick={onClose} />
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="openspec-title"
+        className="animate-panel-pop relative w-full max-w-xl rounded-lg border bg-background shadow-xl"
+      >
+        <div className="flex items-center justify-between border-b px-4 py-3">
+          <h2 id="openspec-title" className="text-base font-medium">
+            OpenSpec
+          </h2>
+          <button
+            type="button"
+            aria-label="Close"
+            onClick={onClose}
+            className="text-muted-foreground hover:text-foreground"
+          >
+            <X size={16} />
+          </button>
+        </div>
+        <div className="max-h-[80vh] overflow-y-auto p-4">
+          {status === "checking" && <Working text="Checking OpenSpec installation..." />}
+          {status === "installing" && <Working text="Installing OpenSpec (may take a minute)..." />}
+          {status === "not_installed" && <NotInstalled onInstall={() => void install()} />}
+          {status === "installed" && <Installed version={version} onDone={onClose} />}
+          {status === "error" && <Failed error={error} onRetry={() => void install()} />}
+        </div>
+      </div>
+    </div>
+  );
 }

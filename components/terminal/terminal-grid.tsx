@@ -1,6 +1,203 @@
 "use client";
 
-// The terminals of the workspaces. Draws nothing until the terminal grid lands.
+import "@xterm/xterm/css/xterm.css";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { AgentPicker, type AgentPickerHandle } from "@/components/agents/agent-picker";
+import { useSessions } from "@/hooks/use-sessions";
+import { useTheme } from "@/hooks/use-theme";
+import { useActiveWorkspace, useWorkspaces } from "@/hooks/use-workspaces";
+import { SHELL_AGENT_ID, type AgentDefinition } from "@/lib/agents";
+import { useSettingsStore } from "@/stores/settings-store";
+import { clampFontSize, fontSizeStep } from "./font-size";
+import { gridShape, MAX_SESSIONS_PER_WORKSPACE } from "./grid-shape";
+import { TerminalHeader } from "./terminal-header";
+import { TerminalPane } from "./terminal-pane";
+import { createTerminalRegistry, type TerminalRegistry } from "./terminal-registry";
+import { PANE_GRID_ID, usePaneResize } from "./use-pane-resize";
+
+const NO_WORKSPACE_ID = "default";
+
+/** The terminals of every workspace; those of the workspace on screen in a grid of up to four panes. */
 export function TerminalGrid() {
-  return null;
+  const { workspaces } = useWorkspaces();
+  const { workspace: activeWorkspace } = useActiveWorkspace();
+  const { sessions, activeSessionId, addSession, removeSession, setActiveSession } = useSessions();
+  const { terminalPalette } = useTheme();
+  const defaultFontSize = useSettingsStore((state) => state.defaultFontSize);
+
+  const activeWorkspaceId = activeWorkspace?.id ?? NO_WORKSPACE_ID;
+  const [displayedWorkspaceId, setDisplayedWorkspaceId] = useState(activeWorkspaceId);
+  const [fullscreenSessionId, setFullscreenSessionId] = useState<string | null>(null);
+  const [loadingSessionIds, setLoadingSessionIds] = useState<ReadonlySet<string>>(new Set());
+  const [fontSize, setFontSize] = useState(() => clampFontSize(defaultFontSize));
+  const [registry, setRegistry] = useState<TerminalRegistry | null>(null);
+  const picker = useRef<AgentPickerHandle>(null);
+  const pickerOpenedWorkspaces = useRef(new Set<string>());
+
+  const displayedWorkspace =
+    workspaces.find((workspace) => workspace.id === displayedWorkspaceId) ?? activeWorkspace ?? undefined;
+  const displayedSessions = sessions.filter((session) => session.workspaceId === displayedWorkspaceId);
+  const displayedKey = displayedSessions.map((session) => session.id).join(",");
+
+  // The registry lives as long as the grid; it starts with the size and colours in use then.
+  const initial = useRef({ fontSize, palette: terminalPalette });
+  useEffect(() => {
+    const created = createTerminalRegistry({
+      ...initial.current,
+      onLoadingChange: (sessionId, loading) =>
+        setLoadingSessionIds((ids) => {
+          const next = new Set(ids);
+          if (loading) next.add(sessionId);
+          else next.delete(sessionId);
+          return next;
+        }),
+    });
+    setRegistry(created);
+    return () => created.stop();
+  }, []);
+
+  // The attach pass: every session of every workspace gets its terminal, in its folder.
+  const workspacePaths = useMemo(() => new Map(workspaces.map((workspace) => [workspace.id, workspace.path])), [workspaces]);
+  useEffect(() => {
+    registry?.sync(sessions, (workspaceId) => workspacePaths.get(workspaceId));
+  }, [registry, sessions, workspacePaths]);
+
+  // A new workspace on screen ends fullscreen; its panes follow a frame later.
+  useEffect(() => {
+    setFullscreenSessionId(null);
+    const frame = requestAnimationFrame(() => setDisplayedWorkspaceId(activeWorkspaceId));
+    return () => cancelAnimationFrame(frame);
+  }, [activeWorkspaceId]);
+
+  useEffect(() => {
+    registry?.showWorkspace(displayedWorkspaceId);
+  }, [registry, displayedWorkspaceId, displayedKey]);
+
+  // A workspace shown without a terminal offers the picker, once per page.
+  useEffect(() => {
+    const isEmpty = !sessions.some((session) => session.workspaceId === displayedWorkspaceId);
+    if (!displayedWorkspace || !isEmpty || pickerOpenedWorkspaces.current.has(displayedWorkspaceId)) return;
+    pickerOpenedWorkspaces.current.add(displayedWorkspaceId);
+    picker.current?.open();
+    // Only a change of workspace opens it: closing a workspace's last terminal does not.
+  }, [displayedWorkspaceId]);
+
+  usePaneResize(registry, `${sessions.length}:${displayedKey}`);
+
+  // The settings' size reaches every terminal with a refit; the keyboard's only changes the cells, and the
+  // next resize notification fits them.
+  const currentFontSize = useRef(fontSize);
+  useEffect(() => {
+    const size = clampFontSize(defaultFontSize);
+    if (size === currentFontSize.current) return;
+    currentFontSize.current = size;
+    setFontSize(size);
+    registry?.applyFontSize(size);
+  }, [registry, defaultFontSize]);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      const step = fontSizeStep(event);
+      if (step === 0) return;
+      event.preventDefault();
+      const size = clampFontSize(currentFontSize.current + step);
+      currentFontSize.current = size;
+      setFontSize(size);
+      registry?.setFontSizeOnly(size);
+    };
+    window.addEventListener("keydown", onKeyDown, true);
+    return () => window.removeEventListener("keydown", onKeyDown, true);
+  }, [registry]);
+
+  useEffect(() => registry?.applyPalette(terminalPalette), [registry, terminalPalette]);
+
+  useEffect(() => {
+    if (registry && activeSessionId) return registry.focusSoon(activeSessionId);
+  }, [registry, activeSessionId]);
+
+  const createSessionFromAgent = useCallback(
+    (agent: AgentDefinition, resume: boolean) => {
+      picker.current?.close();
+      if (displayedSessions.length >= MAX_SESSIONS_PER_WORKSPACE) return;
+      const folder = displayedWorkspace?.multiSource ? undefined : displayedWorkspace?.path;
+      const command = (resume && agent.resumeLatestCommand ? agent.resumeLatestCommand : agent.startCommand)(folder);
+      const isShell = agent.id === SHELL_AGENT_ID;
+      addSession(displayedWorkspaceId, folder, isShell ? undefined : command, {
+        title: isShell ? `Terminal ${displayedSessions.length + 1}` : agent.label,
+        agentStatus: isShell ? "idle" : "running",
+        agentType: agent.id,
+        agentCommand: command || undefined,
+        autoResume: agent.supportsAutoResume,
+      });
+    },
+    [addSession, displayedSessions.length, displayedWorkspace, displayedWorkspaceId],
+  );
+
+  const visibleCount = fullscreenSessionId ? 1 : displayedSessions.length;
+  const { columns, rows } = gridShape(visibleCount);
+  const accentColor = displayedWorkspace?.color ?? activeWorkspace?.color;
+
+  return (
+    <div className="relative flex h-full flex-col">
+      {activeWorkspace && (
+        <TerminalHeader
+          sessions={displayedSessions}
+          activeSessionId={activeSessionId}
+          fontSize={fontSize}
+          workspaceColor={displayedWorkspace?.color}
+          canAddSession={displayedSessions.length < MAX_SESSIONS_PER_WORKSPACE}
+          onSelect={setActiveSession}
+          onRemove={removeSession}
+          onAdd={() => picker.current?.open()}
+        />
+      )}
+      <AgentPicker ref={picker} onCreate={createSessionFromAgent} />
+      <div
+        id={PANE_GRID_ID}
+        className={activeWorkspace ? "relative grid gap-2 p-2" : "invisible absolute inset-0"}
+        style={{
+          height: "calc(100vh - 100px)",
+          gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`,
+          gridTemplateRows: `repeat(${rows}, minmax(0, 1fr))`,
+        }}
+      >
+        {activeWorkspace && displayedSessions.length === 0 && (
+          <div className="flex items-center justify-center rounded-lg border-2 border-dashed">
+            <button
+              type="button"
+              onClick={() => picker.current?.open()}
+              className="rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-500"
+            >
+              Choose AI Agent
+            </button>
+          </div>
+        )}
+        {sessions.map((session) => {
+          const isVisible = fullscreenSessionId
+            ? session.id === fullscreenSessionId
+            : session.workspaceId === displayedWorkspaceId;
+          return (
+            <TerminalPane
+              key={session.id}
+              session={session}
+              isVisible={isVisible && activeWorkspace !== null}
+              isActive={session.id === activeSessionId}
+              isFullscreen={session.id === fullscreenSessionId}
+              isLoading={loadingSessionIds.has(session.id)}
+              isMultiSource={displayedWorkspace?.multiSource ?? false}
+              accentColor={accentColor}
+              background={terminalPalette.background}
+              onActivate={() => setActiveSession(session.id)}
+              onChangeSourcePath={() => void registry?.changeSourcePath(session)}
+              onToggleFullscreen={() => setFullscreenSessionId((id) => (id === session.id ? null : session.id))}
+              onClose={() => removeSession(session.id)}
+            />
+          );
+        })}
+      </div>
+      {!activeWorkspace && (
+        <div className="flex flex-1 items-center justify-center text-sm text-muted-foreground">Select a workspace</div>
+      )}
+    </div>
+  );
 }

@@ -54,6 +54,11 @@ async function waitForDriver(url: string, driver: ChildProcess) {
   throw new Error("WebKitWebDriver did not start");
 }
 
+// Variables added to the app's environment, for example a PATH that leads to fake tools.
+export interface AppOptions {
+  env?: Record<string, string>;
+}
+
 export class App {
   private appPid = 0;
 
@@ -61,17 +66,18 @@ export class App {
     private session: WebDriver,
     readonly home: string,
     private webDriverService: ChildProcess,
+    private readonly options: AppOptions,
   ) {}
 
   get driver(): WebDriver {
     return this.session;
   }
 
-  static async start(): Promise<App> {
+  static async start(options: AppOptions = {}): Promise<App> {
     const home = mkdtempSync(join(tmpdir(), "kestrow-e2e-"));
     try {
-      const { driver, service } = await App.launch(home);
-      const app = new App(driver, home, service);
+      const { driver, service } = await App.launch(home, options);
+      const app = new App(driver, home, service, options);
       app.appPid = app.appProcessId();
       return app;
     } catch (error) {
@@ -83,13 +89,13 @@ export class App {
   // Ends the app and starts it again with the same HOME and XDG folders, as a user restarting it would.
   async restart() {
     await this.stop();
-    const { driver, service } = await App.launch(this.home);
+    const { driver, service } = await App.launch(this.home, this.options);
     this.session = driver;
     this.webDriverService = service;
     this.appPid = this.appProcessId();
   }
 
-  private static async launch(home: string): Promise<{ driver: WebDriver; service: ChildProcess }> {
+  private static async launch(home: string, options: AppOptions): Promise<{ driver: WebDriver; service: ChildProcess }> {
     const folders = {
       XDG_DATA_HOME: join(home, "data"),
       XDG_CONFIG_HOME: join(home, "config"),
@@ -102,7 +108,7 @@ export class App {
     const url = `http://127.0.0.1:${port}`;
     // The driver starts the app with its own environment, so the app gets the test's folders.
     const service = spawn("WebKitWebDriver", [`--port=${port}`], {
-      env: { ...process.env, HOME: home, ...folders, MESA_SHADER_CACHE_DISABLE: "true" },
+      env: { ...process.env, HOME: home, ...folders, MESA_SHADER_CACHE_DISABLE: "true", ...options.env },
       stdio: ["ignore", "ignore", "pipe"],
     });
     service.stderr!.on("data", () => {});
@@ -215,10 +221,10 @@ export class App {
 }
 
 // A fresh app for every test of the file; a failed test leaves test-results/<test name>.png.
-export function useApp(): () => App {
+export function useApp(options: AppOptions = {}): () => App {
   let app: App | undefined;
   beforeEach(async () => {
-    app = await App.start();
+    app = await App.start(options);
   });
   afterEach(async (context: TestContext) => {
     if (!app) return;

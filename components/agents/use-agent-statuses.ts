@@ -1,0 +1,67 @@
+"use client";
+
+import { useCallback, useEffect, useRef, useState } from "react";
+import { agentDefinitions, SHELL_AGENT_ID, type AgentDefinition, type AgentStatus } from "@/lib/agents";
+import type { CommandResult } from "@/lib/git";
+import { detectAgent, installAgent } from "@/lib/tools";
+
+function missing(definition: AgentDefinition): AgentStatus {
+  return { agentType: definition.id, installed: false, version: null, command: definition.executable };
+}
+
+function installFailure(definition: AgentDefinition, answer: CommandResult): string {
+  return answer.stderr || answer.stdout || `Failed to install ${definition.label}`;
+}
+
+/**
+ * What the picker knows of each agent: its detected status, whether its install runs, and the last install
+ * failure. `ready` starts a fresh detection of every agent; answers that come after it ended are dropped.
+ */
+export function useAgentStatuses(ready: boolean, isOpen: boolean) {
+  const [statuses, setStatuses] = useState<Record<string, AgentStatus>>({});
+  const [installing, setInstalling] = useState<ReadonlySet<string>>(new Set());
+  const [errorMessage, setErrorMessage] = useState<string | null>(null);
+  // Which detection an answer belongs to; a new one, or closing, makes older answers stale.
+  const detection = useRef(0);
+  const open = useRef(isOpen);
+  open.current = isOpen;
+
+  const store = (id: string, status: AgentStatus) => setStatuses((known) => ({ ...known, [id]: status }));
+
+  useEffect(() => {
+    const round = ++detection.current;
+    if (!ready) return;
+    setStatuses({});
+    for (const definition of agentDefinitions) {
+      if (definition.id === SHELL_AGENT_ID) continue;
+      detectAgent(definition.id).then(
+        (status) => round === detection.current && store(definition.id, status),
+        () => round === detection.current && store(definition.id, missing(definition)),
+      );
+    }
+  }, [ready]);
+
+  // Each install is tracked on its own: one that ends re-enables and re-detects only its own agent.
+  const install = useCallback(async (definition: AgentDefinition) => {
+    setInstalling((running) => new Set(running).add(definition.id));
+    setErrorMessage(null);
+    try {
+      const answer = await installAgent(definition.id);
+      if (!answer.success) setErrorMessage(installFailure(definition, answer));
+    } catch (error) {
+      setErrorMessage(String(error));
+    }
+    setInstalling((running) => {
+      const left = new Set(running);
+      left.delete(definition.id);
+      return left;
+    });
+    if (!open.current) return;
+    detectAgent(definition.id).then(
+      (status) => store(definition.id, status),
+      () => undefined,
+    );
+  }, []);
+
+  return { statuses, installing, errorMessage, install };
+}

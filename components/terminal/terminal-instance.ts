@@ -1,0 +1,138 @@
+// One terminal widget bound to one backend terminal, and what is done to it: fitting, the GPU renderer,
+// disposal. The widget's modules are loaded on first use: they need a window, and pages are pre-rendered.
+import type { FitAddon } from "@xterm/addon-fit";
+import type { WebglAddon } from "@xterm/addon-webgl";
+import type { Terminal } from "@xterm/xterm";
+import { ptyClose, ptyResize } from "@/lib/pty";
+import { applyXtermTheme, toXtermTheme, xtermBaseOptions } from "@/lib/theme/xterm";
+import type { TerminalPalette } from "@/lib/theme/presets";
+import { fontSizeStep } from "./font-size";
+import type { KeystrokeQueue } from "./keystroke-queue";
+
+export const TERMINAL_FONT_FAMILY =
+  "'MesloLGS NF', 'FiraCode Nerd Font', 'Hack Nerd Font', Menlo, 'Cascadia Code', monospace";
+
+export interface TerminalInstance {
+  sessionId: string;
+  term: Terminal;
+  fit: FitAddon;
+  ptyId: number;
+  lastSourcePath?: string;
+  disposed: boolean;
+  webgl?: WebglAddon;
+  initCommandSent?: string;
+  keystrokes: KeystrokeQueue;
+  // Set while a read is on its way: a terminal never has two, so output cannot arrive out of order.
+  reading: boolean;
+}
+
+let widgetModules: Promise<[typeof import("@xterm/xterm"), typeof import("@xterm/addon-fit")]> | undefined;
+
+// The font is loaded before the first widget measures its cells; a widget measured with a fallback font
+// would keep the wrong cell size.
+export function loadWidgetModules() {
+  widgetModules ??= Promise.all([
+    import("@xterm/xterm"),
+    import("@xterm/addon-fit"),
+    document.fonts.load(`16px "MesloLGS NF"`).catch(() => undefined),
+  ]).then(([xterm, fit]) => [xterm, fit] as [typeof xterm, typeof fit]);
+  return widgetModules;
+}
+
+export async function createWidget(host: HTMLElement, fontSize: number, palette: TerminalPalette) {
+  const [{ Terminal }, { FitAddon }] = await loadWidgetModules();
+  const term = new Terminal({
+    ...xtermBaseOptions,
+    fontFamily: TERMINAL_FONT_FAMILY,
+    fontSize,
+    theme: toXtermTheme(palette),
+  });
+  const fit = new FitAddon();
+  term.loadAddon(fit);
+  // The font-size shortcuts belong to the grid; the shell never sees them.
+  term.attachCustomKeyEventHandler((event) => fontSizeStep(event) === 0);
+  host.replaceChildren();
+  term.open(host);
+  applyXtermTheme(term, palette);
+  return { term, fit };
+}
+
+/** Fits the widget to its pane and tells the backend the new size; a failure touches no other terminal. */
+export function fitAndResize(instance: TerminalInstance): void {
+  if (instance.disposed) return;
+  try {
+    instance.fit.fit();
+  } catch {
+    return;
+  }
+  const { rows, cols } = instance.term;
+  if (rows > 0 && cols > 0) ptyResize(instance.ptyId, rows, cols).catch(() => undefined);
+}
+
+export function fitOnly(instance: TerminalInstance): void {
+  if (instance.disposed) return;
+  try {
+    instance.fit.fit();
+  } catch {
+    // A pane without a size yet; the next resize notification fits it.
+  }
+}
+
+function refreshAll(term: Terminal): void {
+  term.refresh(0, term.rows - 1);
+}
+
+export async function enableWebglRenderer(instance: TerminalInstance, palette?: TerminalPalette): Promise<void> {
+  if (instance.disposed || instance.webgl) return;
+  try {
+    if (palette) applyXtermTheme(instance.term, palette);
+    const { WebglAddon } = await import("@xterm/addon-webgl");
+    if (instance.disposed || instance.webgl) return;
+    // The drawing buffer is kept between frames: WebKitGTK may composite the canvas after the buffer was
+    // cleared, and the terminal then shows nothing but the background.
+    const addon = new WebglAddon(true);
+    addon.onContextLoss(() => {
+      if (instance.webgl === addon) instance.webgl = undefined;
+      try {
+        addon.dispose();
+      } catch {
+        // Already gone with its context.
+      }
+      if (palette) applyXtermTheme(instance.term, palette);
+      else refreshAll(instance.term);
+    });
+    instance.term.loadAddon(addon);
+    instance.webgl = addon;
+    refreshAll(instance.term);
+  } catch (error) {
+    console.warn("WebGL terminal renderer unavailable, using xterm fallback renderer.", error);
+  }
+}
+
+/** Back to the default renderer, for a terminal that leaves the screen. */
+export function disableWebglRenderer(instance: TerminalInstance): void {
+  if (instance.disposed || !instance.webgl) return;
+  try {
+    instance.webgl.dispose();
+  } catch {
+    // Its context may be lost already.
+  }
+  instance.webgl = undefined;
+  refreshAll(instance.term);
+}
+
+export function disposeTerminal(instance: TerminalInstance): void {
+  if (instance.disposed) return;
+  instance.disposed = true;
+  ptyClose(instance.ptyId).catch(() => undefined);
+  try {
+    instance.webgl?.dispose();
+  } catch {
+    // Disposing the widget below releases it all the same.
+  }
+  try {
+    instance.term.dispose();
+  } catch {
+    // Nothing more to release.
+  }
+}

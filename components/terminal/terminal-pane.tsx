@@ -1,0 +1,100 @@
+"use client";
+
+import { Folder, Maximize2, Minimize2, X } from "lucide-react";
+import type { MouseEvent, ReactNode } from "react";
+import { cn } from "@/lib/cn";
+import type { TerminalSession } from "@/lib/documents/terminals";
+import { terminalHostId } from "./terminal-registry";
+
+interface TerminalPaneProps {
+  session: TerminalSession;
+  isVisible: boolean;
+  isActive: boolean;
+  isFullscreen: boolean;
+  isLoading: boolean;
+  isMultiSource: boolean;
+  /** The displayed workspace's colour, for the active pane's border. */
+  accentColor?: string;
+  background: string;
+  onActivate(): void;
+  onChangeSourcePath(): void;
+  onToggleFullscreen(): void;
+  onClose(): void;
+}
+
+function PillButton({ title, onClick, children }: { title: string; onClick(): void; children: ReactNode }) {
+  // The pill sits over the terminal: its clicks must not make the pane active or reach the widget.
+  const handle = (event: MouseEvent) => {
+    event.stopPropagation();
+    onClick();
+  };
+  return (
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      onClick={handle}
+      className="rounded-full p-1 text-white/70 transition-colors hover:bg-white/15 hover:text-white"
+    >
+      {children}
+    </button>
+  );
+}
+
+/** One terminal's pane; hidden panes stay mounted so their terminals keep running. */
+export function TerminalPane(props: TerminalPaneProps) {
+  const { session, isVisible, isActive, isFullscreen, isLoading } = props;
+  const isRunning = session.agentStatus === "running";
+  return (
+    <div
+      data-session-id={session.id}
+      data-visible={isVisible}
+      className={cn(
+        "relative min-h-0 min-w-0 overflow-hidden rounded-md transition-all duration-300 ease-out",
+        !isVisible && "pointer-events-none absolute inset-2 scale-95 opacity-0",
+      )}
+      style={{
+        background: props.background,
+        border: isActive ? `2px solid ${props.accentColor ?? "hsl(var(--border))"}` : "1px solid hsl(var(--border))",
+      }}
+    >
+      <div className="absolute inset-0 p-1.5">
+        <div
+          id={terminalHostId(session.id)}
+          data-terminal-host
+          className="h-full w-full"
+          onClick={props.onActivate}
+        />
+      </div>
+
+      <div
+        className="absolute top-1.5 right-2 z-10 flex items-center gap-1.5 rounded-full border border-white/10 bg-black/50 py-0.5 pr-1 pl-2.5 text-white shadow backdrop-blur-sm"
+        onClick={(event) => event.stopPropagation()}
+      >
+        <span
+          className={cn("size-1.5 shrink-0 rounded-full", isRunning ? "animate-pulse bg-emerald-400" : "bg-neutral-500")}
+        />
+        <span className="max-w-[150px] truncate text-[11px]">{session.title}</span>
+        <span className="h-3 w-px bg-white/20" />
+        {props.isMultiSource && (
+          <PillButton title="Change source path" onClick={props.onChangeSourcePath}>
+            <Folder size={12} />
+          </PillButton>
+        )}
+        <PillButton title={isFullscreen ? "Exit fullscreen" : "Fullscreen"} onClick={props.onToggleFullscreen}>
+          {isFullscreen ? <Minimize2 size={12} /> : <Maximize2 size={12} />}
+        </PillButton>
+        <PillButton title="Close session" onClick={props.onClose}>
+          <X size={12} />
+        </PillButton>
+      </div>
+
+      {isLoading && (
+        <div className="absolute inset-0 z-20 flex flex-col items-center justify-center gap-3 bg-black/60">
+          <div className="size-6 animate-spin rounded-full border-2 border-white/30 border-t-white" />
+          <span className="text-xs text-white/80">Loading terminal...</span>
+        </div>
+      )}
+    </div>
+  );
+}

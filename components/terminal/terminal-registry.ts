@@ -1,0 +1,278 @@
+// Every session's terminal, of every workspace: created when its pane exists, polled for output, resized,
+// recoloured, and closed when its session goes. The grid component drives it; it holds no React state.
+import type { TerminalSession } from "@/lib/documents/terminals";
+import { pickFolder } from "@/lib/folder-picker";
+import { ptyClose, ptyCreate, ptyRead, ptyWrite, sendTerminalLine } from "@/lib/pty";
+import { applyXtermTheme } from "@/lib/theme/xterm";
+import type { TerminalPalette } from "@/lib/theme/presets";
+import { useSessionStore } from "@/stores/session-store";
+import { exposeTerminalsToAutomation } from "./automation-probe";
+import { createKeystrokeQueue } from "./keystroke-queue";
+import { createRunTracker } from "./run-tracker";
+import {
+  createWidget,
+  disableWebglRenderer,
+  disposeTerminal,
+  enableWebglRenderer,
+  fitAndResize,
+  fitOnly,
+  type TerminalInstance,
+} from "./terminal-instance";
+
+export const POLL_INTERVAL_MS = 100;
+// Terminals of workspaces not on screen are read this often; their output waits in the backend meanwhile.
+export const HIDDEN_POLL_INTERVAL_MS = 1500;
+const INIT_COMMAND_DELAY_MS = 500;
+const FOCUS_DELAY_MS = 100;
+
+export function terminalHostId(sessionId: string): string {
+  return `terminal-${sessionId}`;
+}
+
+interface RegistryOptions {
+  fontSize: number;
+  palette: TerminalPalette;
+  onLoadingChange(sessionId: string, loading: boolean): void;
+}
+
+function sessionInStore(id: string): TerminalSession | undefined {
+  return useSessionStore.getState().sessions.find((session) => session.id === id);
+}
+
+// The init command is typed once; the session then counts as a running agent.
+function markInitCommandTyped(sessionId: string): void {
+  const store = useSessionStore.getState();
+  store.setSessionInitCommand(sessionId, undefined);
+  store.updateSessionContinuity(sessionId, { agentStatus: "running" });
+}
+
+export type TerminalRegistry = ReturnType<typeof createTerminalRegistry>;
+
+export function createTerminalRegistry(options: RegistryOptions) {
+  const instances = new Map<string, TerminalInstance>();
+  const workspaceOfInstance = new Map<string, string>();
+  const creating = new Set<string>();
+  const tracker = createRunTracker();
+  let displayedWorkspaceId: string | null = null;
+  let fontSize = options.fontSize;
+  let palette = options.palette;
+  let lastAllDueAt = 0;
+  let stopped = false;
+  const pollTimer = setInterval(poll, POLL_INTERVAL_MS);
+  const hideFromAutomation = exposeTerminalsToAutomation(instances);
+
+  const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
+  const live = () => [...instances.values()].filter((instance) => !instance.disposed);
+  const displayed = () => live().filter((instance) => isDisplayed(instance.sessionId));
+
+  function poll(): void {
+    const now = Date.now();
+    const allDue = now - lastAllDueAt >= HIDDEN_POLL_INTERVAL_MS;
+    if (allDue) lastAllDueAt = now;
+    for (const instance of live()) {
+      if (instance.reading || !(allDue || isDisplayed(instance.sessionId))) continue;
+      read(instance);
+    }
+  }
+
+  function read(instance: TerminalInstance): void {
+    instance.reading = true;
+    ptyRead(instance.ptyId)
+      .then((text) => {
+        if (instance.disposed) return;
+        const shown = text
+          ? tracker.processTerminalOutput(instance.sessionId, text)
+          : tracker.flushTerminalOutput(instance.sessionId);
+        if (shown) instance.term.write(shown);
+      })
+      .catch(() => undefined)
+      .finally(() => {
+        instance.reading = false;
+      });
+  }
+
+  // An Enter in an agent session waits for its run to start (the before-snapshot); the keys after it wait
+  // behind it.
+  function handleKeystrokes(instance: TerminalInstance, data: string): void {
+    const { sessionId } = instance;
+    if (data.includes("\r") && tracker.isAgentSession(sessionId))
+      instance.keystrokes.push(data, () => tracker.startAgentRun(sessionId));
+    else instance.keystrokes.push(data);
+  }
+
+  function typeInitCommand(instance: TerminalInstance, command: string): void {
+    instance.initCommandSent = command;
+    sendTerminalLine(instance.ptyId, command).then(
+      () => markInitCommandTyped(instance.sessionId),
+      () => {
+        instance.initCommandSent = undefined;
+      },
+    );
+  }
+
+  async function create(session: TerminalSession, folder: string | undefined): Promise<void> {
+    creating.add(session.id);
+    options.onLoadingChange(session.id, true);
+    let ptyId: number | undefined;
+    try {
+      ptyId = await ptyCreate(folder ?? null);
+      const host = document.getElementById(terminalHostId(session.id));
+      // The session or its pane went away, or the grid left the page, while the shell was starting.
+      if (stopped || !host || !sessionInStore(session.id)) {
+        ptyClose(ptyId).catch(() => undefined);
+        return;
+      }
+      const { term, fit } = await createWidget(host, fontSize, palette);
+      const instance: TerminalInstance = {
+        sessionId: session.id,
+        term,
+        fit,
+        ptyId,
+        lastSourcePath: folder,
+        disposed: false,
+        keystrokes: createKeystrokeQueue((data) => {
+          if (!instance.disposed) ptyWrite(instance.ptyId, data).catch(() => undefined);
+        }),
+        reading: false,
+      };
+      term.onData((data) => handleKeystrokes(instance, data));
+      fitAndResize(instance);
+      instances.set(session.id, instance);
+      workspaceOfInstance.set(session.id, session.workspaceId);
+      applyXtermTheme(term, palette);
+      if (isDisplayed(session.id)) void enableWebglRenderer(instance);
+
+      const command = session.initCommand;
+      if (command) {
+        setTimeout(() => {
+          const current = instances.get(session.id);
+          if (current !== instance || instance.disposed || instance.initCommandSent === command) return;
+          instance.initCommandSent = command;
+          sendTerminalLine(instance.ptyId, command).then(() => markInitCommandTyped(session.id), () => undefined);
+        }, INIT_COMMAND_DELAY_MS);
+      }
+    } catch (error) {
+      console.error("Failed to create terminal:", error);
+      // A shell whose widget could not be made would otherwise run on unseen; the next pass starts afresh.
+      if (ptyId !== undefined && !instances.has(session.id)) ptyClose(ptyId).catch(() => undefined);
+    } finally {
+      creating.delete(session.id);
+      options.onLoadingChange(session.id, false);
+    }
+  }
+
+  function discard(sessionId: string): void {
+    const instance = instances.get(sessionId);
+    if (instance) disposeTerminal(instance);
+    instances.delete(sessionId);
+    workspaceOfInstance.delete(sessionId);
+  }
+
+  /** Gives the session a terminal in its folder, or brings its live one up to date. */
+  function attach(session: TerminalSession, workspacePath: string | undefined, force = false): void {
+    if (stopped || creating.has(session.id)) return;
+    const host = document.getElementById(terminalHostId(session.id));
+    if (!host) return;
+    const folder = session.sourcePath ?? workspacePath;
+    const instance = instances.get(session.id);
+    if (instance && !instance.disposed && !force) {
+      if (instance.lastSourcePath === folder) {
+        fitOnly(instance);
+        if (session.initCommand && session.initCommand !== instance.initCommandSent)
+          typeInitCommand(instance, session.initCommand);
+        return;
+      }
+      discard(session.id);
+    }
+    void create(session, folder);
+  }
+
+  /** One attach pass over every session; terminals whose session has gone are closed first. */
+  function sync(sessions: TerminalSession[], workspacePath: (workspaceId: string) => string | undefined): void {
+    const present = new Set(sessions.map((session) => session.id));
+    for (const sessionId of [...instances.keys()]) {
+      if (present.has(sessionId)) continue;
+      tracker.forgetSession(sessionId);
+      discard(sessionId);
+    }
+    for (const session of sessions) attach(session, workspacePath(session.workspaceId));
+  }
+
+  /** Only terminals on screen draw with the GPU; the others go back to the default renderer. */
+  function showWorkspace(workspaceId: string): void {
+    displayedWorkspaceId = workspaceId;
+    for (const instance of live()) if (!isDisplayed(instance.sessionId)) disableWebglRenderer(instance);
+    setTimeout(() => {
+      for (const instance of displayed()) {
+        void enableWebglRenderer(instance, palette);
+        fitAndResize(instance);
+      }
+    }, 0);
+  }
+
+  function resizeDisplayed(): void {
+    for (const instance of displayed()) fitAndResize(instance);
+  }
+
+  /** A new size from the settings: every terminal is fitted again and told its new size. */
+  function applyFontSize(size: number): void {
+    fontSize = size;
+    for (const instance of live()) {
+      instance.term.options.fontSize = size;
+      fitAndResize(instance);
+      instance.term.refresh(0, instance.term.rows - 1);
+    }
+    for (const instance of live()) applyXtermTheme(instance.term, palette);
+  }
+
+  /** A size from the keyboard: the widgets take it at once and are fitted at the next resize. */
+  function setFontSizeOnly(size: number): void {
+    fontSize = size;
+    for (const instance of live()) instance.term.options.fontSize = size;
+  }
+
+  function applyPalette(next: TerminalPalette): void {
+    palette = next;
+    for (const instance of live()) applyXtermTheme(instance.term, next);
+  }
+
+  function focusSoon(sessionId: string): () => void {
+    const timer = setTimeout(() => {
+      const instance = instances.get(sessionId);
+      if (!instance || instance.disposed) return;
+      instance.term.focus();
+      fitOnly(instance);
+    }, FOCUS_DELAY_MS);
+    return () => clearTimeout(timer);
+  }
+
+  /** A multi-source session's new folder, chosen by the user: its shell starts again there. */
+  async function changeSourcePath(session: TerminalSession): Promise<void> {
+    const folder = await pickFolder("Select Source Path");
+    if (!folder) return;
+    useSessionStore.getState().updateSessionSourcePath(session.id, folder);
+    discard(session.id);
+    attach({ ...session, sourcePath: folder }, folder, true);
+  }
+
+  /** The grid leaves the page: runs are dropped and every terminal is closed. */
+  function stop(): void {
+    stopped = true;
+    clearInterval(pollTimer);
+    tracker.dispose();
+    for (const sessionId of [...instances.keys()]) discard(sessionId);
+    hideFromAutomation();
+  }
+
+  return {
+    sync,
+    showWorkspace,
+    resizeDisplayed,
+    applyFontSize,
+    setFontSizeOnly,
+    applyPalette,
+    focusSoon,
+    changeSourcePath,
+    stop,
+  };
+}

@@ -1,0 +1,120 @@
+// What the terminal tests and benchmarks do in the real window: store workspaces, open terminals through the
+// agent picker, type into them and read what they show.
+import { By, Key, until } from "selenium-webdriver";
+import type { App } from "./harness";
+
+export interface SeedWorkspace {
+  id: string;
+  name: string;
+  path?: string;
+  color?: string;
+  multiSource?: boolean;
+}
+
+/** Stores the workspaces document (the first one active) and reloads the page, which reads it. */
+export async function seedWorkspaces(app: App, workspaces: SeedWorkspace[]): Promise<void> {
+  const now = new Date().toISOString();
+  const document = {
+    workspaces: workspaces.map((workspace, index) => ({
+      multiSource: false,
+      color: ["#3b82f6", "#f59e0b", "#10b981"][index % 3],
+      openspecInitRequested: false,
+      createdAt: now,
+      updatedAt: now,
+      ...workspace,
+    })),
+    activeWorkspaceId: workspaces[0]?.id ?? null,
+  };
+  const saved = await app.invoke("save_workspaces", { data: JSON.stringify(document) });
+  if (!saved.ok) throw new Error(`save_workspaces failed: ${JSON.stringify(saved)}`);
+  await app.driver.navigate().refresh();
+  await app.find("#terminal-pane-grid", 15000);
+}
+
+/** The ids of the panes of the workspace on screen, in order. */
+export async function visibleSessionIds(app: App): Promise<string[]> {
+  return app.driver.executeScript<string[]>(
+    `return [...document.querySelectorAll("#terminal-pane-grid [data-session-id][data-visible=true]")]
+       .map((pane) => pane.dataset.sessionId);`,
+  );
+}
+
+export async function isPickerOpen(app: App): Promise<boolean> {
+  return app.driver.executeScript<boolean>(
+    `return document.querySelector("[aria-labelledby=agent-picker-title]")?.parentElement
+       .getAttribute("aria-hidden") === "false";`,
+  );
+}
+
+/** Opens the picker with "+" or "Choose AI Agent", unless it is open already (as for an empty workspace). */
+export async function openPicker(app: App): Promise<void> {
+  if (await isPickerOpen(app)) return;
+  const plus = await app.driver.findElements(By.css("button[title='New AI terminal']"));
+  if (plus.length > 0) await plus[0].click();
+  else await app.driver.findElement(By.xpath("//button[normalize-space()='Choose AI Agent']")).click();
+}
+
+/** The button of an agent's card, once detection has offered it. */
+export async function agentButton(app: App, agent: string, label: string) {
+  const xpath = `//*[@data-agent='${agent}']//button[normalize-space()='${label}']`;
+  return app.driver.wait(until.elementLocated(By.xpath(xpath)), 15000, `no ${label} for ${agent}`);
+}
+
+/** Starts an agent (or "shell") from the picker and answers the new session's id once its terminal runs. */
+export async function startFromPicker(app: App, agent: string, label = "Start"): Promise<string> {
+  const before = await visibleSessionIds(app);
+  await openPicker(app);
+  await (await agentButton(app, agent, label)).click();
+  let created: string | undefined;
+  await app.driver.wait(
+    async () => {
+      created = (await visibleSessionIds(app)).find((id) => !before.includes(id));
+      return created !== undefined && (await terminalText(app, created)) !== null;
+    },
+    15000,
+    `no terminal started for ${agent}`,
+  );
+  return created!;
+}
+
+/** Every line of the terminal's buffer, trailing blanks cut; null before its widget exists. */
+export async function terminalText(app: App, sessionId: string): Promise<string | null> {
+  return app.driver.executeScript<string | null>(
+    `const terminal = window.__KESTROW_AUTOMATION__?.terminal(arguments[0]);
+     if (!terminal) return null;
+     const buffer = terminal.term.buffer.active;
+     const lines = [];
+     for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString(true));
+     return lines.join("\\n");`,
+    sessionId,
+  );
+}
+
+export async function waitForText(app: App, sessionId: string, needle: string | RegExp, timeout = 10000) {
+  let text: string | null = null;
+  const found = () => (typeof needle === "string" ? text?.includes(needle) : needle.test(text ?? ""));
+  try {
+    await app.driver.wait(async () => {
+      text = await terminalText(app, sessionId);
+      return found();
+    }, timeout);
+  } catch {
+    throw new Error(`terminal ${sessionId} never showed ${needle}; it shows:\n${text}`);
+  }
+  return text!;
+}
+
+/** Types into the terminal as a user does: keys into its focused widget, Enter as Key.ENTER. */
+export async function typeInto(app: App, sessionId: string, text: string, enter = true) {
+  const input = await app.find(`#terminal-${sessionId} textarea`);
+  await input.sendKeys(enter ? text + Key.ENTER : text);
+}
+
+/** The widget's size in cells. */
+export async function terminalSize(app: App, sessionId: string): Promise<{ rows: number; cols: number }> {
+  return app.driver.executeScript(
+    `const { term } = window.__KESTROW_AUTOMATION__.terminal(arguments[0]);
+     return { rows: term.rows, cols: term.cols };`,
+    sessionId,
+  );
+}
