@@ -133,7 +133,11 @@ export function TerminalGrid() {
     [addSession, displayedSessions.length, displayedWorkspace, displayedWorkspaceId],
   );
 
-  const visibleCount = fullscreenSessionId ? 1 : displayedSessions.length;
+  // A pane shown alone that has been closed ends fullscreen, so the others come back.
+  const fullscreenId = displayedSessions.some((session) => session.id === fullscreenSessionId)
+    ? fullscreenSessionId
+    : null;
+  const visibleCount = fullscreenId ? 1 : displayedSessions.length;
   const { columns, rows } = gridShape(visibleCount);
   const accentColor = displayedWorkspace?.color ?? activeWorkspace?.color;
 
@@ -173,8 +177,8 @@ export function TerminalGrid() {
           </div>
         )}
         {sessions.map((session) => {
-          const isVisible = fullscreenSessionId
-            ? session.id === fullscreenSessionId
+          const isVisible = fullscreenId
+            ? session.id === fullscreenId
             : session.workspaceId === displayedWorkspaceId;
           return (
             <TerminalPane
@@ -182,7 +186,7 @@ export function TerminalGrid() {
               session={session}
               isVisible={isVisible && activeWorkspace !== null}
               isActive={session.id === activeSessionId}
-              isFullscreen={session.id === fullscreenSessionId}
+              isFullscreen={session.id === fullscreenId}
               isLoading={loadingSessionIds.has(session.id)}
               isMultiSource={displayedWorkspace?.multiSource ?? false}
               accentColor={accentColor}

@@ -1,11 +1,13 @@
-import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { afterAll, describe, expect, it } from "vitest";
 import { useApp, type App } from "./harness";
 import {
+  activateWorkspace,
   agentButton,
+  closePicker,
   openPicker,
   seedWorkspaces,
   startFromPicker,
@@ -16,8 +18,8 @@ import {
   waitForText,
 } from "./workbench";
 
-// Fake agent tools on the app's PATH: a claude that prints its banner, takes one prompt, writes a file into
-// its folder and comes back to its idle screen; a gemini that fails its version check.
+// Fake agent tools on the app's PATH: a claude that prints its banner, takes prompts, writes a file into its
+// folder for each and comes back to its idle screen; a gemini whose version check fails.
 const tools = mkdtempSync(join(tmpdir(), "kestrow-fake-tools-"));
 function writeTool(name: string, script: string) {
   writeFileSync(join(tools, name), `#!/bin/bash\n${script}\n`);
@@ -38,6 +40,23 @@ writeTool("gemini", `echo "gemini: broken install" >&2; exit 3`);
 
 afterAll(() => rmSync(tools, { recursive: true, force: true }));
 
+// Where the pane's shell says its size is; "size=" keeps the typed command line itself from matching.
+async function sttySize(app: App, sessionId: string): Promise<{ rows: number; cols: number }> {
+  const before = (await terminalText(app, sessionId))!.match(/size=\d+ \d+/g)?.length ?? 0;
+  await typeInto(app, sessionId, 'echo "size=$(stty size)"');
+  let sizes: RegExpMatchArray[] = [];
+  await app.driver.wait(async () => {
+    sizes = [...((await terminalText(app, sessionId)) ?? "").matchAll(/size=(\d+) (\d+)/g)];
+    return sizes.length > before;
+  }, 10000);
+  const [, rows, cols] = sizes.at(-1)!;
+  return { rows: Number(rows), cols: Number(cols) };
+}
+
+async function paneRect(app: App, sessionId: string) {
+  return (await app.find(`[data-session-id='${sessionId}']`)).getRect();
+}
+
 describe("the terminal grid", () => {
   const app = useApp({ env: { PATH: `${tools}:/usr/local/bin:/usr/bin:/bin`, KESTROW_SHELL: "/bin/bash" } });
 
@@ -47,13 +66,91 @@ describe("the terminal grid", () => {
     return folder;
   }
 
-  it("runs a plain shell in the workspace's folder and shows what it prints", async () => {
+  it("runs shells in the workspace's folder, four in a 2x2 grid, each told its pane's size", async () => {
     const folder = project("demo");
     await seedWorkspaces(app(), [{ id: "ws-demo", name: "Demo", path: folder }]);
-    const id = await startFromPicker(app(), "shell");
-    await typeInto(app(), id, "echo hi-$((6*7)); pwd");
-    const text = await waitForText(app(), id, "hi-42");
+    const first = await startFromPicker(app(), "shell");
+    await typeInto(app(), first, "echo hi-$((6*7)); pwd");
+    const text = await waitForText(app(), first, "hi-42");
     expect(text).toContain(folder);
-    await app().screenshot("grid-one-terminal.png");
+    expect(await sttySize(app(), first)).toEqual(await terminalSize(app(), first));
+
+    const ids = [first];
+    for (let count = 2; count <= 4; count++) ids.push(await startFromPicker(app(), "shell"));
+    expect(await visibleSessionIds(app())).toEqual(ids);
+    expect(await app().driver.findElements(By.css("button[title='New AI terminal']"))).toHaveLength(0);
+    const rects = await Promise.all(ids.map((id) => paneRect(app(), id)));
+    expect(new Set(rects.map((rect) => Math.round(rect.x))).size).toBe(2);
+    expect(new Set(rects.map((rect) => Math.round(rect.y))).size).toBe(2);
+    const titles = await app().driver.executeScript(`return [...document.querySelectorAll("[role=tab]")].map((tab) => tab.textContent)`);
+    expect(titles).toEqual(["Terminal 1", "Terminal 2", "Terminal 3", "Terminal 4"]);
+
+    // A quarter pane, then the same terminal alone: the shell follows each size.
+    const quarter = await terminalSize(app(), first);
+    expect(await sttySize(app(), first)).toEqual(quarter);
+    await (await app().find(`[data-session-id='${first}'] button[title='Fullscreen']`)).click();
+    await app().driver.wait(async () => (await terminalSize(app(), first)).cols > quarter.cols + 10, 5000);
+    expect(await visibleSessionIds(app())).toEqual([first]);
+    expect(await sttySize(app(), first)).toEqual(await terminalSize(app(), first));
+
+    await (await app().find(`[data-session-id='${first}'] button[title='Close session']`)).click();
+    await app().driver.wait(async () => (await visibleSessionIds(app())).length === 3, 5000);
+    await app().find("button[title='New AI terminal']");
+    await app().screenshot("grid-three-terminals.png");
+  });
+
+  it("shows which agents are installed and records a run of one in the activity document", async () => {
+    const folder = project("agent-project");
+    writeFileSync(join(folder, "README.md"), "before the run\n");
+    await seedWorkspaces(app(), [{ id: "ws-agent", name: "Agents", path: folder }]);
+
+    await openPicker(app());
+    await agentButton(app(), "claude", "Resume latest");
+    const card = (agent: string) =>
+      app().driver.executeScript<string>(`return document.querySelector("[data-agent='${agent}']").textContent`);
+    expect(await card("claude")).toContain("InstalledCommand: claude · v1.0.33Start");
+    expect(await card("gemini")).toContain("MissingCommand: geminiInstall");
+    expect(await card("codex")).toContain("Install command not configured yet.");
+    expect(await card("shell")).toContain("Installed");
+
+    const id = await startFromPicker(app(), "claude");
+    await waitForText(app(), id, "Claude Code v1.0.33 (fake)");
+    await typeInto(app(), id, "make a file");
+    await waitForText(app(), id, "accept edits on");
+    expect(existsSync(join(folder, "made-by-agent.txt"))).toBe(true);
+
+    const activityFile = join(app().home, "data", "com.kestrow.app", "activity.json");
+    let items: { kind: string; relativePath?: string; sessionId?: string; agentLabel?: string }[] = [];
+    await app().driver.wait(async () => {
+      if (!existsSync(activityFile)) return false;
+      items = JSON.parse(readFileSync(activityFile, "utf8")).items;
+      return items.some((item) => item.kind === "file-generated");
+    }, 10000);
+    expect(items.map((item) => [item.kind, item.relativePath, item.agentLabel])).toEqual([
+      ["file-generated", "made-by-agent.txt", "Claude Code"],
+      ["terminal-completed", undefined, "Claude Code"],
+    ]);
+    expect(items.every((item) => item.sessionId === id)).toBe(true);
+  });
+
+  it("keeps a hidden workspace's terminal running and shows its output when it is shown again", async () => {
+    await seedWorkspaces(app(), [
+      { id: "ws-a", name: "A", path: project("a") },
+      { id: "ws-b", name: "B", path: project("b") },
+    ]);
+    const id = await startFromPicker(app(), "shell");
+    await typeInto(app(), id, "sleep 2; echo hidden-$((40+2))");
+    await activateWorkspace(app(), "ws-b");
+    await app().driver.wait(async () => !(await visibleSessionIds(app())).includes(id), 5000);
+    await closePicker(app());
+
+    const shownWhileHidden = await waitForText(app(), id, /^hidden-42$/m, 10000);
+    expect(shownWhileHidden).toContain("hidden-42");
+    expect(await visibleSessionIds(app())).toEqual([]);
+
+    await activateWorkspace(app(), "ws-a");
+    await app().driver.wait(async () => (await visibleSessionIds(app())).includes(id), 5000);
+    await typeInto(app(), id, "echo back-$((1+1))");
+    await waitForText(app(), id, /^back-2$/m);
   });
 });

@@ -46,6 +46,18 @@ export async function isPickerOpen(app: App): Promise<boolean> {
   );
 }
 
+/** Closes the picker with its "Close" button, when it is open. */
+export async function closePicker(app: App): Promise<void> {
+  if (!(await isPickerOpen(app))) return;
+  await app.driver.findElement(By.xpath("//*[@aria-labelledby='agent-picker-title']//button[normalize-space()='Close']")).click();
+  await app.driver.wait(async () => !(await isPickerOpen(app)), 5000);
+}
+
+/** Brings a workspace on screen, as choosing it in the sidebar does. */
+export async function activateWorkspace(app: App, workspaceId: string): Promise<void> {
+  await app.driver.executeScript("window.__KESTROW_AUTOMATION__.activateWorkspace(arguments[0])", workspaceId);
+}
+
 /** Opens the picker with "+" or "Choose AI Agent", unless it is open already (as for an empty workspace). */
 export async function openPicker(app: App): Promise<void> {
   if (await isPickerOpen(app)) return;
