@@ -9,3 +9,9 @@ cmake --build "$root/build/bench"
 for bench in project_status_bench file_snapshot_bench terminal_throughput_bench; do
   "$root/build/bench/$bench"
 done
+
+# The terminal in the real window: the release app, driven through WebKitWebDriver under a virtual display.
+"$root/scripts/install-web.sh"
+(cd "$root" && npm run build)
+"$root/scripts/build.sh" release
+(cd "$root" && env -u DISPLAY -u WAYLAND_DISPLAY npx vitest run --config bench/vitest.config.ts)

@@ -1,0 +1,184 @@
+// The terminal as the user sees it, in the real window: how long a typed key takes to come back on screen,
+// and how fast a large `cat` reaches the widget. Beside each, measured in the same run: the same work through
+// the bridge on a terminal of its own that the page does not poll, read back as fast as the bridge answers,
+// and the floor that polling every 100 ms adds on top of it.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { Key } from "selenium-webdriver";
+import { it } from "vitest";
+import { App } from "../tests/e2e/harness";
+import { seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
+
+const KEYS = 300;
+const LINE_KEYS = 40;
+const POLL_INTERVAL_MS = 100;
+const SAMPLE_MIB = 8;
+
+function percentile(samples: number[], fraction: number): number {
+  const sorted = [...samples].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
+}
+
+const ms = (value: number) => `${value.toFixed(1)} ms`;
+
+// Lines of ASCII and box-drawing characters, like an agent's screen.
+function writeSample(path: string): number {
+  const line = "│ 0123456789 abcdefghijklmnopqrstuvwxyz ── ABCDEFGHIJKLMNOPQRSTUVWXYZ ─── │\n";
+  const text = line.repeat(Math.ceil((SAMPLE_MIB * 1024 * 1024) / Buffer.byteLength(line)));
+  writeFileSync(path, text);
+  return Buffer.byteLength(text);
+}
+
+// In the page: every key's time from its keydown to the moment the widget has parsed its echo. The shell's
+// prompt is "$ " and each line a comment, so nothing else on the line can match and Enter runs nothing.
+async function keyLatencies(app: App, sessionId: string): Promise<number[]> {
+  await app.driver.executeScript(
+    `const term = window.__KESTROW_AUTOMATION__.terminal(arguments[0]).term;
+     const probe = (window.__keyProbe = { expect: null, keyAt: null, samples: [] });
+     probe.cursorLine = () => {
+       const buffer = term.buffer.active;
+       return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd();
+     };
+     window.addEventListener("keydown", (event) => { if (event.key.length === 1) probe.keyAt = performance.now(); }, true);
+     term.onWriteParsed(() => {
+       if (probe.expect === null || probe.keyAt === null || !probe.cursorLine().endsWith(probe.expect)) return;
+       probe.samples.push(performance.now() - probe.keyAt);
+       probe.expect = null;
+     });`,
+    sessionId,
+  );
+  const input = await app.find(`#terminal-${sessionId} textarea`);
+  const atPrompt = () => app.driver.executeScript("return window.__keyProbe.cursorLine() === '$'");
+  for (let sent = 0; sent < KEYS; ) {
+    await app.driver.wait(atPrompt, 5000, "no prompt");
+    let line = "";
+    for (let index = 0; index < LINE_KEYS && sent < KEYS; index++, sent++) {
+      const key = index === 0 ? "#" : String.fromCharCode(97 + (sent % 26));
+      line += key;
+      await app.driver.executeScript("window.__keyProbe.expect = arguments[0]", line);
+      await input.sendKeys(key);
+      await app.driver.wait(() => app.driver.executeScript("return window.__keyProbe.expect === null"), 5000);
+    }
+    await input.sendKeys(Key.ENTER);
+  }
+  return app.driver.executeScript<number[]>("return window.__keyProbe.samples");
+}
+
+// In the page, on a terminal of its own: write a key, then read until its echo is there, with no pause.
+async function bridgeEchoLatencies(app: App): Promise<number[]> {
+  return app.driver.executeAsyncScript<number[]>(
+    `const [keys, lineKeys, done] = arguments;
+     const invoke = window.__KESTROW_INTERNALS__.invoke;
+     (async () => {
+       const id = await invoke("pty_create", { cwd: null });
+       const readUntil = async (needle) => {
+         let text = "";
+         while (!text.includes(needle)) text += await invoke("pty_read", { id });
+       };
+       await invoke("pty_write", { id, data: "echo ready-$((1+1))\\n" });
+       await readUntil("ready-2");
+       const samples = [];
+       for (let sent = 0; sent < keys; sent++) {
+         if (sent % lineKeys === 0) {
+           await invoke("pty_write", { id, data: "\\x15#" });
+           await readUntil("#");
+         }
+         const key = String.fromCharCode(97 + (sent % 26));
+         const start = performance.now();
+         await invoke("pty_write", { id, data: key });
+         await readUntil(key);
+         samples.push(performance.now() - start);
+       }
+       await invoke("pty_close", { id });
+       done(samples);
+     })().catch((error) => done({ error: String(error) }));`,
+    KEYS,
+    LINE_KEYS,
+  );
+}
+
+// The sample printed in the app's terminal: from Enter to the widget showing the line printed after it.
+async function widgetSeconds(app: App, sessionId: string, file: string): Promise<number> {
+  await app.driver.executeScript(
+    `const term = window.__KESTROW_AUTOMATION__.terminal(arguments[0]).term;
+     window.__catDone = null;
+     window.__catStart = null;
+     window.addEventListener("keydown", (event) => { if (event.key === "Enter") window.__catStart ??= performance.now(); }, true);
+     const watch = term.onWriteParsed(() => {
+       const buffer = term.buffer.active;
+       for (let y = Math.max(0, buffer.baseY + buffer.cursorY - 2); y <= buffer.baseY + buffer.cursorY; y++) {
+         if (buffer.getLine(y)?.translateToString(true) === "cat-done-2") {
+           window.__catDone = performance.now();
+           watch.dispose();
+           return;
+         }
+       }
+     });`,
+    sessionId,
+  );
+  await typeInto(app, sessionId, `cat '${file}'; echo cat-done-$((1+1))`);
+  await app.driver.wait(() => app.driver.executeScript("return window.__catDone !== null"), 300000, "cat never ended");
+  const [started, ended] = await app.driver.executeScript<number[]>("return [window.__catStart, window.__catDone]");
+  return (ended - started) / 1000;
+}
+
+// The same command on a terminal of its own, read through the bridge as fast as it answers.
+async function bridgeSeconds(app: App, file: string): Promise<number> {
+  return app.driver.executeAsyncScript<number>(
+    `const [file, done] = arguments;
+     const invoke = window.__KESTROW_INTERNALS__.invoke;
+     (async () => {
+       const id = await invoke("pty_create", { cwd: null });
+       await invoke("pty_write", { id, data: "echo ready-$((1+1))\\n" });
+       let text = "";
+       while (!text.includes("ready-2")) text += await invoke("pty_read", { id });
+       const start = performance.now();
+       await invoke("pty_write", { id, data: "cat '" + file + "'; echo cat-done-$((1+1))\\n" });
+       let tail = "";
+       while (!/\\ncat-done-2/.test(tail)) tail = (tail + (await invoke("pty_read", { id }))).slice(-64);
+       const seconds = (performance.now() - start) / 1000;
+       await invoke("pty_close", { id });
+       done(seconds);
+     })().catch((error) => done(String(error)));`,
+    file,
+  );
+}
+
+it("terminal latency and throughput in the window", { timeout: 900000 }, async () => {
+  const app = await App.start({ env: { KESTROW_SHELL: "/bin/bash" } });
+  try {
+    const folder = join(app.home, "bench");
+    mkdirSync(folder);
+    const sample = join(folder, "sample.txt");
+    const bytes = writeSample(sample);
+    await seedWorkspaces(app, [{ id: "ws-bench", name: "Bench", path: folder }]);
+    const sessionId = await startFromPicker(app, "shell");
+    await typeInto(app, sessionId, "PS1='$ '; echo ready-$((1+1))");
+    await waitForText(app, sessionId, /^ready-2$/m);
+
+    const keys = await keyLatencies(app, sessionId);
+    const echoes = await bridgeEchoLatencies(app);
+    const floorMedian = percentile(echoes, 0.5) + POLL_INTERVAL_MS / 2;
+    const floorP95 = percentile(echoes, 0.95) + POLL_INTERVAL_MS * 0.95;
+    console.log(
+      [
+        `keystroke to screen, ${keys.length} keys: median ${ms(percentile(keys, 0.5))}, p95 ${ms(percentile(keys, 0.95))}`,
+        `  bridge echo without polling:   median ${ms(percentile(echoes, 0.5))}, p95 ${ms(percentile(echoes, 0.95))}`,
+        `  floor with a ${POLL_INTERVAL_MS} ms poll:       median ${ms(floorMedian)}, p95 ${ms(floorP95)}` +
+          ` (ratio ${(percentile(keys, 0.5) / floorMedian).toFixed(2)} / ${(percentile(keys, 0.95) / floorP95).toFixed(2)})`,
+      ].join("\n"),
+    );
+
+    const widget = await widgetSeconds(app, sessionId, sample);
+    const bridge = await bridgeSeconds(app, sample);
+    const mib = bytes / (1024 * 1024);
+    console.log(
+      [
+        `cat of ${mib.toFixed(1)} MiB into the widget: ${widget.toFixed(2)} s, ${(mib / widget).toFixed(1)} MiB/s`,
+        `  through the bridge, no widget:  ${bridge.toFixed(2)} s, ${(mib / bridge).toFixed(1)} MiB/s (ratio ${(widget / bridge).toFixed(2)})`,
+      ].join("\n"),
+    );
+  } finally {
+    await app.close();
+  }
+});
