@@ -248,7 +248,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
 
   /** A multi-source session's new folder, chosen by the user: its shell starts again there. */
   async function changeSourcePath(session: TerminalSession): Promise<void> {
-    const folder = await pickFolder("Select Source Path");
+    // Outside the desktop app there is no picker: the terminal simply stays where it is.
+    const folder = await pickFolder("Select Source Path").catch(() => null);
     if (!folder) return;
     useSessionStore.getState().updateSessionSourcePath(session.id, folder);
     discard(session.id);
