@@ -16,7 +16,7 @@ import { useStagedStart } from "./use-staged-start";
 import { useWorkspaceFlows } from "./use-workspace-flows";
 import { WorkspacesSection } from "./workspaces-section";
 
-export interface WorkspaceSidebarProps {
+interface WorkspaceSidebarProps {
   /** False while the user has hidden the sidebar: it stays mounted and pauses its background work. */
   enabled?: boolean;
 }
