@@ -31,3 +31,24 @@ export function invoke<T = unknown>(command: string, args: Record<string, unknow
   if (!internals) return Promise.reject(`${command} needs the desktop app`);
   return internals.invoke(command, args) as Promise<T>;
 }
+
+export interface NativeDialogOptions {
+  directory: boolean;
+  multiple: boolean;
+  title: string;
+}
+
+interface ShellDialogs {
+  open(options: NativeDialogOptions): Promise<unknown>;
+}
+
+/**
+ * Opens the shell's native file or folder chooser through the dialog namespace of its global API object.
+ * Resolves with what the shell answers (a path, a list of paths, or null on a cancel); rejects with a plain
+ * string where no shell exists.
+ */
+export function openNativeDialog(options: NativeDialogOptions): Promise<unknown> {
+  const api = isDesktop() ? (window.__KESTROW__ as { dialog?: ShellDialogs }) : undefined;
+  if (!api?.dialog) return Promise.reject("native dialogs need the desktop app");
+  return api.dialog.open(options);
+}

@@ -2,6 +2,7 @@
 
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { cn } from "@/lib/cn";
+import { readSessionValue, writeSessionValue } from "@/lib/session-storage";
 import { clampWidth, initialPanelWidth, type WidthBounds } from "./panel-width";
 import { ResizeGrip } from "./resize-grip";
 
@@ -16,23 +17,6 @@ export interface ResizablePanelProps {
   storageKey?: string;
 }
 
-// Session storage may refuse access; the panel then simply forgets its width.
-function readStored(key: string): string | null {
-  try {
-    return sessionStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function writeStored(key: string, width: number): void {
-  try {
-    sessionStorage.setItem(key, String(width));
-  } catch {
-    // Nothing to keep the width in.
-  }
-}
-
 export function ResizablePanel({
   children,
   side,
@@ -43,14 +27,14 @@ export function ResizablePanel({
 }: ResizablePanelProps) {
   const bounds: WidthBounds = { defaultWidth, minWidth, maxWidth };
   const [width, setWidth] = useState(() =>
-    storageKey === undefined ? defaultWidth : initialPanelWidth(readStored(storageKey), bounds),
+    storageKey === undefined ? defaultWidth : initialPanelWidth(readSessionValue(storageKey), bounds),
   );
   const [isDragging, setIsDragging] = useState(false);
   // Removes the document listeners of a running drag; also called when the panel goes away mid-drag.
   const endDrag = useRef<(() => void) | null>(null);
 
   useEffect(() => {
-    if (storageKey !== undefined) writeStored(storageKey, width);
+    if (storageKey !== undefined) writeSessionValue(storageKey, width);
   }, [storageKey, width]);
 
   useEffect(() => () => endDrag.current?.(), []);

@@ -1,7 +1,7 @@
 "use client";
 
-import { X } from "lucide-react";
 import { useEffect, useState } from "react";
+import { ModalDialog } from "@/components/frame/modal-dialog";
 import { PetTab } from "@/components/pet/pet-tab";
 import type { UpdateStatus } from "@/components/update/use-updater";
 import { UpdatesTab } from "@/components/update/updates-tab";
@@ -64,71 +64,50 @@ export function SettingsModal({
   const isHelpOnly = initialTab === "help";
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
-      <div className="animate-panel-backdrop absolute inset-0 bg-black/50 backdrop-blur-sm" onClick={onClose} />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="settings-title"
-        className="animate-panel-pop relative w-full max-w-md rounded-lg border bg-background shadow-xl"
-      >
-        <div className="flex items-center justify-between border-b px-4 py-3">
-          <h2 id="settings-title" className="text-base font-medium">
-            Settings
-          </h2>
-          <button
-            type="button"
-            aria-label="Close"
-            onClick={onClose}
-            className="text-muted-foreground hover:text-foreground"
-          >
-            <X size={16} />
-          </button>
-        </div>
-        {!isHelpOnly && (
-          <div role="tablist" className="flex border-b">
-            {tabs.map((tab) => (
-              <button
-                key={tab.id}
-                type="button"
-                role="tab"
-                aria-selected={tab.id === activeTab}
-                onClick={() => setActiveTab(tab.id)}
-                className={cn(
-                  "flex-1 border-b-2 border-transparent py-2 text-sm text-muted-foreground hover:text-foreground",
-                  tab.id === activeTab && "border-blue-500 bg-accent/50 text-blue-500 hover:text-blue-500",
-                )}
-              >
-                {tab.label}
-              </button>
-            ))}
-          </div>
-        )}
-        <div className="p-4">
-          {isHelpOnly ? (
-            <HelpTab />
-          ) : (
-            <>
-              {activeTab === "settings" && <StorageTab {...storage} platformInfo={platformInfo} />}
-              {activeTab === "theme" && <ThemeTab />}
-              {activeTab === "pet" && <PetTab />}
-              {activeTab === "help" && <HelpTab />}
-              {activeTab === "updates" && (
-                <div className="space-y-4">
-                  <UpdatesTab
-                    status={updaterStatus}
-                    message={updaterMessage}
-                    error={updaterError}
-                    isSupported={isUpdaterSupported}
-                    onCheckForUpdates={onCheckForUpdates}
-                  />
-                  <TokenField />
-                </div>
+    <ModalDialog title="Settings" onClose={onClose} dimClassName="bg-black/50" widthClassName="max-w-md">
+      {!isHelpOnly && (
+        <div role="tablist" className="flex border-b">
+          {tabs.map((tab) => (
+            <button
+              key={tab.id}
+              type="button"
+              role="tab"
+              aria-selected={tab.id === activeTab}
+              onClick={() => setActiveTab(tab.id)}
+              className={cn(
+                "flex-1 border-b-2 border-transparent py-2 text-sm text-muted-foreground hover:text-foreground",
+                tab.id === activeTab && "border-blue-500 bg-accent/50 text-blue-500 hover:text-blue-500",
               )}
-            </>
-          )}
+            >
+              {tab.label}
+            </button>
+          ))}
         </div>
+      )}
+      <div className="p-4">
+        {isHelpOnly ? (
+          <HelpTab />
+        ) : (
+          <>
+            {activeTab === "settings" && <StorageTab {...storage} platformInfo={platformInfo} />}
+            {activeTab === "theme" && <ThemeTab />}
+            {activeTab === "pet" && <PetTab />}
+            {activeTab === "help" && <HelpTab />}
+            {activeTab === "updates" && (
+              <div className="space-y-4">
+                <UpdatesTab
+                  status={updaterStatus}
+                  message={updaterMessage}
+                  error={updaterError}
+                  isSupported={isUpdaterSupported}
+                  onCheckForUpdates={onCheckForUpdates}
+                />
+                <TokenField />
+              </div>
+            )}
+          </>
+        )}
       </div>
-    </div>
+    </ModalDialog>
   );
 }

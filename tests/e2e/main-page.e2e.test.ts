@@ -25,7 +25,7 @@ async function waitForFrame(app: App) {
 }
 
 async function sidebarWidth(app: App): Promise<number> {
-  const handle = await app.find("[role=separator]");
+  const handle = await app.find("[role=separator][aria-orientation=vertical]");
   return app.driver.executeScript<number>("return arguments[0].parentElement.getBoundingClientRect().width", handle);
 }
 
@@ -89,7 +89,7 @@ describe("the main page", () => {
     expect(await headerControls(app())).toContain("Hide review panel");
     expect(await sidebarWidth(app())).toBe(224);
     const column = await app().driver.executeScript<number>(
-      "return document.querySelector('[role=separator]').parentElement.parentElement.getBoundingClientRect().width",
+      "return document.querySelector('[role=separator][aria-orientation=vertical]').parentElement.parentElement.getBoundingClientRect().width",
     );
     expect(column).toBe(0);
   });
@@ -97,7 +97,7 @@ describe("the main page", () => {
   it("keeps a dragged sidebar width through Control+R, and starts again at 224 px after a restart", async () => {
     await waitForFrame(app());
     expect(await sidebarWidth(app())).toBe(224);
-    const handle = await app().find("[role=separator]");
+    const handle = await app().find("[role=separator][aria-orientation=vertical]");
     await app()
       .driver.actions({ async: true })
       .move({ origin: handle })
@@ -109,7 +109,7 @@ describe("the main page", () => {
     expect(await sidebarWidth(app())).toBe(400);
     await app()
       .driver.actions({ async: true })
-      .move({ origin: await app().find("[role=separator]") })
+      .move({ origin: await app().find("[role=separator][aria-orientation=vertical]") })
       .press()
       .move({ origin: Origin.POINTER, x: -90, y: 0 })
       .release()

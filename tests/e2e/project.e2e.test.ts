@@ -1,16 +1,8 @@
-import { execFileSync } from "node:child_process";
 import { mkdirSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
+import { commitAll, git } from "./git";
 import { useApp } from "./harness";
-
-function git(cwd: string, ...args: string[]) {
-  execFileSync("git", args, {
-    cwd,
-    env: { ...process.env, GIT_CONFIG_GLOBAL: "/dev/null", GIT_CONFIG_NOSYSTEM: "1" },
-    stdio: "ignore",
-  });
-}
 
 describe("project commands through the bridge", () => {
   const app = useApp();
@@ -20,8 +12,7 @@ describe("project commands through the bridge", () => {
     mkdirSync(repo);
     git(repo, "init", "-q", "-b", "main");
     writeFileSync(join(repo, "tracked.txt"), "one\n");
-    git(repo, "add", ".");
-    git(repo, "-c", "user.name=E2E", "-c", "user.email=e2e@example.com", "commit", "-q", "-m", "first");
+    commitAll(repo, "first");
     writeFileSync(join(repo, "tracked.txt"), "one\ntwo\n");
     writeFileSync(join(repo, "new file.txt"), "x\n");
 

@@ -1,0 +1,31 @@
+"use client";
+
+import { useEffect, useState } from "react";
+import { invokeCommand } from "@/lib/commands";
+import { startRun, whenIdle } from "./scheduling";
+
+/**
+ * Whether the OpenSpec tool is installed: null until the check has answered. Checked once each time the list
+ * becomes ready; a failed check or an empty version counts as not installed.
+ */
+export function useOpenSpecCheck(isListReady: boolean): boolean | null {
+  const [isInstalled, setInstalled] = useState<boolean | null>(null);
+
+  useEffect(() => {
+    if (!isListReady) return;
+    return startRun(
+      (run) => whenIdle(2000, 300, run),
+      (isCurrent) => {
+        const keep = (installed: boolean) => {
+          if (isCurrent()) setInstalled(installed);
+        };
+        invokeCommand("openspec_version").then(
+          (version) => keep(typeof version === "string" && version !== ""),
+          () => keep(false),
+        );
+      },
+    );
+  }, [isListReady]);
+
+  return isInstalled;
+}

@@ -1,0 +1,79 @@
+"use client";
+
+import { useState } from "react";
+import type { WorkspaceInput } from "@/components/workspaces/workspace-form-schema";
+import { useSessions } from "@/hooks/use-sessions";
+import { useWorkspaces } from "@/hooks/use-workspaces";
+import { invokeCommand } from "@/lib/commands";
+import type { Workspace } from "@/lib/documents/workspaces";
+import { pathJoin } from "@/lib/paths";
+
+/**
+ * Creating, editing and deleting workspaces, with the dialogs that ask for them: at most one of the New and
+ * Edit dialogs is open.
+ */
+export function useWorkspaceFlows() {
+  const { workspaces, createWorkspace, updateWorkspace, deleteWorkspace } = useWorkspaces();
+  const { addSession, clearSessionsByWorkspace } = useSessions();
+  const [isNewOpen, setNewOpen] = useState(false);
+  const [editingId, setEditingId] = useState<string | null>(null);
+
+  // A project without an `openspec` folder gets a terminal that runs the initialisation once it starts; a
+  // failed check queues nothing and leaves the workspace as created.
+  const queueOpenspecInit = async (workspaceId: string, path: string) => {
+    const target = pathJoin(path, "openspec");
+    console.log("[DEBUG] checking openspec at:", target);
+    let exists: unknown;
+    try {
+      exists = await invokeCommand("dir_exists", { path: target });
+    } catch (error) {
+      console.error("Failed to check for an openspec folder:", error);
+      return;
+    }
+    console.log("[DEBUG] openspec exists:", exists);
+    if (exists !== false) return;
+    console.log("[DEBUG] creating init terminal for workspace:", workspaceId, "path:", path);
+    addSession(workspaceId, path, "openspec init");
+  };
+
+  const create = (input: WorkspaceInput, initOpenspec: boolean) => {
+    console.log("[DEBUG] onSubmit called, initOpenspec:", initOpenspec, "input.path:", input.path);
+    const workspace = createWorkspace(input);
+    setNewOpen(false);
+    if (initOpenspec && input.path) void queueOpenspecInit(workspace.id, input.path);
+    else console.log("[DEBUG] initOpenspec or input.path was falsy, skipping");
+  };
+
+  // Changing the sources mode ends the workspace's terminals: their folders belong to the old mode. A
+  // workspace that becomes multi-source drops its path.
+  const edit = (workspaceId: string, input: WorkspaceInput) => {
+    const wasMultiSource = workspaces.find((workspace) => workspace.id === workspaceId)?.multiSource ?? false;
+    let changes: Partial<Workspace> = input;
+    if (wasMultiSource !== input.multiSource) {
+      clearSessionsByWorkspace(workspaceId);
+      if (input.multiSource) changes = { ...input, path: undefined };
+    }
+    updateWorkspace(workspaceId, changes);
+    setEditingId(null);
+  };
+
+  // At once, with no confirmation. The workspace's terminal sessions go with it, and the terminal grid closes
+  // the terminals of sessions that leave the store: kept, they would run on hidden and come back at every
+  // start with no way left to reach or close them.
+  const remove = (workspaceId: string) => {
+    clearSessionsByWorkspace(workspaceId);
+    deleteWorkspace(workspaceId);
+  };
+
+  return {
+    isNewOpen,
+    openNew: () => setNewOpen(true),
+    closeNew: () => setNewOpen(false),
+    editingId,
+    openEdit: setEditingId,
+    closeEdit: () => setEditingId(null),
+    create,
+    edit,
+    remove,
+  };
+}
