@@ -65,8 +65,9 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
     >
       <div className="absolute inset-0 bg-black/70" onClick={() => setOpen(false)} />
       <div
-        role="dialog"
-        aria-modal="true"
+        // Closed, the picker stays in the page but is no dialog.
+        role={isOpen ? "dialog" : undefined}
+        aria-modal={isOpen ? "true" : undefined}
         aria-labelledby="agent-picker-title"
         className="relative w-full max-w-3xl rounded-lg border bg-background shadow-xl"
       >

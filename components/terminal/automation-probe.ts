@@ -1,9 +1,7 @@
-import { useWorkspaceStore } from "@/stores/workspace-store";
 import type { TerminalInstance } from "./terminal-instance";
 
 interface AutomationProbe {
   terminal(sessionId: string): Pick<TerminalInstance, "term" | "ptyId"> | undefined;
-  activateWorkspace(workspaceId: string): void;
 }
 
 declare global {
@@ -14,8 +12,7 @@ declare global {
 
 /**
  * Lets a page driven by WebDriver (the end-to-end tests and the benchmarks) read what each session's widget
- * shows, and bring a workspace on screen; pages used by people get nothing. Answers the function that takes
- * it away again.
+ * shows; pages used by people get nothing. Answers the function that takes it away again.
  */
 export function exposeTerminalsToAutomation(instances: Map<string, TerminalInstance>): () => void {
   if (typeof navigator === "undefined" || !navigator.webdriver) return () => undefined;
@@ -23,9 +20,6 @@ export function exposeTerminalsToAutomation(instances: Map<string, TerminalInsta
     terminal(sessionId) {
       const instance = instances.get(sessionId);
       return instance && !instance.disposed ? { term: instance.term, ptyId: instance.ptyId } : undefined;
-    },
-    activateWorkspace(workspaceId) {
-      useWorkspaceStore.getState().setActiveWorkspace(workspaceId);
     },
   };
   return () => {

@@ -53,9 +53,15 @@ export async function closePicker(app: App): Promise<void> {
   await app.driver.wait(async () => !(await isPickerOpen(app)), 5000);
 }
 
-/** Brings a workspace on screen, as choosing it in the sidebar does. */
+/** Closes the picker that the grid opens by itself for a workspace shown without a terminal. */
+export async function dismissOfferedPicker(app: App): Promise<void> {
+  await app.driver.wait(() => isPickerOpen(app), 10000, "the grid offered no agent picker");
+  await closePicker(app);
+}
+
+/** Brings a workspace on screen by choosing it in the sidebar. */
 export async function activateWorkspace(app: App, workspaceId: string): Promise<void> {
-  await app.driver.executeScript("window.__KESTROW_AUTOMATION__.activateWorkspace(arguments[0])", workspaceId);
+  await app.click(`[data-workspace-id="${workspaceId}"]`);
 }
 
 /** Opens the picker with "+" or "Choose AI Agent", unless it is open already (as for an empty workspace). */

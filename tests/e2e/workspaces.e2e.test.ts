@@ -5,6 +5,7 @@ import { Key, Origin } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { commitAll, git } from "./git";
 import { useApp, type App } from "./harness";
+import { dismissOfferedPicker } from "./workbench";
 
 // A repository on branch "topic" with nested folders, an empty one, an image and a folder the tree leaves out.
 function makeRepository(home: string, name = "repo"): string {
@@ -133,6 +134,8 @@ describe("workspaces in the sidebar", () => {
     expect(await shownWorkspaces(app())).toEqual([
       { name: "Demo", label: "topic", dot: "rgb(34, 197, 94)", isActive: true },
     ]);
+    // The new workspace has no terminal yet, so the terminal grid offers the agent picker; it is closed here.
+    await dismissOfferedPicker(app());
     expect((await app().driver.findElements({ css: "[role=dialog]" })).length).toBe(0);
     const [stored] = (await documentOf(app(), "workspaces")).workspaces;
     expect(stored).toMatchObject({ name: "Demo", path: repo, color: "#22c55e", multiSource: false });
@@ -264,6 +267,8 @@ describe("workspaces in the sidebar", () => {
     await app().restart();
     await app().find("header", 15000);
     await waitFor(app(), async () => (await shownWorkspaces(app()))[1]?.label === "topic", "nothing after the restart");
+    // Multi-source now, the workspace has lost its terminal, and the grid offers the agent picker.
+    await dismissOfferedPicker(app());
     expect(await shownWorkspaces(app())).toEqual([
       { name: "Site renamed", label: "multi", dot: "rgb(139, 92, 246)", isActive: true },
       { name: "Other", label: "topic", dot: "rgb(59, 130, 246)", isActive: false },
