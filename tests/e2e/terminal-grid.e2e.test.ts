@@ -139,7 +139,7 @@ describe("the terminal grid", () => {
       { id: "ws-b", name: "B", path: project("b") },
     ]);
     const id = await startFromPicker(app(), "shell");
-    await typeInto(app(), id, "sleep 2; echo hidden-$((40+2))");
+    await typeInto(app(), id, "sleep 3; echo hidden-$((40+2))");
     await activateWorkspace(app(), "ws-b");
     await app().driver.wait(async () => !(await visibleSessionIds(app())).includes(id), 5000);
     await closePicker(app());
