@@ -1,14 +1,6 @@
-import { z } from "zod";
 import { isDesktop } from "./bridge";
 import { invokeCommand } from "./commands";
-
-/** What a git operation printed. A git failure is an answer with `success` false, not a rejection. */
-export const CommandResultSchema = z.object({
-  success: z.boolean(),
-  stdout: z.string(),
-  stderr: z.string(),
-});
-export type CommandResult = z.infer<typeof CommandResultSchema>;
+import { CommandResultSchema, type CommandResult } from "./command-result";
 
 const syncCommands = {
   fetch: "git_lens_fetch",

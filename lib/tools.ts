@@ -1,6 +1,6 @@
 import { invoke } from "./bridge";
 import type { AgentStatus } from "./agents";
-import type { CommandResult } from "./git";
+import type { CommandResult } from "./command-result";
 
 // The outside tools that the app finds and installs: the agent tools and OpenSpec. Their answers are read
 // without a schema; outside the desktop app every call rejects, and the screens show that as a missing tool.

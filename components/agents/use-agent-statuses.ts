@@ -2,7 +2,7 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { agentDefinitions, SHELL_AGENT_ID, type AgentDefinition, type AgentStatus } from "@/lib/agents";
-import type { CommandResult } from "@/lib/git";
+import type { CommandResult } from "@/lib/command-result";
 import { detectAgent, installAgent } from "@/lib/tools";
 
 function missing(definition: AgentDefinition): AgentStatus {

@@ -1,7 +1,7 @@
 "use client";
 
 import { useEffect, useState } from "react";
-import { invokeCommand } from "@/lib/commands";
+import { openspecVersion } from "@/lib/tools";
 import { startRun, whenIdle } from "./scheduling";
 
 /**
@@ -19,7 +19,7 @@ export function useOpenSpecCheck(isListReady: boolean): boolean | null {
         const keep = (installed: boolean) => {
           if (isCurrent()) setInstalled(installed);
         };
-        invokeCommand("openspec_version").then(
+        openspecVersion().then(
           (version) => keep(typeof version === "string" && version !== ""),
           () => keep(false),
         );

@@ -3,7 +3,7 @@ import { createRef } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { AgentPicker, type AgentPickerHandle } from "@/components/agents/agent-picker";
 import type { AgentStatus } from "@/lib/agents";
-import type { CommandResult } from "@/lib/git";
+import type { CommandResult } from "@/lib/command-result";
 import { installFakeBridge, removeFakeBridge, type BridgeCall } from "./support/fake-bridge";
 
 const found = (agentType: string, version: string | null): AgentStatus => ({

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { OpenSpecDialog } from "@/components/openspec/openspec-dialog";
-import type { CommandResult } from "@/lib/git";
+import type { CommandResult } from "@/lib/command-result";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
 afterEach(() => {
