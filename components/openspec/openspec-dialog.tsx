@@ -1,7 +1,8 @@
 "use client";
 
-import { LoaderCircle, X } from "lucide-react";
+import { LoaderCircle } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
+import { ModalDialog } from "@/components/frame/modal-dialog";
 import { installOpenspec, openspecVersion } from "@/lib/tools";
 
 export interface OpenSpecDialogProps {
@@ -188,35 +189,14 @@ export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
   if (!isOpen) return null;
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
-      <div className="animate-panel-backdrop absolute inset-0 bg-black/70 backdrop-blur-sm" onClick={onClose} />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="openspec-title"
-        className="animate-panel-pop relative w-full max-w-xl rounded-lg border bg-background shadow-xl"
-      >
-        <div className="flex items-center justify-between border-b px-4 py-3">
-          <h2 id="openspec-title" className="text-base font-medium">
-            OpenSpec
-          </h2>
-          <button
-            type="button"
-            aria-label="Close"
-            onClick={onClose}
-            className="text-muted-foreground hover:text-foreground"
-          >
-            <X size={16} />
-          </button>
-        </div>
-        <div className="max-h-[80vh] overflow-y-auto p-4">
-          {status === "checking" && <Working text="Checking OpenSpec installation..." />}
-          {status === "installing" && <Working text="Installing OpenSpec (may take a minute)..." />}
-          {status === "not_installed" && <NotInstalled onInstall={() => void install()} />}
-          {status === "installed" && <Installed version={version} onDone={onClose} />}
-          {status === "error" && <Failed error={error} onRetry={() => void install()} />}
-        </div>
+    <ModalDialog title="OpenSpec" onClose={onClose} dimClassName="bg-black/70" widthClassName="max-w-xl">
+      <div className="max-h-[80vh] overflow-y-auto p-4">
+        {status === "checking" && <Working text="Checking OpenSpec installation..." />}
+        {status === "installing" && <Working text="Installing OpenSpec (may take a minute)..." />}
+        {status === "not_installed" && <NotInstalled onInstall={() => void install()} />}
+        {status === "installed" && <Installed version={version} onDone={onClose} />}
+        {status === "error" && <Failed error={error} onRetry={() => void install()} />}
       </div>
-    </div>
+    </ModalDialog>
   );
 }

@@ -38,16 +38,16 @@ PackageInfo const& package_info()
     return info;
 }
 
-WindowSpec const& main_window_spec()
+WindowOptions const& main_window_options()
 {
-    static constexpr WindowSpec spec {
+    static constexpr WindowOptions options {
         .label = "main",
         .page = "index.html",
         .title = "Kestrow",
         .size = {1200, 800},
         .min_size = LogicalSize {800, 600},
     };
-    return spec;
+    return options;
 }
 
 nlohmann::json plugin_settings()

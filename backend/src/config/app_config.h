@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/window_spec.h"
+#include "config/window_options.h"
 
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -26,7 +26,7 @@ Identity const& app_identity();
 PackageInfo const& package_info();
 
 // The one window the shell creates by itself when it starts.
-WindowSpec const& main_window_spec();
+WindowOptions const& main_window_options();
 
 // Settings of the shell's plugins, by plugin name. Only the updater has any.
 nlohmann::json plugin_settings();

@@ -9,7 +9,7 @@ std::expected<AppContext, std::string> build_generated_context(EmbeddedAssets as
         return std::unexpected(authority.error());
     return AppContext {
         .identity = app_identity(),
-        .main_window = main_window_spec(),
+        .main_window = main_window_options(),
         .plugin_settings = plugin_settings(),
         .package = package_info(),
         .default_window_icon = default_window_icon_rgba(),

@@ -16,7 +16,7 @@ namespace kestrow {
 // afterwards, from any thread.
 struct AppContext {
     Identity identity;
-    WindowSpec main_window;
+    WindowOptions main_window;
     nlohmann::json plugin_settings;
     PackageInfo package;
     // 32 x 32 pixels, R, G, B, A, rows from the top: the icon of every window.

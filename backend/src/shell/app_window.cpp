@@ -33,13 +33,13 @@ namespace {
 
 } // namespace
 
-AppWindow::AppWindow(Shell& shell, WindowSpec const& spec, std::uint64_t id)
+AppWindow::AppWindow(Shell& shell, WindowOptions const& options, std::uint64_t id)
     : m_shell(shell)
-    , m_label(spec.label)
+    , m_label(options.label)
     , m_id(id)
-    , m_resizable(spec.resizable)
+    , m_resizable(options.resizable)
 {
-    build(spec);
+    build(options);
 }
 
 AppWindow::~AppWindow()
@@ -50,7 +50,7 @@ AppWindow::~AppWindow()
     gtk_widget_destroy(GTK_WIDGET(m_window));
 }
 
-void AppWindow::build(WindowSpec const& spec)
+void AppWindow::build(WindowOptions const& options)
 {
     m_content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     install_bridge();
@@ -64,26 +64,26 @@ void AppWindow::build(WindowSpec const& spec)
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(m_window, std::string(spec.title).c_str());
-    gtk_window_set_default_size(m_window, spec.size.width, spec.size.height);
-    gtk_window_set_resizable(m_window, spec.resizable);
-    if (!spec.resizable)
-        gtk_widget_set_size_request(GTK_WIDGET(m_view), spec.size.width, spec.size.height);
-    if (spec.min_size)
-        set_size_constraints(spec.min_size->width, spec.min_size->height, -1, -1);
-    if (spec.position)
-        gtk_window_move(m_window, spec.position->x, spec.position->y);
+    gtk_window_set_title(m_window, std::string(options.title).c_str());
+    gtk_window_set_default_size(m_window, options.size.width, options.size.height);
+    gtk_window_set_resizable(m_window, options.resizable);
+    if (!options.resizable)
+        gtk_widget_set_size_request(GTK_WIDGET(m_view), options.size.width, options.size.height);
+    if (options.min_size)
+        set_size_constraints(options.min_size->width, options.min_size->height, -1, -1);
+    if (options.position)
+        gtk_window_move(m_window, options.position->x, options.position->y);
     else
         gtk_window_set_position(m_window, GTK_WIN_POS_CENTER);
-    gtk_window_set_decorated(m_window, spec.decorations);
-    gtk_window_set_keep_above(m_window, spec.always_on_top);
-    gtk_window_set_skip_taskbar_hint(m_window, spec.skip_taskbar);
-    gtk_window_set_skip_pager_hint(m_window, spec.skip_taskbar);
-    if (spec.visible_on_all_workspaces)
+    gtk_window_set_decorated(m_window, options.decorations);
+    gtk_window_set_keep_above(m_window, options.always_on_top);
+    gtk_window_set_skip_taskbar_hint(m_window, options.skip_taskbar);
+    gtk_window_set_skip_pager_hint(m_window, options.skip_taskbar);
+    if (options.visible_on_all_workspaces)
         gtk_window_stick(m_window);
-    set_focusable(spec.focusable);
-    gtk_window_set_focus_on_map(m_window, spec.focused);
-    if (spec.transparent) {
+    set_focusable(options.focusable);
+    gtk_window_set_focus_on_map(m_window, options.focused);
+    if (options.transparent) {
         if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(m_window))))
             gtk_widget_set_visual(GTK_WIDGET(m_window), visual);
         gtk_widget_set_app_paintable(GTK_WIDGET(m_window), TRUE);
@@ -99,10 +99,10 @@ void AppWindow::build(WindowSpec const& spec)
     g_signal_connect(m_view, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
 
-    webkit_web_view_load_uri(m_view, app_url(spec.page).c_str());
-    if (spec.visible) {
+    webkit_web_view_load_uri(m_view, app_url(options.page).c_str());
+    if (options.visible) {
         gtk_widget_show(GTK_WIDGET(m_window));
-        if (spec.focused)
+        if (options.focused)
             gtk_window_present(m_window);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/window_spec.h"
+#include "config/window_options.h"
 #include "shell/glib_handles.h"
 
 #include <cstdint>
@@ -18,8 +18,8 @@ class Shell;
 // its page are made in its name.
 class AppWindow {
 public:
-    // Creates the window with its view and starts loading its page; it shows when the spec says so.
-    AppWindow(Shell& shell, WindowSpec const& spec, std::uint64_t id);
+    // Creates the window with its view and starts loading its page; it shows when its options say so.
+    AppWindow(Shell& shell, WindowOptions const& options, std::uint64_t id);
     ~AppWindow();
     AppWindow(AppWindow const&) = delete;
     AppWindow& operator=(AppWindow const&) = delete;
@@ -42,7 +42,7 @@ public:
     void set_focusable(bool focusable);
 
 private:
-    void build(WindowSpec const& spec);
+    void build(WindowOptions const& options);
     void install_bridge();
 
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,

@@ -8,7 +8,7 @@ namespace kestrow {
 namespace {
 
     // The desktop pet's overlay: shown, placed and sized later by the pages.
-    constexpr WindowSpec pet_window_spec {
+    constexpr WindowOptions pet_window_options {
         .label = "pet",
         .page = "pet/index.html",
         .title = "",
@@ -29,7 +29,7 @@ namespace {
 
 AppWindow* pet_window(Shell& shell)
 {
-    return shell.find_window(pet_window_spec.label);
+    return shell.find_window(pet_window_options.label);
 }
 
 std::expected<void, std::string> setup_app(Shell& shell)
@@ -38,7 +38,7 @@ std::expected<void, std::string> setup_app(Shell& shell)
         return registered;
     if (pet_window(shell))
         return {};
-    if (auto created = shell.create_window(pet_window_spec); !created)
+    if (auto created = shell.create_window(pet_window_options); !created)
         g_log("kestrow_lib", G_LOG_LEVEL_WARNING, "failed to create pet window: %s", created.error().c_str());
     return {};
 }

@@ -99,11 +99,11 @@ std::expected<int, std::string> Shell::run(SetupHook setup)
     return m_exit_status;
 }
 
-std::expected<AppWindow*, std::string> Shell::create_window(WindowSpec const& spec)
+std::expected<AppWindow*, std::string> Shell::create_window(WindowOptions const& options)
 {
-    if (find_window(spec.label))
-        return std::unexpected(fmt::format("a window with label `{}` already exists", spec.label));
-    m_windows.push_back(std::make_unique<AppWindow>(*this, spec, m_next_window_id++));
+    if (find_window(options.label))
+        return std::unexpected(fmt::format("a window with label `{}` already exists", options.label));
+    m_windows.push_back(std::make_unique<AppWindow>(*this, options, m_next_window_id++));
     remember_labels();
     return m_windows.back().get();
 }

@@ -41,7 +41,7 @@ public:
     // WebKit automation is on: a WebDriver session started the application.
     [[nodiscard]] bool automated() const { return m_automated; }
 
-    std::expected<AppWindow*, std::string> create_window(WindowSpec const& spec);
+    std::expected<AppWindow*, std::string> create_window(WindowOptions const& options);
     [[nodiscard]] AppWindow* find_window(std::string_view label) const;
     [[nodiscard]] std::vector<AppWindow*> windows() const;
     // Closing the main window ends the application, with the hidden pet window and the terminals.

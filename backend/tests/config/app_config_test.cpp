@@ -17,7 +17,7 @@ namespace {
         EXPECT_EQ(package_info().version, "1.0.1");
         EXPECT_EQ(package_info().short_name, "kestrow");
 
-        auto const& main = main_window_spec();
+        auto const& main = main_window_options();
         EXPECT_EQ(main.label, "main");
         EXPECT_EQ(main.page, "index.html");
         EXPECT_EQ(main.title, "Kestrow");

@@ -16,7 +16,7 @@ struct LogicalPosition {
 };
 
 // What a window looks like when it is created. Sizes and positions are logical pixels.
-struct WindowSpec {
+struct WindowOptions {
     std::string_view label;
     // The page, relative to the application's origin.
     std::string_view page;
