@@ -275,6 +275,8 @@ describe("workspaces in the sidebar", () => {
     ]);
     expect((await documentOf(app(), "workspaces")).workspaces[0]).not.toHaveProperty("path");
 
+    // The hidden workspace's two sessions run their terminals before it is deleted.
+    await waitFor(app(), async () => (await runningTerminals(app())).length === 2, "the hidden terminals did not start");
     await openMenuEntry(app(), "Other", "Delete");
     await waitFor(app(), async () => (await shownWorkspaces(app())).length === 1, "the workspace stayed");
     expect((await documentOf(app(), "terminals")).sessions).toEqual([]);
