@@ -147,8 +147,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
         setTimeout(() => {
           const current = instances.get(session.id);
           if (current !== instance || instance.disposed || instance.initCommandSent === command) return;
-          instance.initCommandSent = command;
-          sendTerminalLine(instance.ptyId, command).then(() => markInitCommandTyped(session.id), () => undefined);
+          typeInitCommand(instance, command);
         }, INIT_COMMAND_DELAY_MS);
       }
     } catch (error) {
