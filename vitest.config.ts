@@ -6,5 +6,7 @@ export default defineConfig({
   test: {
     include: ["tests/unit/**/*.test.{ts,tsx}"],
     environment: "jsdom",
+    // A file's first test also pays for importing its modules into jsdom, which takes seconds on a busy machine.
+    testTimeout: 20_000,
   },
 });
