@@ -8,5 +8,6 @@ export default defineConfig({
     environment: "jsdom",
     // A file's first test also pays for importing its modules into jsdom, which takes seconds on a busy machine.
     testTimeout: 20_000,
+    setupFiles: ["tests/unit/support/setup.ts"],
   },
 });
