@@ -12,6 +12,9 @@ packages=(
   dbus-daemon gnome-keyring
   libbrotli-dev libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
   webkit2gtk-driver xvfb xauth xdotool
+  # What the bundled fonts lack: Symbola draws symbols and emoji, WenQuanYi Micro Hei Chinese, Japanese and
+  # Korean. Together about 3 MB, a fraction of the larger font families that cover the same characters.
+  fontconfig fonts-symbola fonts-wqy-microhei
 )
 
 missing=()

@@ -9,8 +9,10 @@ import type { TerminalPalette } from "@/lib/theme/presets";
 import { fontSizeStep } from "./font-size";
 import type { KeystrokeQueue } from "./keystroke-queue";
 
+// After the bundled fonts come the installed ones that draw what those lack: CJK text, then symbols and emoji.
 export const TERMINAL_FONT_FAMILY =
-  "'MesloLGS NF', 'FiraCode Nerd Font', 'Hack Nerd Font', Menlo, 'Cascadia Code', monospace";
+  "'MesloLGS NF', 'FiraCode Nerd Font', 'Hack Nerd Font', Menlo, 'Cascadia Code', " +
+  "'WenQuanYi Micro Hei Mono', Symbola, monospace";
 
 export interface TerminalInstance {
   sessionId: string;
@@ -26,7 +28,12 @@ export interface TerminalInstance {
   reading: boolean;
 }
 
-let widgetModules: Promise<[typeof import("@xterm/xterm"), typeof import("@xterm/addon-fit")]> | undefined;
+type WidgetModules = [
+  typeof import("@xterm/xterm"),
+  typeof import("@xterm/addon-fit"),
+  typeof import("@xterm/addon-unicode11"),
+];
+let widgetModules: Promise<WidgetModules> | undefined;
 
 // The font is loaded before the first widget measures its cells; a widget measured with a fallback font
 // would keep the wrong cell size.
@@ -34,21 +41,28 @@ export function loadWidgetModules() {
   widgetModules ??= Promise.all([
     import("@xterm/xterm"),
     import("@xterm/addon-fit"),
+    import("@xterm/addon-unicode11"),
     document.fonts.load(`16px "MesloLGS NF"`).catch(() => undefined),
-  ]).then(([xterm, fit]) => [xterm, fit] as [typeof xterm, typeof fit]);
+  ]).then(([xterm, fit, unicode11]): WidgetModules => [xterm, fit, unicode11]);
   return widgetModules;
 }
 
 export async function createWidget(host: HTMLElement, fontSize: number, palette: TerminalPalette) {
-  const [{ Terminal }, { FitAddon }] = await loadWidgetModules();
+  const [{ Terminal }, { FitAddon }, { Unicode11Addon }] = await loadWidgetModules();
   const term = new Terminal({
     ...xtermBaseOptions,
     fontFamily: TERMINAL_FONT_FAMILY,
     fontSize,
     theme: toXtermTheme(palette),
+    // The Unicode version of the character widths is chosen through the widget's proposed interface.
+    allowProposedApi: true,
   });
   const fit = new FitAddon();
   term.loadAddon(fit);
+  // Emoji take two cells, as the programs that print them count them; the default table of an older Unicode
+  // version gives them one and draws the rest of the line a cell off.
+  term.loadAddon(new Unicode11Addon());
+  term.unicode.activeVersion = "11";
   // The font-size shortcuts belong to the grid; the shell never sees them.
   term.attachCustomKeyEventHandler((event) => fontSizeStep(event) === 0);
   host.replaceChildren();
