@@ -81,6 +81,7 @@ const lookupPause = 100;
 
 /** Looks for the pet window up to 30 times, 100 ms apart, while `stillWanted`. */
 export async function waitForPetWindow(stillWanted = always): Promise<ShellWindow | null> {
+  if (!isDesktop()) return null;
   for (let attempt = 0; attempt < lookupAttempts && stillWanted(); attempt++) {
     if (attempt > 0) await new Promise((resolve) => setTimeout(resolve, lookupPause));
     const found = await findPetWindow();

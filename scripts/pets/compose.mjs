@@ -160,34 +160,34 @@ export function composeFrame(pet, state, frame) {
   return state === "running-left" ? canvas.mirrored().cells : canvas.cells;
 }
 
-function parseColour(hex) {
+// A colour as one 32-bit RGBA word in the machine's byte order, so a block row is one fill.
+function packColour(hex) {
   const value = Number.parseInt(hex.slice(1), 16);
-  return [(value >> 16) & 255, (value >> 8) & 255, value & 255, 255];
+  const bytes = new Uint8Array([(value >> 16) & 255, (value >> 8) & 255, value & 255, 255]);
+  return new Uint32Array(bytes.buffer)[0];
 }
 
 /** The whole sheet as RGBA bytes, SHEET_WIDTH x SHEET_HEIGHT; cells without a frame stay fully clear. */
 export function composeSheet(pet) {
-  const pixels = new Uint8Array(SHEET_WIDTH * SHEET_HEIGHT * 4);
+  const words = new Uint32Array(SHEET_WIDTH * SHEET_HEIGHT);
   const palette = { ...effectPalette, ...pet.palette };
-  const colours = Object.fromEntries(Object.entries(palette).map(([key, hex]) => [key, parseColour(hex)]));
+  const colours = Object.fromEntries(Object.entries(palette).map(([key, hex]) => [key, packColour(hex)]));
   sheetRows.forEach(([state, frames], row) => {
     frames.forEach((frame, column) => {
-      const cells = composeFrame(pet, state, frame);
-      cells.forEach((line, gy) => {
+      composeFrame(pet, state, frame).forEach((line, gy) => {
         line.forEach((key, gx) => {
           if (key === ".") return;
           const colour = colours[key];
-          if (!colour) throw new Error(`${pet.id}: no colour for "${key}"`);
+          if (colour === undefined) throw new Error(`${pet.id}: no colour for "${key}"`);
           for (let by = 0; by < BLOCK; by++) {
-            const y = row * CELL_HEIGHT + gy * BLOCK + by;
-            let offset = (y * SHEET_WIDTH + column * CELL_WIDTH + gx * BLOCK) * 4;
-            for (let bx = 0; bx < BLOCK; bx++, offset += 4) pixels.set(colour, offset);
+            const start = (row * CELL_HEIGHT + gy * BLOCK + by) * SHEET_WIDTH + column * CELL_WIDTH + gx * BLOCK;
+            words.fill(colour, start, start + BLOCK);
           }
         });
       });
     });
   });
-  return pixels;
+  return new Uint8Array(words.buffer);
 }
 
 /** The sheet as a PAM image (RGB_ALPHA), which cwebp reads. */

@@ -10,8 +10,6 @@ import { fileURLToPath } from "node:url";
 import { composeSheet, pam } from "./compose.mjs";
 import { pets } from "./pets.mjs";
 
-const publicPets = fileURLToPath(new URL("../../public/pets/", import.meta.url));
-
 /** The descriptor file of a pet, as written beside its sheet. */
 export function descriptorText(pet) {
   const descriptor = {
@@ -25,6 +23,7 @@ export function descriptorText(pet) {
 }
 
 function main() {
+  const publicPets = fileURLToPath(new URL("../../public/pets/", import.meta.url));
   const scratch = mkdtempSync(join(tmpdir(), "kestrow-pets-"));
   try {
     for (const pet of pets) {
