@@ -11,7 +11,7 @@ packages=(
   libsecret-1-dev libsodium-dev
   dbus-daemon gnome-keyring
   libbrotli-dev libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
-  webkit2gtk-driver xvfb xauth xdotool x11-utils openbox
+  webkit2gtk-driver xvfb xauth xdotool x11-utils
   webp
 )
 

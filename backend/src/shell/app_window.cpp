@@ -150,9 +150,12 @@ void AppWindow::deliver_event(std::string const& event, std::string const& paylo
 
 void AppWindow::set_size(int width, int height)
 {
-    // A window that the user may not resize takes its size from its content.
-    if (!m_resizable)
+    // A window that the user may not resize takes its size from its content, and never shrinks below its
+    // default size: both follow the new size.
+    if (!m_resizable) {
         gtk_widget_set_size_request(GTK_WIDGET(m_view), width, height);
+        gtk_window_set_default_size(m_window, width, height);
+    }
     gtk_window_resize(m_window, width, height);
 }
 
