@@ -1,5 +1,6 @@
 // Mervitt: a round ginger cat with darker stripes, a cream belly and a tail that flicks.
 import { grid } from "./grid.mjs";
+import { pawArm } from "./parts.mjs";
 
 export default {
   id: "mervitt",
@@ -71,20 +72,7 @@ export default {
       `),
     ],
   },
-  arm: [
-    grid(`
-      ..OO
-      .OBO
-      OBBO
-      OBO.
-    `),
-    grid(`
-      .OO.
-      OBBO
-      OBO.
-      OBO.
-    `),
-  ],
+  arm: pawArm,
   armAt: [13, 7],
   extra: {
     at: [14, 6],

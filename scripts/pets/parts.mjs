@@ -42,6 +42,22 @@ export const eyeGlyphs = {
   `),
 };
 
+// A raised paw in the body colour, in its two waving poses.
+export const pawArm = [
+  grid(`
+    ..OO
+    .OBO
+    OBBO
+    OBO.
+  `),
+  grid(`
+    .OO.
+    OBBO
+    OBO.
+    OBO.
+  `),
+];
+
 export const mouthGlyphs = {
   smile: grid(`
     O..O

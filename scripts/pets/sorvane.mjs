@@ -1,5 +1,6 @@
 // Sorvane: a grey fox with pointed ears, a white chest and a big tail curled up behind it.
 import { grid } from "./grid.mjs";
+import { pawArm } from "./parts.mjs";
 
 export default {
   id: "sorvane",
@@ -71,20 +72,7 @@ export default {
       `),
     ],
   },
-  arm: [
-    grid(`
-      ..OO
-      .OBO
-      OBBO
-      OBO.
-    `),
-    grid(`
-      .OO.
-      OBBO
-      OBO.
-      OBO.
-    `),
-  ],
+  arm: pawArm,
   armAt: [11, 6],
   extra: {
     at: [11, 3],

@@ -36,7 +36,8 @@ public:
     // task bar and pager, never taking the focus, and taking pointer presses over its whole area. Runs on the
     // thread that owns the windows; the caller waits about a second at most.
     virtual std::expected<void, WindowError> configure_overlay(std::string_view label) = 0;
-    // Whether the pointer is over the window labelled `label` while it is shown; waits like configure_overlay.
+    // Whether the pointer is over the window labelled `label` while it is shown; waits like
+    // configure_overlay.
     virtual std::expected<bool, WindowError> is_cursor_inside(std::string_view label) = 0;
 };
 

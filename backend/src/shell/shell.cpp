@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <future>
 #include <fmt/format.h>
+#include <future>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace kestrow {
@@ -67,6 +67,12 @@ namespace {
     void drop_posted(gpointer work) noexcept
     {
         std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(work));
+    }
+
+    void post_at(gint priority, std::function<void()> work)
+    {
+        auto posted = std::make_unique<std::function<void()>>(std::move(work));
+        g_idle_add_full(priority, run_posted, posted.release(), drop_posted);
     }
 
 } // namespace
@@ -247,8 +253,7 @@ void Shell::deliver_event(
 
 void Shell::post_to_main_thread(std::function<void()> work)
 {
-    auto posted = std::make_unique<std::function<void()>>(std::move(work));
-    g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, posted.release(), drop_posted);
+    post_at(G_PRIORITY_DEFAULT, std::move(work));
 }
 
 std::expected<void, WindowError> Shell::configure_overlay(std::string_view label)
@@ -277,10 +282,12 @@ std::expected<bool, WindowError> Shell::ask_window(std::string_view label, bool 
         auto* window = find_window(label);
         answer->set_value(window ? Answer(work(*window)) : std::unexpected(WindowError::Missing));
     };
-    if (g_main_context_is_owner(g_main_context_default()))
+    if (g_main_context_is_owner(g_main_context_default())) {
         run();
-    else
-        post_to_main_thread(std::move(run));
+    } else {
+        // Ahead of redraws and other posted work: the pet page asks every 40 ms and waits for the answer.
+        post_at(G_PRIORITY_HIGH, std::move(run));
+    }
     if (answered.wait_for(window_answer_wait) != std::future_status::ready)
         return std::unexpected(WindowError::NoAnswer);
     return answered.get();

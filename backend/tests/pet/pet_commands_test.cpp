@@ -22,7 +22,9 @@ namespace {
         }
         std::optional<std::filesystem::path> resource_dir() const override { return std::nullopt; }
         bool has_window(std::string_view label) const override { return label == "pet"; }
-        void emit(std::string_view, nlohmann::ordered_json const&, std::optional<std::string_view>) override { }
+        void emit(std::string_view, nlohmann::ordered_json const&, std::optional<std::string_view>) override
+        {
+        }
         void post_to_main_thread(std::function<void()> work) override { work(); }
         std::expected<void, WindowError> configure_overlay(std::string_view label) override
         {
