@@ -10,8 +10,8 @@ import { useSettingsStore } from "@/stores/settings-store";
 import { DesktopPet } from "./desktop-pet";
 
 /** After a change the record goes out at once, after 250 ms and 1 s, then every 1.5 s. */
-export const petSyncDelays = [250, 1000] as const;
-export const petSyncInterval = 1500;
+const petSyncDelays = [250, 1000] as const;
+const petSyncInterval = 1500;
 
 function usePetRecord(): { isHydrated: boolean; record: PetSync } {
   const { isHydrated, petEnabled, petId, petScale } = useSettingsStore(

@@ -2,11 +2,7 @@ import type { Frame, PetArt } from "./pet";
 
 export const CELL_WIDTH: number;
 export const CELL_HEIGHT: number;
-export const COLUMNS: number;
-export const ROWS: number;
 export const SHEET_WIDTH: number;
-export const SHEET_HEIGHT: number;
-export const BLOCK: number;
 export const sheetRows: [string, Frame[]][];
 export function composeSheet(pet: PetArt): Uint8Array;
 export function pam(pixels: Uint8Array): Uint8Array;

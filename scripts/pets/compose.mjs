@@ -10,11 +10,11 @@ export { grid };
 
 export const CELL_WIDTH = 192;
 export const CELL_HEIGHT = 208;
-export const COLUMNS = 8;
-export const ROWS = 9;
+const COLUMNS = 8;
+const ROWS = 9;
 export const SHEET_WIDTH = CELL_WIDTH * COLUMNS;
 export const SHEET_HEIGHT = CELL_HEIGHT * ROWS;
-export const BLOCK = 8;
+const BLOCK = 8;
 
 const GRID_WIDTH = CELL_WIDTH / BLOCK; // 24 art pixels
 const GRID_HEIGHT = CELL_HEIGHT / BLOCK; // 26 art pixels
