@@ -52,3 +52,94 @@ export function openNativeDialog(options: NativeDialogOptions): Promise<unknown>
   if (!api?.dialog) return Promise.reject("native dialogs need the desktop app");
   return api.dialog.open(options);
 }
+
+/** A size or position in physical pixels, as the shell answers them. */
+export interface PhysicalSize {
+  width: number;
+  height: number;
+}
+
+export interface PhysicalPosition {
+  x: number;
+  y: number;
+}
+
+export type PixelUnit = "Logical" | "Physical";
+
+/** One of the app's windows, by label; every operation is a call into the shell. */
+export interface ShellWindow {
+  readonly label: string;
+  scaleFactor(): Promise<number>;
+  innerSize(): Promise<PhysicalSize>;
+  outerPosition(): Promise<PhysicalPosition>;
+  setSize(unit: PixelUnit, size: PhysicalSize): Promise<void>;
+  setPosition(unit: PixelUnit, position: PhysicalPosition): Promise<void>;
+  /** Logical pixels. */
+  setSizeConstraints(limits: { minWidth: number; minHeight: number; maxWidth: number; maxHeight: number }): Promise<void>;
+  setFocusable(value: boolean): Promise<void>;
+  setAlwaysOnTop(value: boolean): Promise<void>;
+  setVisibleOnAllWorkspaces(value: boolean): Promise<void>;
+  show(): Promise<void>;
+  hide(): Promise<void>;
+}
+
+export function shellWindow(label: string): ShellWindow {
+  const call = <T = void>(name: string, args: Record<string, unknown> = {}) =>
+    invoke<T>(`plugin:window|${name}`, { label, ...args });
+  return {
+    label,
+    scaleFactor: () => call<number>("scale_factor"),
+    innerSize: () => call<PhysicalSize>("inner_size"),
+    outerPosition: () => call<PhysicalPosition>("outer_position"),
+    setSize: (type, size) => call("set_size", { value: { type, ...size } }),
+    setPosition: (type, position) => call("set_position", { value: { type, ...position } }),
+    setSizeConstraints: (limits) => call("set_size_constraints", { value: limits }),
+    setFocusable: (value) => call("set_focusable", { value }),
+    setAlwaysOnTop: (value) => call("set_always_on_top", { value }),
+    setVisibleOnAllWorkspaces: (value) => call("set_visible_on_all_workspaces", { value }),
+    show: () => call("show"),
+    hide: () => call("hide"),
+  };
+}
+
+/** The labels of the app's web views. */
+export async function webviewLabels(): Promise<string[]> {
+  const views = await invoke<{ label: string }[]>("plugin:webview|get_all_webviews");
+  return views.map((view) => view.label);
+}
+
+/** A monitor in physical pixels, with the part of it that windows may use beside panels and docks. */
+export interface Monitor {
+  name: string | null;
+  position: PhysicalPosition;
+  size: PhysicalSize;
+  workArea: { position: PhysicalPosition; size: PhysicalSize };
+  scaleFactor: number;
+}
+
+export function availableMonitors(): Promise<Monitor[]> {
+  return invoke<Monitor[]>("plugin:window|available_monitors");
+}
+
+export function emitEvent(event: string, payload: unknown): Promise<void> {
+  return invoke("plugin:event|emit", { event, payload });
+}
+
+export function emitEventTo(target: string, event: string, payload: unknown): Promise<void> {
+  return invoke("plugin:event|emit_to", { target, event, payload });
+}
+
+interface ShellEvents {
+  listen(event: string, handler: (message: { payload: unknown }) => void): Promise<() => Promise<void>>;
+}
+
+/**
+ * Calls `handler` with the payload of every `event` the shell delivers to this page. Resolves with the
+ * function that stops listening; rejects with a plain string where no shell exists.
+ */
+export async function listen(event: string, handler: (payload: unknown) => void): Promise<() => void> {
+  const api = isDesktop() ? (window.__KESTROW__ as { event?: ShellEvents }) : undefined;
+  if (!api?.event) throw "events need the desktop app";
+  const stop = await api.event.listen(event, (message) => handler(message.payload));
+  return () => void stop().catch(() => undefined);
+}

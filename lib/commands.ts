@@ -27,7 +27,7 @@ export async function invokeCommand(command: string, args: Record<string, unknow
 
 // Outside the desktop app each document lives in the browser's storage under its own key, holding exactly
 // the text the app would hand to its save command.
-const documentKeys = {
+export const documentKeys = {
   workspaces: "kestrow_workspaces",
   terminals: "kestrow_terminals",
   history: "kestrow_history",

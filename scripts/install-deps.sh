@@ -11,7 +11,8 @@ packages=(
   libsecret-1-dev libsodium-dev
   dbus-daemon gnome-keyring
   libbrotli-dev libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
-  webkit2gtk-driver xvfb xauth xdotool
+  webkit2gtk-driver xvfb xauth xdotool x11-utils
+  webp
   # What the bundled fonts lack: Symbola draws symbols and emoji, WenQuanYi Micro Hei Chinese, Japanese and
   # Korean. Together about 3 MB, a fraction of the larger font families that cover the same characters.
   fontconfig fonts-symbola fonts-wqy-microhei

@@ -1,4 +1,5 @@
-// The pet window's page draws nothing until the pet itself is built.
-export default function PetPage() {
-  return null;
+import { PetPage } from "@/components/pet/pet-page";
+
+export default function Page() {
+  return <PetPage />;
 }

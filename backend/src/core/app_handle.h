@@ -10,6 +10,10 @@
 
 namespace kestrow {
 
+// Why a window operation gave no answer: no window has the label, or the thread that owns the windows did
+// not run the operation within the wait (it is busy or the application is ending).
+enum class WindowError { Missing, NoAnswer };
+
 // What command bodies may ask of the application around them. The desktop shell implements it with real
 // windows; the command driver and the tests implement it without a display, so no feature code needs one.
 class AppHandle {
@@ -27,6 +31,14 @@ public:
         = 0;
     // Runs `work` on the thread that owns the windows.
     virtual void post_to_main_thread(std::function<void()> work) = 0;
+
+    // Makes the window labelled `label` a floating overlay: above every window on every workspace, out of the
+    // task bar and pager, never taking the focus, and taking pointer presses over its whole area. Runs on the
+    // thread that owns the windows; the caller waits about a second at most.
+    virtual std::expected<void, WindowError> configure_overlay(std::string_view label) = 0;
+    // Whether the pointer is over the window labelled `label` while it is shown; waits like
+    // configure_overlay.
+    virtual std::expected<bool, WindowError> is_cursor_inside(std::string_view label) = 0;
 };
 
 } // namespace kestrow

@@ -6,6 +6,7 @@
 #include "git/git_sync.h"
 #include "openspec/dir_exists.h"
 #include "openspec/openspec_tool.h"
+#include "pet/pet_commands.h"
 #include "project/file_pair.h"
 #include "project/file_snapshot.h"
 #include "project/file_tree.h"
@@ -115,8 +116,8 @@ namespace {
         pending("install_update_custom", Task, Concurrent, {App, State}),
 
         // Desktop pet.
-        pending("pet_configure_overlay", Direct, Concurrent, {App}),
-        pending("pet_is_cursor_inside", Direct, Concurrent, {App}),
+        command<&pet::pet_configure_overlay>("pet_configure_overlay", Direct, Concurrent),
+        command<&pet::pet_is_cursor_inside>("pet_is_cursor_inside", Direct, Concurrent),
     };
 
     constexpr std::size_t shortest_name = 8;

@@ -150,9 +150,12 @@ void AppWindow::deliver_event(std::string const& event, std::string const& paylo
 
 void AppWindow::set_size(int width, int height)
 {
-    // A window that the user may not resize takes its size from its content.
-    if (!m_resizable)
+    // A window that the user may not resize takes its size from its content, and never shrinks below its
+    // default size: both follow the new size.
+    if (!m_resizable) {
         gtk_widget_set_size_request(GTK_WIDGET(m_view), width, height);
+        gtk_window_set_default_size(m_window, width, height);
+    }
     gtk_window_resize(m_window, width, height);
 }
 
@@ -176,6 +179,39 @@ void AppWindow::set_size_constraints(int min_width, int min_height, int max_widt
 void AppWindow::set_focusable(bool focusable)
 {
     gtk_window_set_accept_focus(m_window, focusable);
+}
+
+void AppWindow::make_overlay()
+{
+    auto* widget = GTK_WIDGET(m_window);
+    // Window managers read the window type when the window is mapped; GTK refuses to change it afterwards.
+    if (!gtk_widget_get_mapped(widget))
+        gtk_window_set_type_hint(m_window, GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_keep_above(m_window, TRUE);
+    gtk_window_stick(m_window);
+    gtk_window_set_skip_taskbar_hint(m_window, TRUE);
+    gtk_window_set_skip_pager_hint(m_window, TRUE);
+    gtk_window_set_focus_on_map(m_window, FALSE);
+    set_focusable(false);
+    // No click-through: an input shape left by anything else would let presses fall to the window below.
+    if (auto* surface = gtk_widget_get_window(widget))
+        gdk_window_input_shape_combine_region(surface, nullptr, 0, 0);
+}
+
+bool AppWindow::cursor_inside() const
+{
+    auto* widget = GTK_WIDGET(m_window);
+    auto* surface = gtk_widget_get_window(widget);
+    if (!surface || !gtk_widget_get_mapped(widget))
+        return false;
+    auto* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
+    auto* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer)
+        return false;
+    // Relative to the window wherever the pointer is on its screen.
+    int x = 0, y = 0;
+    gdk_window_get_device_position(surface, pointer, &x, &y, nullptr);
+    return x >= 0 && y >= 0 && x < gdk_window_get_width(surface) && y < gdk_window_get_height(surface);
 }
 
 gboolean AppWindow::on_script_message(

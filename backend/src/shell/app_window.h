@@ -41,6 +41,12 @@ public:
     void set_size_constraints(int min_width, int min_height, int max_width, int max_height);
     void set_focusable(bool focusable);
 
+    // Floats the window above all others on every workspace, out of the task bar and pager, never focused,
+    // taking presses over its whole area.
+    void make_overlay();
+    // The seat's pointer is over the window, which is shown.
+    [[nodiscard]] bool cursor_inside() const;
+
 private:
     void build(WindowOptions const& options);
     void install_bridge();

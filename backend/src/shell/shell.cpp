@@ -7,13 +7,19 @@
 #include "shell/automation.h"
 #include "shell/plugins/plugin_call.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <future>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace kestrow {
 
 namespace {
+
+    // How long a worker waits for the main thread to run a window operation: long enough for a busy frame,
+    // short enough that a call made while the application ends does not hold up its exit.
+    constexpr auto window_answer_wait = std::chrono::seconds(1);
 
     // $XDG_CACHE_HOME when absolute, else $HOME/.cache, followed by the identifier.
     std::optional<std::filesystem::path> app_cache_dir()
@@ -61,6 +67,12 @@ namespace {
     void drop_posted(gpointer work) noexcept
     {
         std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(work));
+    }
+
+    void post_at(gint priority, std::function<void()> work)
+    {
+        auto posted = std::make_unique<std::function<void()>>(std::move(work));
+        g_idle_add_full(priority, run_posted, posted.release(), drop_posted);
     }
 
 } // namespace
@@ -241,8 +253,44 @@ void Shell::deliver_event(
 
 void Shell::post_to_main_thread(std::function<void()> work)
 {
-    auto posted = std::make_unique<std::function<void()>>(std::move(work));
-    g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, posted.release(), drop_posted);
+    post_at(G_PRIORITY_DEFAULT, std::move(work));
+}
+
+std::expected<void, WindowError> Shell::configure_overlay(std::string_view label)
+{
+    auto done = ask_window(label, [](AppWindow& window) {
+        window.make_overlay();
+        return true;
+    });
+    if (!done)
+        return std::unexpected(done.error());
+    return {};
+}
+
+std::expected<bool, WindowError> Shell::is_cursor_inside(std::string_view label)
+{
+    return ask_window(label, [](AppWindow& window) { return window.cursor_inside(); });
+}
+
+std::expected<bool, WindowError> Shell::ask_window(std::string_view label, bool (*work)(AppWindow&))
+{
+    using Answer = std::expected<bool, WindowError>;
+    // Shared with the posted work, which may run after this call has stopped waiting.
+    auto answer = std::make_shared<std::promise<Answer>>();
+    auto answered = answer->get_future();
+    auto run = [this, label = std::string(label), work, answer] {
+        auto* window = find_window(label);
+        answer->set_value(window ? Answer(work(*window)) : std::unexpected(WindowError::Missing));
+    };
+    if (g_main_context_is_owner(g_main_context_default())) {
+        run();
+    } else {
+        // Ahead of redraws and other posted work: the pet page asks every 40 ms and waits for the answer.
+        post_at(G_PRIORITY_HIGH, std::move(run));
+    }
+    if (answered.wait_for(window_answer_wait) != std::future_status::ready)
+        return std::unexpected(WindowError::NoAnswer);
+    return answered.get();
 }
 
 void Shell::remember_labels()

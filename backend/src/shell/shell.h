@@ -66,6 +66,8 @@ public:
     void emit(std::string_view event, nlohmann::ordered_json const& payload,
         std::optional<std::string_view> target) override;
     void post_to_main_thread(std::function<void()> work) override;
+    std::expected<void, WindowError> configure_overlay(std::string_view label) override;
+    std::expected<bool, WindowError> is_cursor_inside(std::string_view label) override;
 
 private:
     // Owns one reference to a page's one-time reply (a boxed type, not a GObject).
@@ -98,6 +100,8 @@ private:
     void deliver_event(
         std::string const& event, std::string const& payload, std::optional<std::string> target);
     void remember_labels();
+    // Runs `work` on the window labelled `label` on the main thread and waits a bounded time for its answer.
+    std::expected<bool, WindowError> ask_window(std::string_view label, bool (*work)(AppWindow&));
 
     AppContext m_context;
     bool m_automated;

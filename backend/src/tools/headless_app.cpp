@@ -26,4 +26,14 @@ void HeadlessApp::post_to_main_thread(std::function<void()> work)
     work();
 }
 
+std::expected<void, WindowError> HeadlessApp::configure_overlay(std::string_view)
+{
+    return std::unexpected(WindowError::Missing);
+}
+
+std::expected<bool, WindowError> HeadlessApp::is_cursor_inside(std::string_view)
+{
+    return std::unexpected(WindowError::Missing);
+}
+
 } // namespace kestrow

@@ -14,6 +14,8 @@ public:
     void emit(std::string_view event, nlohmann::ordered_json const& payload,
         std::optional<std::string_view> target) override;
     void post_to_main_thread(std::function<void()> work) override;
+    std::expected<void, WindowError> configure_overlay(std::string_view label) override;
+    std::expected<bool, WindowError> is_cursor_inside(std::string_view label) override;
 };
 
 } // namespace kestrow

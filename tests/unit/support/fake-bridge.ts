@@ -6,6 +6,10 @@ export interface BridgeCall {
 }
 
 type Handler = (args: Record<string, unknown>) => unknown;
+type EventHandler = (message: { payload: unknown }) => void;
+
+// Listeners of the page by event name, as the shell's event namespace keeps them.
+const eventListeners = new Map<string, Set<EventHandler>>();
 
 /**
  * Makes the page look like the desktop app: the global API object exists and invoke answers from
@@ -14,7 +18,18 @@ type Handler = (args: Record<string, unknown>) => unknown;
  */
 export function installFakeBridge(handlers: Record<string, Handler> = {}): BridgeCall[] {
   const calls: BridgeCall[] = [];
-  window.__KESTROW__ = {};
+  eventListeners.clear();
+  window.__KESTROW__ = {
+    event: {
+      async listen(event: string, handler: EventHandler) {
+        calls.push({ command: "plugin:event|listen", args: { event } });
+        const handlers = eventListeners.get(event) ?? new Set();
+        handlers.add(handler);
+        eventListeners.set(event, handlers);
+        return async () => void handlers.delete(handler);
+      },
+    },
+  };
   window.__KESTROW_INTERNALS__ = {
     invoke: vi.fn(async (command: string, args: Record<string, unknown>) => {
       calls.push({ command, args });
@@ -23,6 +38,16 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}): Bridg
     }),
   };
   return calls;
+}
+
+/** Delivers an event to the page's listeners, as the shell does. */
+export function deliverEvent(event: string, payload: unknown): void {
+  for (const handler of eventListeners.get(event) ?? []) handler({ payload });
+}
+
+/** How many listeners the page holds for `event`. */
+export function listenerCount(event: string): number {
+  return eventListeners.get(event)?.size ?? 0;
 }
 
 export function removeFakeBridge(): void {

@@ -239,8 +239,39 @@ namespace {
         call.reply.resolve(labels);
     }
 
+    nlohmann::ordered_json physical_rect(GdkRectangle const& area, int scale)
+    {
+        return {
+            {"position", {{"x", area.x * scale}, {"y", area.y * scale}}},
+            {"size", {{"width", area.width * scale}, {"height", area.height * scale}}},
+        };
+    }
+
+    // Every monitor of the display: its name (or null), its area and the part of it that windows may use
+    // beside panels and docks, in physical pixels, and its scale factor.
+    void available_monitors(PluginCall& call)
+    {
+        auto monitors = nlohmann::ordered_json::array();
+        auto* display = gtk_widget_get_display(GTK_WIDGET(call.caller.window()));
+        for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
+            auto* monitor = gdk_display_get_monitor(display, i);
+            int scale = gdk_monitor_get_scale_factor(monitor);
+            GdkRectangle area {}, work_area {};
+            gdk_monitor_get_geometry(monitor, &area);
+            gdk_monitor_get_workarea(monitor, &work_area);
+            char const* model = gdk_monitor_get_model(monitor);
+            auto entry = physical_rect(area, scale);
+            entry["name"] = model ? nlohmann::ordered_json(model) : nlohmann::ordered_json(nullptr);
+            entry["workArea"] = physical_rect(work_area, scale);
+            entry["scaleFactor"] = scale;
+            monitors.push_back(std::move(entry));
+        }
+        call.reply.resolve(monitors);
+    }
+
     constexpr PluginEntry entries[] = {
         {"plugin:window|get_all_windows", get_all_windows},
+        {"plugin:window|available_monitors", available_monitors},
         {"plugin:window|scale_factor", on_window<scale_factor>},
         {"plugin:window|inner_size", on_window<inner_size>},
         {"plugin:window|outer_size", on_window<outer_size>},

@@ -1,0 +1,20 @@
+"use client";
+
+import { getPetPreviewScale, type PetManifest } from "@/lib/pets/catalog";
+import { PetSpriteCanvas } from "./pet-sprite-canvas";
+
+const previewHeight = 64;
+
+/** A still picture of a pet, one cell drawn 64 pixels high. */
+export function PetPreview({ manifest }: { manifest: PetManifest }) {
+  return (
+    <span className="flex h-16 w-full items-center justify-center overflow-hidden rounded bg-card">
+      <PetSpriteCanvas
+        manifest={manifest}
+        animationState="idle"
+        frameIndex={0}
+        scale={getPetPreviewScale(previewHeight)}
+      />
+    </span>
+  );
+}

@@ -1,0 +1,3 @@
+import type { PetArt } from "./pet";
+
+export function descriptorText(pet: PetArt): string;

@@ -1,0 +1,3 @@
+import type { PetArt } from "./pet";
+
+export const pets: PetArt[];
