@@ -34,6 +34,9 @@ interface Press {
   screen: Point;
   lastScreenX: number;
   offset: Point | null;
+  // The one measurement of the offset under way: a second one finishing after the window moved would measure
+  // the moved window and throw the pet further than the pointer went.
+  measuring: Promise<void> | null;
   pointerId: number;
 }
 
@@ -155,7 +158,12 @@ export function DesktopPet({ mode = "overlay", sync }: DesktopPetProps) {
 
   useEffect(() => () => endPressListeners.current?.(), []);
 
-  async function prepareOffset(current: Press) {
+  function prepareOffset(current: Press): Promise<void> {
+    current.measuring ??= measureOffset(current);
+    return current.measuring;
+  }
+
+  async function measureOffset(current: Press) {
     if (!inWindow) {
       const { overlayPosition: at } = latest.current;
       current.offset = { x: current.page.x - at.x, y: current.page.y - at.y };
@@ -169,6 +177,7 @@ export function DesktopPet({ mode = "overlay", sync }: DesktopPetProps) {
       current.offset = { x: current.screen.x - outer.x / factor, y: current.screen.y - outer.y / factor };
     } catch {
       // The next move tries again.
+      current.measuring = null;
     }
   }
 
@@ -234,6 +243,7 @@ export function DesktopPet({ mode = "overlay", sync }: DesktopPetProps) {
       screen: { x: event.screenX, y: event.screenY },
       lastScreenX: event.screenX,
       offset: null,
+      measuring: null,
       pointerId: event.pointerId,
     };
     press.current = current;
