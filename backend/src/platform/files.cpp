@@ -121,6 +121,21 @@ std::expected<void, std::string> create_private_dirs(std::filesystem::path const
     return {};
 }
 
+std::expected<void, std::string> create_new_file(
+    std::filesystem::path const& path, std::string_view bytes, mode_t mode)
+{
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd)
+        return os_failure(errno);
+    if (int error = write_all(fd.get(), bytes))
+        return os_failure(error);
+    if (::fsync(fd.get()) != 0)
+        return os_failure(errno);
+    if (::close(fd.release()) != 0)
+        return os_failure(errno);
+    return {};
+}
+
 std::expected<void, std::string> replace_file(std::filesystem::path const& path, std::string_view bytes)
 {
     auto target = write_target(path);
