@@ -1,6 +1,6 @@
 import { lstatSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { By, until } from "selenium-webdriver";
+import { By, Key, Origin, until } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { useApp, type App } from "./harness";
 import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
@@ -19,12 +19,17 @@ function filesBelow(folder: string, prefix = ""): Record<string, string> {
   return files;
 }
 
-async function shownCount(app: App): Promise<string> {
-  const count = await app.driver.wait(
-    until.elementLocated(By.xpath("//*[@role='dialog']//span[contains(., ' skill')][not(*)]")),
+// Waits until the panel's count reads `text` (taken from the page: the panel may still be fading in).
+async function waitForCount(app: App, text: string) {
+  const count = By.xpath("//*[@role='dialog']//span[contains(., ' skill')][not(*)]");
+  await app.driver.wait(
+    async () => {
+      const found = await app.driver.findElements(count);
+      return found.length === 1 && (await found[0].getAttribute("textContent")) === text;
+    },
     10000,
+    `the count never read ${text}`,
   );
-  return count.getText();
 }
 
 async function addButton(app: App, label: string) {
@@ -45,15 +50,17 @@ describe("the skill panel in the real window", () => {
     await app().click("button[aria-label='Skill management']");
     await addButton(app(), "Add Review changes to this project");
     const cards = await app().driver.findElements(By.css("[role=dialog] article h3"));
-    const names = await Promise.all(cards.map((card) => card.getText()));
+    // Read from the page, since the panel may still be fading in.
+    const names = await Promise.all(cards.map((card) => card.getAttribute("textContent")));
     expect(names).toEqual(["Commit message", "Debug failure", "Review changes", "Write tests"]);
     expect(readdirSync(shippedSkills).length).toBe(4);
-    expect(await shownCount(app())).toBe("4 skills");
+    await waitForCount(app(), "4 skills");
 
-    await app().type("input[placeholder='Search skills...']", "commit");
-    expect(await shownCount(app())).toBe("1 skill");
-    await (await app().find("input[placeholder='Search skills...']")).clear();
-    expect(await shownCount(app())).toBe("4 skills");
+    await app().type("input[placeholder='Search skills...']", " DEBUG ");
+    await waitForCount(app(), "1 skill");
+    // Typed away as a user would: clearing the field from outside the page tells the page nothing.
+    await app().type("input[placeholder='Search skills...']", Key.chord(Key.CONTROL, "a") + Key.BACK_SPACE);
+    await waitForCount(app(), "4 skills");
 
     // The user's own copy of another skill counts as added and is left alone.
     const own = await addButton(app(), "Commit message is already added");
@@ -73,5 +80,13 @@ describe("the skill panel in the real window", () => {
     expect(await app().driver.findElements(By.css("[role=dialog]"))).toHaveLength(0);
     await app().click("button[aria-label='Skill management']");
     expect(await (await addButton(app(), "Review changes is already added")).isEnabled()).toBe(false);
+
+    // A press on the backdrop right over the header button closes the panel and does not open it again.
+    const { x, y, width, height } = await (await app().find("button[aria-label='Skill management']")).getRect();
+    const centre = { x: Math.round(x + width / 2), y: Math.round(y + height / 2) };
+    await app().driver.actions().move({ ...centre, origin: Origin.VIEWPORT }).press().release().perform();
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
+    await new Promise((done) => setTimeout(done, 500));
+    expect(await app().driver.findElements(By.css("[role=dialog]"))).toHaveLength(0);
   });
 });
