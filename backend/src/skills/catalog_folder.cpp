@@ -28,17 +28,6 @@ namespace {
         return mode && S_ISREG(*mode);
     }
 
-    // A folder's entries for a walk that must see all of them: a listing cut short is a failure.
-    std::expected<std::vector<FolderEntry>, int> read_complete(std::filesystem::path const& path)
-    {
-        auto listing = list_folder(path);
-        if (!listing)
-            return std::unexpected(listing.error());
-        if (listing->listing_error != 0)
-            return std::unexpected(listing->listing_error);
-        return std::move(listing->entries);
-    }
-
 } // namespace
 
 std::expected<std::vector<CatalogEntry>, std::string> folder_catalog_entries(
@@ -73,31 +62,30 @@ std::expected<SkillContents, std::string> read_folder_skill(
 
     SkillContents skill;
     std::string failure;
-    auto walked
-        = walk_folders(*source, read_complete, [&](FolderEntry const& entry, std::string const& path) {
-              switch (entry.kind) {
-              case EntryKind::Directory:
-                  skill.folders.push_back(path);
-                  return WalkStep::EnterFolder;
-              case EntryKind::Link:
-                  return WalkStep::Continue;
-              case EntryKind::File:
-                  break;
-              }
-              // FIFOs, sockets and devices are passed over without being opened: a FIFO would wait for a
-              // writer.
-              auto mode = own_mode(*source / path);
-              if (!mode || !S_ISREG(*mode))
-                  return WalkStep::Continue;
-              auto bytes = read_regular_file(*source / path);
-              if (!bytes) {
-                  failure = std::move(bytes.error());
-                  return WalkStep::Stop;
-              }
-              if (*bytes)
-                  skill.files.push_back({path, std::move(**bytes), (*mode & 0111) != 0});
-              return WalkStep::Continue;
-          });
+    auto walked = walk_folders(*source, read_listed, [&](FolderEntry const& entry, std::string const& path) {
+        switch (entry.kind) {
+        case EntryKind::Directory:
+            skill.folders.push_back(path);
+            return WalkStep::EnterFolder;
+        case EntryKind::Link:
+            return WalkStep::Continue;
+        case EntryKind::File:
+            break;
+        }
+        // FIFOs, sockets and devices are passed over without being opened: a FIFO would wait for a
+        // writer.
+        auto mode = own_mode(*source / path);
+        if (!mode || !S_ISREG(*mode))
+            return WalkStep::Continue;
+        auto bytes = read_regular_file(*source / path);
+        if (!bytes) {
+            failure = std::move(bytes.error());
+            return WalkStep::Stop;
+        }
+        if (*bytes)
+            skill.files.push_back({path, std::move(**bytes), (*mode & 0111) != 0});
+        return WalkStep::Continue;
+    });
     if (!walked)
         return std::unexpected(std::move(walked.error()));
     if (!failure.empty())
