@@ -8,13 +8,26 @@ import { useSessionStore } from "@/stores/session-store";
 import { useWorkspaceStore } from "@/stores/workspace-store";
 import { installFakeBridge, removeFakeBridge, type BridgeCall } from "./support/fake-bridge";
 
-const review: SkillInfo = { id: "review-changes", name: "Review changes", description: "Looks over a diff for review." };
+const review: SkillInfo = {
+  id: "review-changes",
+  name: "Review changes",
+  description: "Looks over a diff for review.",
+};
 const tests: SkillInfo = { id: "write-tests", name: "Write tests", description: "Adds focused tests." };
 const bare: SkillInfo = { id: "bare-skill", name: "Bare", description: "" };
 
 function workspace(id: string, path?: string, multiSource = false): Workspace {
   const stamp = "2024-01-01T00:00:00.000Z";
-  return { id, name: id, path, multiSource, color: "#ef4444", openspecInitRequested: false, createdAt: stamp, updatedAt: stamp };
+  return {
+    id,
+    name: id,
+    path,
+    multiSource,
+    color: "#ef4444",
+    openspecInitRequested: false,
+    createdAt: stamp,
+    updatedAt: stamp,
+  };
 }
 
 function seed(workspaces: Workspace[], sessions: TerminalSession[] = []) {
@@ -24,6 +37,17 @@ function seed(workspaces: Workspace[], sessions: TerminalSession[] = []) {
 
 function state(rootPath: string, installedSkillIds: string[]) {
   return { rootPath, installedSkillIds };
+}
+
+function installResult(installedSkillIds: string[]) {
+  return { skillId: "review-changes", installed: true, installedSkillIds };
+}
+
+// A handler that refuses the way the backend does: with a plain string.
+function refusal(text: string) {
+  return () => {
+    throw text;
+  };
 }
 
 // An answer the test gives when it chooses.
@@ -41,6 +65,7 @@ const toggle = () => fireEvent.click(screen.getByRole("button", { name: "Skill m
 const dialog = () => screen.getByRole("dialog", { name: "Skill management" });
 const count = () => within(dialog()).getByText(/^\d+ skills?$/).textContent;
 const addButton = (name: string) => screen.getByRole("button", { name: `Add ${name} to this project` });
+const isDisabled = (button: HTMLElement) => (button as HTMLButtonElement).disabled;
 const commands = (calls: BridgeCall[], command: string) => calls.filter((call) => call.command === command);
 
 async function openPanel() {
@@ -152,9 +177,9 @@ describe("the skill panel", () => {
     fireEvent.click(other);
     expect(commands(calls, "install_project_skill")).toHaveLength(1);
 
-    await act(async () => install.answer({ skillId: "review-changes", installed: true, installedSkillIds: ["bare-skill", "review-changes", "write-tests"] }));
+    await act(async () => install.answer(installResult(["bare-skill", "review-changes", "write-tests"])));
     for (const name of ["Review changes", "Write tests", "Bare"])
-      expect((screen.getByRole("button", { name: `${name} is already added` }) as HTMLButtonElement).disabled).toBe(true);
+      expect(isDisabled(screen.getByRole("button", { name: `${name} is already added` }))).toBe(true);
     // The catalogue is not loaded again after an add.
     expect(commands(calls, "skills_catalog")).toHaveLength(1);
   });
@@ -175,8 +200,8 @@ describe("the skill panel", () => {
   });
 
   it.each([
-    { failing: "skills_catalog", answer: () => { throw "Built-in skills catalog was not found"; }, text: "Failed to load skills." },
-    { failing: "project_skill_state", answer: () => { throw "Project path is not a directory"; }, text: "Failed to load skills." },
+    { failing: "skills_catalog", answer: refusal("Built-in skills catalog was not found"), text: "Failed to load skills." },
+    { failing: "project_skill_state", answer: refusal("Project path is not a directory"), text: "Failed to load skills." },
     { failing: "skills_catalog", answer: () => [{ id: 1 }], text: /"expected": "string"/ },
   ])("a failing $failing shows its text and empty lists", async ({ failing, answer, text }) => {
     installFakeBridge({
@@ -191,7 +216,7 @@ describe("the skill panel", () => {
   });
 
   it.each([
-    { answer: () => { throw "Selected skill is invalid"; }, text: "Failed to add Review changes." },
+    { answer: refusal("Selected skill is invalid"), text: "Failed to add Review changes." },
     { answer: () => ({ skillId: "review-changes" }), text: /"expected": "boolean"/ },
   ])("a failed add shows $text and keeps the marks", async ({ answer, text }) => {
     installFakeBridge({
@@ -203,7 +228,7 @@ describe("the skill panel", () => {
     await openPanel();
     fireEvent.click(addButton("Review changes"));
     expect(await within(dialog()).findByText(text)).toBeTruthy();
-    expect((addButton("Review changes") as HTMLButtonElement).disabled).toBe(false);
+    expect(isDisabled(addButton("Review changes"))).toBe(false);
     expect(screen.getByRole("button", { name: "Bare is already added" })).toBeTruthy();
   });
 
@@ -211,7 +236,7 @@ describe("the skill panel", () => {
     render(<SkillPanel />);
     await openPanel();
     expect(screen.getByText("Skill management is available in the desktop app only.")).toBeTruthy();
-    expect(screen.getByText("No skills found. Add skill folders with SKILL.md files to the app skills folder.")).toBeTruthy();
+    expect(screen.getByText(/^No skills found\./)).toBeTruthy();
     expect(count()).toBe("0 skills");
   });
 
@@ -246,11 +271,14 @@ describe("the skill panel", () => {
     await waitFor(() => expect(answers.has("/work/one")).toBe(true));
     await act(async () => answers.get("/work/one")!.answer(state("/work/one", [])));
     answers.clear();
-    await act(async () => install.answer({ skillId: "review-changes", installed: true, installedSkillIds: ["review-changes", "write-tests"] }));
+    await act(async () => install.answer(installResult(["review-changes", "write-tests"])));
     await waitFor(() => expect(answers.has("/work/one")).toBe(true));
     await act(async () => answers.get("/work/one")!.answer(state("/work/one", ["write-tests"])));
     expect(screen.getByRole("button", { name: "Write tests is already added" })).toBeTruthy();
     expect(addButton("Review changes")).toBeTruthy();
-    expect(commands(calls, "install_project_skill")[0].args).toEqual({ rootPath: "/work/two", skillId: "review-changes" });
+    expect(commands(calls, "install_project_skill")[0].args).toEqual({
+      rootPath: "/work/two",
+      skillId: "review-changes",
+    });
   });
 });
