@@ -1,32 +1,56 @@
-// Packs the web project's static export into one blob that the executable carries: a 4-byte little-endian
-// index length, a JSON index, then every file Brotli-compressed on its own. The index lists each file's path
-// ("/" + its path inside the export), offset, compressed and decompressed size, the policy hash sources of
-// the script files, and those of each page's inline scripts in document order.
+// Packs a folder into one blob that the executable carries: a 4-byte little-endian index length, a JSON
+// index, then every file Brotli-compressed on its own. The index lists each file's path ("/" + its path inside
+// the folder), offset, compressed and decompressed size.
 //
 // usage: node embed_assets.mjs EXPORT_DIR BLOB_FILE CACHE_DIR
+//        node embed_assets.mjs --folder DIR BLOB_FILE CACHE_DIR
+// The first form packs the web project's static export and adds to the index the policy hash sources of the
+// script files, and those of each page's inline scripts in document order. The second packs a plain folder
+// of folders and regular files as they are, marking the files that have an execute bit; a link or any other
+// kind of file fails the build, since what it stands for could not be carried.
 // The blob is rewritten only when its content changes, so the build relinks only then; compressed files are
 // cached by content hash, so a rebuild compresses only what changed.
 import { createHash } from "node:crypto";
-import { existsSync, mkdirSync, readdirSync, readFileSync, renameSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, lstatSync, mkdirSync, readdirSync, readFileSync, renameSync, statSync, writeFileSync } from "node:fs";
 import { join, relative, sep } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
 
-const [exportDir, blobFile, cacheDir] = process.argv.slice(2);
-if (!exportDir || !blobFile || !cacheDir) {
-  console.error("usage: node embed_assets.mjs EXPORT_DIR BLOB_FILE CACHE_DIR");
+const plainFolder = process.argv[2] === "--folder";
+const [sourceDir, blobFile, cacheDir] = process.argv.slice(plainFolder ? 3 : 2);
+if (!sourceDir || !blobFile || !cacheDir) {
+  console.error("usage: node embed_assets.mjs [--folder] DIR BLOB_FILE CACHE_DIR");
   process.exit(2);
 }
-if (!existsSync(join(exportDir, "index.html"))) {
-  console.error(`error: the web interface is not built: ${join(exportDir, "index.html")} is missing.`);
+if (plainFolder && !existsSync(sourceDir)) {
+  console.error(`error: the folder to pack, ${sourceDir}, is missing.`);
+  process.exit(1);
+}
+if (!plainFolder && !existsSync(join(sourceDir, "index.html"))) {
+  console.error(`error: the web interface is not built: ${join(sourceDir, "index.html")} is missing.`);
   console.error("Run `npm run build` at the repository root first (scripts/run-app.sh and scripts/test-all.sh do).");
   process.exit(1);
 }
 
+// The export's files; a link to a file counts as that file.
 function listFiles(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
     const path = join(dir, entry.name);
     if (entry.isDirectory()) return listFiles(path);
     return entry.isFile() || statSync(path).isFile() ? [path] : [];
+  });
+}
+
+// The plain folder's files, each with whether it may be executed.
+function listPlainFiles(dir) {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    const info = lstatSync(path);
+    if (info.isDirectory()) return listPlainFiles(path);
+    if (!info.isFile()) {
+      console.error(`error: ${path} is neither a folder nor a regular file; only those can be packed.`);
+      process.exit(1);
+    }
+    return [{ file: path, executable: (info.mode & 0o111) !== 0 }];
   });
 }
 
@@ -57,19 +81,21 @@ function compressed(bytes) {
 }
 
 mkdirSync(cacheDir, { recursive: true });
-const files = listFiles(exportDir)
-  .map((file) => ({ file, path: "/" + relative(exportDir, file).split(sep).join("/") }))
+const files = (plainFolder ? listPlainFiles(sourceDir) : listFiles(sourceDir).map((file) => ({ file })))
+  .map((found) => ({ ...found, path: "/" + relative(sourceDir, found.file).split(sep).join("/") }))
   .sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
 
 const index = { assets: [], scriptHashes: [], inlineScriptHashes: {} };
 const parts = [];
 let offset = 0;
-for (const { file, path } of files) {
+for (const { file, path, executable } of files) {
   const bytes = readFileSync(file);
   const packed = compressed(bytes);
-  index.assets.push({ path, offset, compressedSize: packed.length, size: bytes.length });
+  const asset = { path, offset, compressedSize: packed.length, size: bytes.length };
+  index.assets.push(executable ? { ...asset, executable } : asset);
   parts.push(packed);
   offset += packed.length;
+  if (plainFolder) continue;
   if (path.endsWith(".js")) index.scriptHashes.push(policySource(bytes));
   if (path.endsWith(".html"))
     index.inlineScriptHashes[path] = inlineScripts(bytes.toString("utf8")).map((text) => policySource(text));

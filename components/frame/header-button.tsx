@@ -1,21 +1,28 @@
 import type { ReactNode } from "react";
+import { cn } from "@/lib/cn";
 
 interface HeaderButtonProps {
   /** Tooltip and accessible label; a button without one shows neither. */
   label?: string;
+  /** For a button that opens a panel: whether it is open, announced and shown in the accent colours. */
+  expanded?: boolean;
   onClick: () => void;
   children: ReactNode;
 }
 
-// A compact icon button of the header bar, muted until the pointer is over it.
-export function HeaderButton({ label, onClick, children }: HeaderButtonProps) {
+// A compact icon button of the header bar, muted until the pointer is over it or its panel is open.
+export function HeaderButton({ label, expanded, onClick, children }: HeaderButtonProps) {
   return (
     <button
       type="button"
       title={label}
       aria-label={label}
+      aria-expanded={expanded}
       onClick={onClick}
-      className="flex size-7 items-center justify-center rounded text-muted-foreground transition-colors hover:bg-accent hover:text-foreground"
+      className={cn(
+        "flex size-7 items-center justify-center rounded text-muted-foreground transition-colors hover:bg-accent hover:text-foreground",
+        expanded && "bg-accent text-accent-foreground",
+      )}
     >
       {children}
     </button>

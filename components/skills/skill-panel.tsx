@@ -1,6 +1,218 @@
 "use client";
 
-// The header's skill-management button and modal. Draws nothing until the skills panel lands.
+import { CircleAlert, LoaderCircle, Search, Sparkles, X } from "lucide-react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
+import { HeaderButton } from "@/components/frame/header-button";
+import { useActiveRootPath } from "@/hooks/use-sessions";
+import { isDesktop } from "@/lib/bridge";
+import { cn } from "@/lib/cn";
+import { failureMessage } from "@/lib/failure-message";
+import {
+  desktopOnlyText,
+  filterSkills,
+  getProjectSkillState,
+  getSkillsCatalog,
+  installProjectSkill,
+  type SkillInfo,
+} from "@/lib/skills";
+import { SkillCard } from "./skill-card";
+
+function Notice({ tone, children }: { tone: "amber" | "red"; children: ReactNode }) {
+  return (
+    <span
+      className={cn(
+        "flex min-w-0 items-center gap-1.5 rounded-md border px-2 py-1 text-xs",
+        tone === "amber" ? "border-amber-500/30 bg-amber-500/10 text-amber-500" : "border-red-500/30 bg-red-500/10 text-red-500",
+      )}
+    >
+      <CircleAlert size={14} className="shrink-0" />
+      {children}
+    </span>
+  );
+}
+
+function BodyBox({ children }: { children: ReactNode }) {
+  return (
+    <div className="flex h-52 items-center justify-center gap-2 rounded-lg border border-dashed px-6 text-center text-sm text-muted-foreground">
+      {children}
+    </div>
+  );
+}
+
+/**
+ * The header's skill-management button and the panel it opens: the built-in skills as cards, marked where the
+ * active project has them, filtered by a search, each added with one click. The panel's contents and search
+ * stay while it is closed; each opening loads them afresh.
+ */
 export function SkillPanel() {
-  return null;
+  const { rootPath, isMultiSource } = useActiveRootPath();
+  const [open, setOpen] = useState(false);
+  const [query, setQuery] = useState("");
+  const [skills, setSkills] = useState<SkillInfo[]>([]);
+  const [installedIds, setInstalledIds] = useState<string[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [installingId, setInstallingId] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  // Bumped to load again without the panel closing.
+  const [reloads, setReloads] = useState(0);
+  // Only the latest load may set what the panel shows; an earlier one may answer for another project.
+  const latestLoad = useRef(0);
+  // What an install's late answer is checked against, and a guard that holds within one event.
+  const currentRoot = useRef(rootPath);
+  currentRoot.current = rootPath;
+  const installing = useRef(false);
+  const box = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    if (!open) return;
+    const load = ++latestLoad.current;
+    const isLatest = () => load === latestLoad.current;
+    if (!isDesktop()) {
+      setSkills([]);
+      setInstalledIds([]);
+      setError(desktopOnlyText);
+      return;
+    }
+    setLoading(true);
+    setError(null);
+    void (async () => {
+      try {
+        const catalog = await getSkillsCatalog();
+        const installed = rootPath ? (await getProjectSkillState(rootPath)).installedSkillIds : [];
+        if (!isLatest()) return;
+        setSkills(catalog);
+        setInstalledIds(installed);
+      } catch (failure) {
+        if (!isLatest()) return;
+        setError(failureMessage(failure, "Failed to load skills."));
+        setSkills([]);
+        setInstalledIds([]);
+      } finally {
+        if (isLatest()) setLoading(false);
+      }
+    })();
+  }, [open, rootPath, reloads]);
+
+  useEffect(() => {
+    if (!open) return;
+    const closeOnOutsidePress = (event: PointerEvent) => {
+      if (!box.current?.contains(event.target as Node)) setOpen(false);
+    };
+    const closeOnEscape = (event: KeyboardEvent) => {
+      if (event.key === "Escape") setOpen(false);
+    };
+    document.addEventListener("pointerdown", closeOnOutsidePress);
+    document.addEventListener("keydown", closeOnEscape);
+    return () => {
+      document.removeEventListener("pointerdown", closeOnOutsidePress);
+      document.removeEventListener("keydown", closeOnEscape);
+    };
+  }, [open]);
+
+  const add = useCallback(
+    async (skill: SkillInfo) => {
+      if (!rootPath || installing.current) return;
+      installing.current = true;
+      setInstallingId(skill.id);
+      setError(null);
+      try {
+        const result = await installProjectSkill(rootPath, skill.id);
+        // The answer lists the project it was asked for; after a switch the current one is read instead.
+        if (currentRoot.current === rootPath) setInstalledIds(result.installedSkillIds);
+        else setReloads((count) => count + 1);
+      } catch (failure) {
+        setError(failureMessage(failure, `Failed to add ${skill.name}.`));
+      } finally {
+        installing.current = false;
+        setInstallingId(null);
+      }
+    },
+    [rootPath],
+  );
+
+  const visible = filterSkills(skills, query);
+  const installed = new Set(installedIds);
+
+  return (
+    <>
+      <HeaderButton label="Skill management" expanded={open} onClick={() => setOpen((shown) => !shown)}>
+        <Sparkles size={16} />
+      </HeaderButton>
+      {open && (
+        <div className="animate-panel-backdrop fixed inset-0 z-[500] flex items-center justify-center bg-black/70 p-6 backdrop-blur-sm">
+          <div
+            ref={box}
+            role="dialog"
+            aria-modal="true"
+            aria-label="Skill management"
+            className="animate-panel-pop flex h-[min(760px,calc(100vh-72px))] w-[min(1040px,calc(100vw-96px))] flex-col overflow-hidden rounded-2xl border bg-popover shadow-2xl"
+          >
+            <div className="flex items-center gap-2 p-4 pb-3">
+              <label className="flex h-11 flex-1 items-center gap-2 rounded-lg border bg-background px-3">
+                <Search size={16} className="shrink-0 text-muted-foreground" />
+                <input
+                  autoFocus
+                  value={query}
+                  onChange={(event) => setQuery(event.target.value)}
+                  placeholder="Search skills..."
+                  className="min-w-0 flex-1 bg-transparent text-sm outline-none"
+                />
+              </label>
+              <button
+                type="button"
+                aria-label="Close skill management"
+                title="Close"
+                onClick={() => setOpen(false)}
+                className="flex size-9 shrink-0 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-foreground"
+              >
+                <X size={16} />
+              </button>
+            </div>
+            <div className="flex min-h-7 items-center gap-3 px-4 pb-3 text-sm">
+              <span className="shrink-0">
+                {visible.length} skill{visible.length === 1 ? "" : "s"}
+              </span>
+              {rootPath ? (
+                <span className="ml-auto min-w-0 truncate text-xs text-muted-foreground">{rootPath}</span>
+              ) : (
+                <Notice tone="amber">
+                  {isMultiSource
+                    ? "Choose a terminal source path before adding skills."
+                    : "Set a workspace path before adding skills."}
+                </Notice>
+              )}
+              {error && <Notice tone="red">{error}</Notice>}
+            </div>
+            <div className="flex-1 overflow-y-auto p-4 pt-0">
+              {loading ? (
+                <BodyBox>
+                  <LoaderCircle size={16} className="animate-spin" />
+                  Loading skills...
+                </BodyBox>
+              ) : visible.length > 0 ? (
+                <div className="grid grid-cols-3 gap-3">
+                  {visible.map((skill) => (
+                    <SkillCard
+                      key={skill.id}
+                      skill={skill}
+                      isInstalled={installed.has(skill.id)}
+                      isInstalling={installingId === skill.id}
+                      canAdd={Boolean(rootPath)}
+                      onAdd={() => void add(skill)}
+                    />
+                  ))}
+                </div>
+              ) : (
+                <BodyBox>
+                  {query.trim()
+                    ? "No skills match this search."
+                    : "No skills found. Add skill folders with SKILL.md files to the app skills folder."}
+                </BodyBox>
+              )}
+            </div>
+          </div>
+        </div>
+      )}
+    </>
+  );
 }

@@ -77,6 +77,7 @@ describe("the main page", () => {
       "Hide workspace sidebar",
       "Settings",
       "OpenSpec",
+      "Skill management",
       "unlabelled lucide-circle-question-mark",
       "Git Lens",
       "CPUn%RAMnMB",

@@ -1,5 +1,6 @@
 #include "assets/embedded_assets.h"
 
+#include <algorithm>
 #include <brotli/decode.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -27,7 +28,8 @@ std::expected<EmbeddedAssets, std::string> EmbeddedAssets::from_blob(std::span<u
                 return std::unexpected(
                     fmt::format("asset {} lies outside the blob", entry.at("path").dump()));
             assets.m_assets.emplace(entry.at("path").get<std::string>(),
-                Asset {data.subspan(offset, size), entry.at("size").get<std::size_t>()});
+                Asset {data.subspan(offset, size), entry.at("size").get<std::size_t>(),
+                    entry.value("executable", false)});
         }
         assets.m_script_hashes = index.at("scriptHashes").get<std::vector<std::string>>();
         assets.m_inline_script_hashes
@@ -42,6 +44,16 @@ Asset const* EmbeddedAssets::find(std::string_view path) const
 {
     auto found = m_assets.find(std::string(path));
     return found == m_assets.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string_view> EmbeddedAssets::paths() const
+{
+    std::vector<std::string_view> paths;
+    paths.reserve(m_assets.size());
+    for (auto const& [path, asset] : m_assets)
+        paths.push_back(path);
+    std::ranges::sort(paths);
+    return paths;
 }
 
 std::span<std::string const> EmbeddedAssets::inline_script_hashes(std::string_view path) const

@@ -10,15 +10,17 @@
 
 namespace kestrow {
 
-// One file of the web interface: its Brotli-compressed bytes and its size once decompressed.
+// One packed file: its Brotli-compressed bytes, its size once decompressed, and whether it had an execute bit
+// (a plain folder's files only).
 struct Asset {
     std::span<unsigned char const> compressed;
     std::size_t size = 0;
+    bool executable = false;
 };
 
-// The web interface as the build compiled it in: every file of the static export by path ("/" + its path
-// inside the export, "/" as separator), the policy sources of the script files, and those of each page's
-// inline scripts. The bytes stay in the blob it was read from, which must outlive it.
+// A folder as the build compiled it in: every file by path ("/" + its path inside the folder, "/" as
+// separator) and, for the web interface's static export, the policy sources of the script files and those of
+// each page's inline scripts. The bytes stay in the blob it was read from, which must outlive it.
 class EmbeddedAssets {
 public:
     // Reads the blob the asset generator writes: a 4-byte little-endian length, a JSON index of that length,
@@ -27,6 +29,8 @@ public:
 
     [[nodiscard]] Asset const* find(std::string_view path) const;
     [[nodiscard]] std::size_t size() const { return m_assets.size(); }
+    // Every path, sorted by its bytes.
+    [[nodiscard]] std::vector<std::string_view> paths() const;
     // "'sha256-...'" of every script file, for every page.
     [[nodiscard]] std::span<std::string const> script_hashes() const { return m_script_hashes; }
     // "'sha256-...'" of each inline script of the page at `path`, in document order.

@@ -12,6 +12,7 @@
 #include "project/file_tree.h"
 #include "project/project_status.h"
 #include "project/read_file.h"
+#include "skills/skill_commands.h"
 #include "storage/maintenance.h"
 #include "storage/state_documents.h"
 #include "system/app_resources.h"
@@ -106,10 +107,10 @@ namespace {
             {{"rootPath", String}, {"fromBranch", String}, {"toBranch", String}}),
         pending("git_lens_rebase_branch", Direct, ProjectChange, {},
             {{"rootPath", String}, {"upstreamBranch", String}, {"branchToRebase", String}}),
-        pending("skills_catalog", Direct, Concurrent, {App}),
-        pending("project_skill_state", Direct, Concurrent, {}, {{"rootPath", String}}),
-        pending("install_project_skill", Direct, ProjectChange, {App},
-            {{"rootPath", String}, {"skillId", String}}),
+        command<&skills_catalog>("skills_catalog", Direct, Concurrent),
+        command<&project_skill_state>("project_skill_state", Direct, Concurrent, {"rootPath"}),
+        command<&install_project_skill>(
+            "install_project_skill", Direct, ProjectChange, {"rootPath", "skillId"}),
 
         // Self-update.
         pending("check_for_updates_custom", Task, Concurrent, {App, State}, {{"token", OptionalString}}),

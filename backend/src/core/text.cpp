@@ -90,6 +90,14 @@ std::string utf8_lossy(std::string_view bytes)
     return text;
 }
 
+std::expected<std::string, std::string> utf8_text(std::string bytes)
+{
+    // Decoding with replacement changes exactly the texts that are not UTF-8.
+    if (utf8_lossy(bytes) != bytes)
+        return std::unexpected(std::string("stream did not contain valid UTF-8"));
+    return bytes;
+}
+
 namespace {
 
     bool is_white_space(char32_t c)

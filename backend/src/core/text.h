@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <expected>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::size_t append_utf8_lossy(std::string_view bytes, std::string& out, Utf8Inpu
 
 // The whole of `bytes` decoded as UTF-8 with replacement.
 std::string utf8_lossy(std::string_view bytes);
+
+// `bytes` unchanged when they are well-formed UTF-8; otherwise fails with the text a strict reader gives,
+// "stream did not contain valid UTF-8".
+std::expected<std::string, std::string> utf8_text(std::string bytes);
 
 // `text` without leading and trailing characters of the Unicode White_Space set. `text` must be valid UTF-8.
 std::string_view trim_whitespace(std::string_view text);

@@ -40,6 +40,18 @@ namespace {
         return 0;
     }
 
+    // Writes all of `bytes` to the file, has them reach the disk and closes it.
+    [[nodiscard]] std::expected<void, std::string> write_synced(UniqueFd fd, std::string_view bytes)
+    {
+        if (int error = write_all(fd.get(), bytes))
+            return os_failure(error);
+        if (::fsync(fd.get()) != 0)
+            return os_failure(errno);
+        if (::close(fd.release()) != 0)
+            return os_failure(errno);
+        return {};
+    }
+
     // The file a write to `path` lands in: the target of a symbolic link, else `path` itself.
     std::expected<std::filesystem::path, std::string> write_target(std::filesystem::path const& path)
     {
@@ -121,6 +133,15 @@ std::expected<void, std::string> create_private_dirs(std::filesystem::path const
     return {};
 }
 
+std::expected<void, std::string> create_new_file(
+    std::filesystem::path const& path, std::string_view bytes, mode_t mode)
+{
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd)
+        return os_failure(errno);
+    return write_synced(std::move(fd), bytes);
+}
+
 std::expected<void, std::string> replace_file(std::filesystem::path const& path, std::string_view bytes)
 {
     auto target = write_target(path);
@@ -145,12 +166,8 @@ std::expected<void, std::string> replace_file(std::filesystem::path const& path,
     if (!fd)
         return os_failure(errno);
     TemporaryFile temporary(pattern);
-    if (int error = write_all(fd.get(), bytes))
-        return os_failure(error);
-    if (::fsync(fd.get()) != 0)
-        return os_failure(errno);
-    if (::close(fd.release()) != 0)
-        return os_failure(errno);
+    if (auto written = write_synced(std::move(fd), bytes); !written)
+        return written;
     if (::rename(temporary.path().c_str(), target->c_str()) != 0)
         return os_failure(errno);
     temporary.keep();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace kestrow {
 
@@ -15,6 +16,12 @@ namespace kestrow {
 
 // Creates `dir` and each missing parent with mode 0700; folders that exist already are left as they are.
 [[nodiscard]] std::expected<void, std::string> create_private_dirs(std::filesystem::path const& dir);
+
+// Creates `path` as a new regular file holding `bytes`, with `mode` under the umask, and has it reach the
+// disk before returning. Anything already at the path, a symbolic link included, is refused (EEXIST), never
+// followed or replaced.
+[[nodiscard]] std::expected<void, std::string> create_new_file(
+    std::filesystem::path const& path, std::string_view bytes, mode_t mode);
 
 // Makes `bytes` the content of `path` all at once: they go to a new file beside it, reach the disk, and the
 // new file is renamed over the old one, so a crash at any moment leaves either the old or the new content.

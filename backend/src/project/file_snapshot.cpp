@@ -7,21 +7,6 @@
 
 namespace kestrow {
 
-namespace {
-
-    // A folder's entries in the order the system lists them; a listing the system breaks off fails the walk.
-    std::expected<std::vector<FolderEntry>, int> read_listed(std::filesystem::path const& path)
-    {
-        auto listing = list_folder(path);
-        if (!listing)
-            return std::unexpected(listing.error());
-        if (listing->listing_error != 0)
-            return std::unexpected(listing->listing_error);
-        return std::move(listing->entries);
-    }
-
-} // namespace
-
 void to_json(nlohmann::ordered_json& json, FileSnapshotEntry const& entry)
 {
     json = nlohmann::ordered_json::object();

@@ -14,6 +14,16 @@ namespace {
 
 } // namespace
 
+std::expected<std::vector<FolderEntry>, int> read_listed(std::filesystem::path const& path)
+{
+    auto listing = list_folder(path);
+    if (!listing)
+        return std::unexpected(listing.error());
+    if (listing->listing_error != 0)
+        return std::unexpected(listing->listing_error);
+    return std::move(listing->entries);
+}
+
 std::expected<void, std::string> walk_folders(std::filesystem::path const& root, FolderReader const& read,
     std::function<WalkStep(FolderEntry const&, std::string const& path)> const& visit)
 {

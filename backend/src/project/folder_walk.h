@@ -15,6 +15,10 @@ namespace kestrow {
 using FolderReader
     = std::function<std::expected<std::vector<FolderEntry>, int>(std::filesystem::path const&)>;
 
+// A folder's entries in the order the system lists them; a listing the system breaks off is a failure, for
+// walks that must see every entry.
+std::expected<std::vector<FolderEntry>, int> read_listed(std::filesystem::path const& path);
+
 enum class WalkStep : std::uint8_t {
     Continue,
     // Walk the folder just seen before the entries after it.

@@ -83,10 +83,7 @@ std::expected<std::string, std::string> read_document(std::filesystem::path cons
         return std::unexpected(std::move(content.error()));
     if (!*content)
         return std::string();
-    // Decoding with replacement changes exactly the texts that are not UTF-8.
-    if (utf8_lossy(**content) != **content)
-        return std::unexpected(std::string("stream did not contain valid UTF-8"));
-    return std::move(**content);
+    return utf8_text(std::move(**content));
 }
 
 std::expected<void, std::string> write_document(

@@ -1,0 +1,92 @@
+import { lstatSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { By, Key, Origin, until } from "selenium-webdriver";
+import { describe, expect, it } from "vitest";
+import { useApp, type App } from "./harness";
+import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
+
+const shippedSkills = resolve(__dirname, "../../skills");
+
+// Every file below a folder with its bytes and whether it may be executed, by relative path.
+function filesBelow(folder: string, prefix = ""): Record<string, string> {
+  const files: Record<string, string> = {};
+  for (const name of readdirSync(folder)) {
+    const path = join(folder, name);
+    const info = lstatSync(path);
+    if (info.isDirectory()) Object.assign(files, filesBelow(path, `${prefix}${name}/`));
+    else files[`${prefix}${name}`] = `${info.mode & 0o111 ? "x" : "-"} ${readFileSync(path, "utf8")}`;
+  }
+  return files;
+}
+
+// Waits until the panel's count reads `text` (taken from the page: the panel may still be fading in).
+async function waitForCount(app: App, text: string) {
+  const count = By.xpath("//*[@role='dialog']//span[contains(., ' skill')][not(*)]");
+  await app.driver.wait(
+    async () => {
+      const found = await app.driver.findElements(count);
+      return found.length === 1 && (await found[0].getAttribute("textContent")) === text;
+    },
+    10000,
+    `the count never read ${text}`,
+  );
+}
+
+async function addButton(app: App, label: string) {
+  return app.driver.wait(until.elementLocated(By.css(`[role=dialog] button[aria-label='${label}']`)), 15000, `no ${label}`);
+}
+
+describe("the skill panel in the real window", () => {
+  const app = useApp();
+
+  it("lists the shipped skills and adds one to the project as a complete folder", async () => {
+    const project = join(app().home, "project");
+    const ownCopy = join(project, ".claude/skills/commit-message/SKILL.md");
+    mkdirSync(join(project, ".claude/skills/commit-message"), { recursive: true });
+    writeFileSync(ownCopy, "my own commit notes\n");
+    await seedWorkspaces(app(), [{ id: "w1", name: "Project", path: project }]);
+    await dismissOfferedPicker(app());
+
+    await app().click("button[aria-label='Skill management']");
+    await addButton(app(), "Add Review changes to this project");
+    const cards = await app().driver.findElements(By.css("[role=dialog] article h3"));
+    // Read from the page, since the panel may still be fading in.
+    const names = await Promise.all(cards.map((card) => card.getAttribute("textContent")));
+    expect(names).toEqual(["Commit message", "Debug failure", "Review changes", "Write tests"]);
+    expect(readdirSync(shippedSkills).length).toBe(4);
+    await waitForCount(app(), "4 skills");
+
+    await app().type("input[placeholder='Search skills...']", " DEBUG ");
+    await waitForCount(app(), "1 skill");
+    // Typed away as a user would: clearing the field from outside the page tells the page nothing.
+    await app().type("input[placeholder='Search skills...']", Key.chord(Key.CONTROL, "a") + Key.BACK_SPACE);
+    await waitForCount(app(), "4 skills");
+
+    // The user's own copy of another skill counts as added and is left alone.
+    const own = await addButton(app(), "Commit message is already added");
+    expect(await own.isEnabled()).toBe(false);
+
+    await (await addButton(app(), "Add Review changes to this project")).click();
+    const added = await addButton(app(), "Review changes is already added");
+    expect(await added.isEnabled()).toBe(false);
+    expect(filesBelow(join(project, ".claude/skills/review-changes"))).toEqual(
+      filesBelow(join(shippedSkills, "review-changes")),
+    );
+    expect(readFileSync(ownCopy, "utf8")).toBe("my own commit notes\n");
+    expect(readdirSync(join(project, ".claude")).sort()).toEqual(["skills"]);
+
+    // Closed, the panel is gone from the page; opened again, it shows the same marks.
+    await app().click("[role=dialog] button[aria-label='Close skill management']");
+    expect(await app().driver.findElements(By.css("[role=dialog]"))).toHaveLength(0);
+    await app().click("button[aria-label='Skill management']");
+    expect(await (await addButton(app(), "Review changes is already added")).isEnabled()).toBe(false);
+
+    // A press on the backdrop right over the header button closes the panel and does not open it again.
+    const { x, y, width, height } = await (await app().find("button[aria-label='Skill management']")).getRect();
+    const centre = { x: Math.round(x + width / 2), y: Math.round(y + height / 2) };
+    await app().driver.actions().move({ ...centre, origin: Origin.VIEWPORT }).press().release().perform();
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
+    await new Promise((done) => setTimeout(done, 500));
+    expect(await app().driver.findElements(By.css("[role=dialog]"))).toHaveLength(0);
+  });
+});
