@@ -22,6 +22,14 @@ public:
     bool has_window(std::string_view) const override { return false; }
     void emit(std::string_view, nlohmann::ordered_json const&, std::optional<std::string_view>) override { }
     void post_to_main_thread(std::function<void()> work) override { work(); }
+    std::expected<void, WindowError> configure_overlay(std::string_view) override
+    {
+        return std::unexpected(WindowError::Missing);
+    }
+    std::expected<bool, WindowError> is_cursor_inside(std::string_view) override
+    {
+        return std::unexpected(WindowError::Missing);
+    }
 
 private:
     std::optional<std::filesystem::path> m_resources;
