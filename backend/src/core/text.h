@@ -21,6 +21,9 @@ std::size_t append_utf8_lossy(std::string_view bytes, std::string& out, Utf8Inpu
 // The whole of `bytes` decoded as UTF-8 with replacement.
 std::string utf8_lossy(std::string_view bytes);
 
+// Whether `bytes` are well-formed UTF-8 as they are, with nothing to replace.
+bool is_utf8(std::string_view bytes);
+
 // `text` without leading and trailing characters of the Unicode White_Space set. `text` must be valid UTF-8.
 std::string_view trim_whitespace(std::string_view text);
 

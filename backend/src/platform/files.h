@@ -23,4 +23,10 @@ namespace kestrow {
 [[nodiscard]] std::expected<void, std::string> replace_file(
     std::filesystem::path const& path, std::string_view bytes);
 
+// Makes `bytes` the content of the regular file at `path` the same way, keeping its permissions; where
+// nothing is there yet, creates the file with the permissions any new file gets (0666 less the umask). `path`
+// itself must be the file: a symbolic link is refused like a folder or a device.
+[[nodiscard]] std::expected<void, std::string> write_keeping_mode(
+    std::filesystem::path const& path, std::string_view bytes);
+
 } // namespace kestrow
