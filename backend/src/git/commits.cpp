@@ -89,10 +89,10 @@ std::expected<std::vector<CommitInfo>, std::string> git_lens_commits(
     GitArgs args {"log"};
     if (all_branches)
         args.emplace_back("--all");
-    // The user's log.showSignature would put signature checks, and i18n.logOutputEncoding another encoding,
-    // into the records.
+    // Without these the user's log.showSignature would put signature checks into the records, log.decorate
+    // full ref names into the decorations, and i18n.logOutputEncoding another encoding into the text.
     args.insert(args.end(),
-        {"--topo-order", "--date=relative", "--no-show-signature", "--encoding=UTF-8",
+        {"--topo-order", "--date=relative", "--no-show-signature", "--decorate=short", "--encoding=UTF-8",
             std::string(log_format), "-n", std::to_string(count)});
     auto output = git_stdout_or_error(repository->root, args, "Failed to read commit history");
     if (!output)

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "git/git_runner.h"
+#include "git/repository.h"
 #include "git/working_changes.h"
 #include "project/file_text.h"
 #include "project/paths.h"
@@ -22,12 +23,8 @@ namespace {
 
     BranchNames load_branch_names(std::filesystem::path const& git_root)
     {
-        auto branch = git_stdout_if_success(git_root, {"branch", "--show-current"});
-        // A detached HEAD has no branch: it is named by its abbreviated commit.
-        if (!branch)
-            branch = git_stdout_if_success(git_root, {"rev-parse", "--short", "HEAD"});
         return {
-            .branch = std::move(branch),
+            .branch = current_branch_or_head(git_root),
             .upstream
             = git_stdout_if_success(git_root, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"}),
         };

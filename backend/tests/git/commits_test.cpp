@@ -60,8 +60,9 @@ namespace {
 
     TEST_F(CommitsTest, ReadsParentsDecorationsAndTheScope)
     {
-        // The user's log output encoding must not reach the records.
+        // The user's log settings must not reach the records.
         git(path(""), {"config", "--global", "i18n.logOutputEncoding", "ISO-8859-1"});
+        git(path(""), {"config", "--global", "log.decorate", "full"});
         auto repo = make_repo("repo", {{"a.txt", "a"}});
         auto root = rev(repo, "HEAD");
         git(repo, {"switch", "-q", "-c", "side"});
