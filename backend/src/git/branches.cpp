@@ -1,5 +1,6 @@
 #include "git/branches.h"
 
+#include "core/json_values.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"
@@ -24,7 +25,7 @@ void to_json(nlohmann::ordered_json& json, BranchInfo const& branch)
     json["fullName"] = branch.full_name;
     json["isCurrent"] = branch.is_current;
     json["isRemote"] = branch.is_remote;
-    json["upstream"] = branch.upstream ? nlohmann::ordered_json(*branch.upstream) : nullptr;
+    json["upstream"] = text_or_null(branch.upstream);
     json["head"] = branch.head;
 }
 

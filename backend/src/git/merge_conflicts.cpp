@@ -1,5 +1,6 @@
 #include "git/merge_conflicts.h"
 
+#include "core/json_values.h"
 #include "core/text.h"
 #include "git/git_runner.h"
 #include "git/repository.h"
@@ -12,6 +13,24 @@
 namespace kestrow {
 
 namespace {
+
+    // The project's repository and one of its files, given relative to the top level.
+    struct ConflictFile {
+        std::filesystem::path top_level;
+        std::filesystem::path on_disk;
+    };
+
+    std::expected<ConflictFile, std::string> open_conflict_file(
+        std::string const& root_path, std::string const& file_path)
+    {
+        auto repository = open_project_repository(root_path);
+        if (!repository)
+            return std::unexpected(std::move(repository.error()));
+        auto on_disk = resolve_project_file(repository->top_level, file_path);
+        if (!on_disk)
+            return std::unexpected(std::move(on_disk.error()));
+        return ConflictFile {.top_level = std::move(repository->top_level), .on_disk = std::move(*on_disk)};
+    }
 
     // The blob at index stage `stage` of `path`, untrimmed; none where git has no such stage.
     std::optional<std::string> git_show_stage(
@@ -68,9 +87,6 @@ namespace {
 
 void to_json(nlohmann::ordered_json& json, FileStages const& stages)
 {
-    auto text_or_null = [](std::optional<std::string> const& text) {
-        return text ? nlohmann::ordered_json(*text) : nullptr;
-    };
     json = nlohmann::ordered_json::object();
     json["base"] = text_or_null(stages.base);
     json["ours"] = text_or_null(stages.ours);
@@ -105,21 +121,17 @@ std::expected<std::vector<std::string>, std::string> git_lens_conflicted_files(s
 
 std::expected<FileStages, std::string> git_lens_file_stages(std::string root_path, std::string file_path)
 {
-    auto repository = open_project_repository(root_path);
-    if (!repository)
-        return std::unexpected(std::move(repository.error()));
-    auto const& top_level = repository->top_level;
-    auto on_disk = resolve_project_file(top_level, file_path);
-    if (!on_disk)
-        return std::unexpected(std::move(on_disk.error()));
+    auto file = open_conflict_file(root_path, file_path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
     // Read strictly: this text goes into the editor and is written back as the resolution.
-    auto merged = read_text_strict(*on_disk);
+    auto merged = read_text_strict(file->on_disk);
     if (!merged)
         return std::unexpected("Failed to read file from disk: " + merged.error());
     return FileStages {
-        .base = git_show_stage(top_level, 1, file_path),
-        .ours = git_show_stage(top_level, 2, file_path),
-        .theirs = git_show_stage(top_level, 3, file_path),
+        .base = git_show_stage(file->top_level, 1, file_path),
+        .ours = git_show_stage(file->top_level, 2, file_path),
+        .theirs = git_show_stage(file->top_level, 3, file_path),
         .merged = std::move(*merged),
     };
 }
@@ -127,35 +139,29 @@ std::expected<FileStages, std::string> git_lens_file_stages(std::string root_pat
 std::expected<void, std::string> git_lens_accept_version(
     std::string root_path, std::string file_path, std::uint8_t stage)
 {
-    auto repository = open_project_repository(root_path);
-    if (!repository)
-        return std::unexpected(std::move(repository.error()));
+    auto file = open_conflict_file(root_path, file_path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
     if (stage != 2 && stage != 3)
         return std::unexpected("Stage must be 2 (ours) or 3 (theirs)");
-    auto const& top_level = repository->top_level;
-    if (auto on_disk = resolve_project_file(top_level, file_path); !on_disk)
-        return std::unexpected(std::move(on_disk.error()));
     auto side = stage == 2 ? "--ours" : "--theirs";
-    auto checked_out = run_on_path(top_level, {"checkout", side}, file_path, "Failed to checkout version: ");
+    auto checked_out
+        = run_on_path(file->top_level, {"checkout", side}, file_path, "Failed to checkout version: ");
     if (!checked_out)
         return checked_out;
-    return stage_path(top_level, file_path);
+    return stage_path(file->top_level, file_path);
 }
 
 std::expected<void, std::string> git_lens_resolve_conflict(
     std::string root_path, std::string file_path, std::string content)
 {
-    auto repository = open_project_repository(root_path);
-    if (!repository)
-        return std::unexpected(std::move(repository.error()));
-    auto const& top_level = repository->top_level;
-    auto on_disk = resolve_project_file(top_level, file_path);
-    if (!on_disk)
-        return std::unexpected(std::move(on_disk.error()));
+    auto file = open_conflict_file(root_path, file_path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
     // The file keeps its mode, so git records no mode change along with the resolution.
-    if (auto written = write_keeping_mode(*on_disk, content); !written)
+    if (auto written = write_keeping_mode(file->on_disk, content); !written)
         return std::unexpected("Failed to write resolved file: " + written.error());
-    return stage_path(top_level, file_path);
+    return stage_path(file->top_level, file_path);
 }
 
 std::expected<CommandResult, std::string> git_lens_commit_merge(std::string root_path)

@@ -3,7 +3,9 @@
 #include "core/text.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,19 @@ std::array<std::string_view, N> split_fields(std::string_view record, char separ
         record.remove_prefix(end + 1);
     }
     return fields;
+}
+
+// A count git printed: an unsigned 32-bit decimal, a leading "+" allowed; 0 for anything else (a binary
+// file's "-", no text, a number too large).
+inline std::uint32_t count_or_zero(std::string_view text)
+{
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    std::uint32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return 0;
+    return value;
 }
 
 // The words of `text`, split at runs of ASCII white space: git's lists of numbers and hashes.

@@ -1,13 +1,12 @@
 #include "git/summary.h"
 
+#include "core/json_values.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"
 #include "git/working_changes.h"
 #include "project/paths.h"
 #include "project/project_root.h"
-
-#include <charconv>
 
 namespace kestrow {
 
@@ -17,17 +16,6 @@ namespace {
     {
         auto name = path_text(folder.filename());
         return name.empty() ? "Repository" : name;
-    }
-
-    std::uint32_t count_or_zero(std::string_view piece)
-    {
-        if (piece.starts_with('+'))
-            piece.remove_prefix(1);
-        std::uint32_t value = 0;
-        auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        if (piece.empty() || error != std::errc() || end != piece.data() + piece.size())
-            return 0;
-        return value;
     }
 
     // Porcelain entries rather than lines of the short format: status.branch and status.showStash add lines
@@ -42,9 +30,6 @@ namespace {
 
 void to_json(nlohmann::ordered_json& json, GitSummary const& summary)
 {
-    auto text_or_null = [](std::optional<std::string> const& text) {
-        return text ? nlohmann::ordered_json(*text) : nullptr;
-    };
     json = nlohmann::ordered_json::object();
     json["rootPath"] = summary.root_path;
     json["gitRoot"] = text_or_null(summary.git_root);

@@ -1,5 +1,6 @@
 #include "git/worktrees.h"
 
+#include "core/json_values.h"
 #include "core/text.h"
 #include "git/git_runner.h"
 #include "git/repository.h"
@@ -95,9 +96,6 @@ namespace {
 
 void to_json(nlohmann::ordered_json& json, WorktreeInfo const& worktree)
 {
-    auto text_or_null = [](std::optional<std::string> const& text) {
-        return text ? nlohmann::ordered_json(*text) : nullptr;
-    };
     json = nlohmann::ordered_json::object();
     json["path"] = worktree.path;
     json["branch"] = text_or_null(worktree.branch);

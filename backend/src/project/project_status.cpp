@@ -1,5 +1,6 @@
 #include "project/project_status.h"
 
+#include "core/json_values.h"
 #include "core/text.h"
 #include "git/git_runner.h"
 #include "git/repository.h"
@@ -71,8 +72,7 @@ void to_json(nlohmann::ordered_json& json, FileChange const& change)
 {
     json = nlohmann::ordered_json::object();
     json["path"] = change.path;
-    json["oldPath"]
-        = change.old_path ? nlohmann::ordered_json(*change.old_path) : nlohmann::ordered_json(nullptr);
+    json["oldPath"] = text_or_null(change.old_path);
     json["status"] = change.status;
     json["additions"] = change.additions;
     json["deletions"] = change.deletions;
@@ -81,9 +81,6 @@ void to_json(nlohmann::ordered_json& json, FileChange const& change)
 
 void to_json(nlohmann::ordered_json& json, ProjectStatus const& status)
 {
-    auto text_or_null = [](std::optional<std::string> const& text) {
-        return text ? nlohmann::ordered_json(*text) : nullptr;
-    };
     json = nlohmann::ordered_json::object();
     json["rootPath"] = status.root_path;
     json["gitRoot"] = text_or_null(status.git_root);
