@@ -24,18 +24,47 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    using Millis = std::chrono::duration<double, std::milli>;
+
+    Millis timed(std::function<void()> const& work)
+    {
+        auto started = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::steady_clock::now() - started;
+    }
+
+    Millis median(std::vector<Millis> times)
+    {
+        auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+        std::ranges::nth_element(times, middle);
+        return *middle;
+    }
+
+} // namespace
+
 std::chrono::duration<double, std::milli> median_time(int runs, std::function<void()> const& work)
 {
-    using Clock = std::chrono::steady_clock;
     work();
-    std::vector<std::chrono::duration<double, std::milli>> times;
+    std::vector<Millis> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(timed(work));
+    return median(std::move(times));
+}
+
+std::pair<std::chrono::duration<double, std::milli>, std::chrono::duration<double, std::milli>>
+paired_median_times(int runs, std::function<void()> const& app, std::function<void()> const& bound)
+{
+    app();
+    bound();
+    std::vector<Millis> app_times;
+    std::vector<Millis> bound_times;
     for (int run = 0; run < runs; ++run) {
-        auto started = Clock::now();
-        work();
-        times.push_back(Clock::now() - started);
+        app_times.push_back(timed(app));
+        bound_times.push_back(timed(bound));
     }
-    std::ranges::nth_element(times, times.begin() + runs / 2);
-    return times[static_cast<std::size_t>(runs / 2)];
+    return {median(std::move(app_times)), median(std::move(bound_times))};
 }
 
 std::string answer_command(std::string_view name, nlohmann::json const& args)

@@ -13,6 +13,11 @@ namespace kestrow::bench {
 // The median wall time of `runs` calls of `work`, after one call to warm caches.
 std::chrono::duration<double, std::milli> median_time(int runs, std::function<void()> const& work);
 
+// The median wall times of `app` and of `bound`, called in turn `runs` times each after one warming call of
+// each, so a machine busy with other work slows both alike.
+std::pair<std::chrono::duration<double, std::milli>, std::chrono::duration<double, std::milli>>
+paired_median_times(int runs, std::function<void()> const& app, std::function<void()> const& bound);
+
 // Answers one command through its table entry and adapter, as the bridge would, and returns the answer's JSON
 // text; a command that fails ends the benchmark.
 std::string answer_command(std::string_view name, nlohmann::json const& args);

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cmake -S "$root/bench" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build/bench"
-for bench in project_status_bench file_snapshot_bench terminal_throughput_bench; do
+for bench in project_status_bench file_snapshot_bench terminal_throughput_bench git_lens_bench; do
   "$root/build/bench/$bench"
 done
 

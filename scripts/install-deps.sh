@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libfmt-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  git
+  git openssh-client
   libsecret-1-dev libsodium-dev
   dbus-daemon gnome-keyring
   libbrotli-dev libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy

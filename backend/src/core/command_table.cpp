@@ -3,7 +3,13 @@
 #include "agents/agent_detection.h"
 #include "agents/agent_install.h"
 #include "core/adapter.h"
+#include "git/branch_operations.h"
+#include "git/branches.h"
+#include "git/commits.h"
 #include "git/git_sync.h"
+#include "git/merge_conflicts.h"
+#include "git/summary.h"
+#include "git/worktrees.h"
 #include "openspec/dir_exists.h"
 #include "openspec/openspec_tool.h"
 #include "pet/pet_commands.h"
@@ -82,31 +88,31 @@ namespace {
         command<&project_read_file>("project_read_file", Direct, Concurrent, {"rootPath", "relativePath"}),
         command<&project_file_pair>(
             "project_file_pair", Direct, Concurrent, {"rootPath", "relativePath", "oldRelativePath"}),
-        pending("git_lens_summary", Direct, Concurrent, {}, {{"rootPath", String}}),
-        pending("git_lens_branches", Direct, Concurrent, {}, {{"rootPath", String}}),
-        pending("git_lens_worktrees", Direct, Concurrent, {}, {{"rootPath", String}}),
-        pending("git_lens_ensure_worktree", Direct, ProjectChange, {},
-            {{"rootPath", String}, {"branchName", String}, {"isRemote", Boolean}}),
-        pending("git_lens_commits", Direct, Concurrent, {},
-            {{"rootPath", String}, {"allBranches", Boolean}, {"limit", OptionalNumber32}}),
+        command<&git_lens_summary>("git_lens_summary", Direct, Concurrent, {"rootPath"}),
+        command<&git_lens_branches>("git_lens_branches", Direct, Concurrent, {"rootPath"}),
+        command<&git_lens_worktrees>("git_lens_worktrees", Direct, Concurrent, {"rootPath"}),
+        command<&git_lens_ensure_worktree>(
+            "git_lens_ensure_worktree", Direct, ProjectChange, {"rootPath", "branchName", "isRemote"}),
+        command<&git_lens_commits>(
+            "git_lens_commits", Direct, Concurrent, {"rootPath", "allBranches", "limit"}),
         command<&git_lens_fetch>("git_lens_fetch", Direct, ProjectChange, {"rootPath"}),
         command<&git_lens_pull>("git_lens_pull", Direct, ProjectChange, {"rootPath"}),
         command<&git_lens_push>("git_lens_push", Direct, ProjectChange, {"rootPath"}),
-        pending("git_lens_conflicted_files", Direct, Concurrent, {}, {{"rootPath", String}}),
-        pending("git_lens_file_stages", Direct, Concurrent, {}, {{"rootPath", String}, {"filePath", String}}),
-        pending("git_lens_resolve_conflict", Direct, ProjectChange, {},
-            {{"rootPath", String}, {"filePath", String}, {"content", String}}),
-        pending("git_lens_accept_version", Direct, ProjectChange, {},
-            {{"rootPath", String}, {"filePath", String}, {"stage", Number8}}),
-        pending("git_lens_commit_merge", Direct, ProjectChange, {}, {{"rootPath", String}}),
-        pending("git_lens_checkout_branch", Direct, ProjectChange, {},
-            {{"rootPath", String}, {"branchName", String}, {"isRemote", Boolean}}),
-        pending("git_lens_cherry_pick", Direct, ProjectChange, {},
-            {{"rootPath", String}, {"commitHash", String}, {"targetBranch", String}}),
-        pending("git_lens_merge_branch", Direct, ProjectChange, {},
-            {{"rootPath", String}, {"fromBranch", String}, {"toBranch", String}}),
-        pending("git_lens_rebase_branch", Direct, ProjectChange, {},
-            {{"rootPath", String}, {"upstreamBranch", String}, {"branchToRebase", String}}),
+        command<&git_lens_conflicted_files>("git_lens_conflicted_files", Direct, Concurrent, {"rootPath"}),
+        command<&git_lens_file_stages>("git_lens_file_stages", Direct, Concurrent, {"rootPath", "filePath"}),
+        command<&git_lens_resolve_conflict>(
+            "git_lens_resolve_conflict", Direct, ProjectChange, {"rootPath", "filePath", "content"}),
+        command<&git_lens_accept_version>(
+            "git_lens_accept_version", Direct, ProjectChange, {"rootPath", "filePath", "stage"}),
+        command<&git_lens_commit_merge>("git_lens_commit_merge", Direct, ProjectChange, {"rootPath"}),
+        command<&git_lens_checkout_branch>(
+            "git_lens_checkout_branch", Direct, ProjectChange, {"rootPath", "branchName", "isRemote"}),
+        command<&git_lens_cherry_pick>(
+            "git_lens_cherry_pick", Direct, ProjectChange, {"rootPath", "commitHash", "targetBranch"}),
+        command<&git_lens_merge_branch>(
+            "git_lens_merge_branch", Direct, ProjectChange, {"rootPath", "fromBranch", "toBranch"}),
+        command<&git_lens_rebase_branch>("git_lens_rebase_branch", Direct, ProjectChange,
+            {"rootPath", "upstreamBranch", "branchToRebase"}),
         command<&skills_catalog>("skills_catalog", Direct, Concurrent),
         command<&project_skill_state>("project_skill_state", Direct, Concurrent, {"rootPath"}),
         command<&install_project_skill>(

@@ -72,8 +72,8 @@ std::size_t append_utf8_lossy(std::string_view bytes, std::string& out, Utf8Inpu
         bool cut_by_end = valid > 0 && position + valid == bytes.size();
         if (cut_by_end && input == Utf8Input::Continues)
             return position;
-        // A maximal ill-formed subpart: the lead byte and the continuation bytes that still fitted, or a byte that
-        // can never start a sequence.
+        // A maximal ill-formed subpart: the lead byte and the continuation bytes that still fitted, or a byte
+        // that can never start a sequence.
         out += replacement_character;
         position += std::max<std::size_t>(valid, 1);
         run_start = position;
@@ -90,10 +90,25 @@ std::string utf8_lossy(std::string_view bytes)
     return text;
 }
 
+bool is_utf8(std::string_view bytes)
+{
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        auto shape = shape_of(static_cast<std::uint8_t>(bytes[position]));
+        if (shape.length == 0 || bytes.size() - position < shape.length)
+            return false;
+        for (std::size_t i = 1; i < shape.length; ++i) {
+            if (!fits(static_cast<std::uint8_t>(bytes[position + i]), i, shape))
+                return false;
+        }
+        position += shape.length;
+    }
+    return true;
+}
+
 std::expected<std::string, std::string> utf8_text(std::string bytes)
 {
-    // Decoding with replacement changes exactly the texts that are not UTF-8.
-    if (utf8_lossy(bytes) != bytes)
+    if (!is_utf8(bytes))
         return std::unexpected(std::string("stream did not contain valid UTF-8"));
     return bytes;
 }

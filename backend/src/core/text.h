@@ -22,6 +22,9 @@ std::size_t append_utf8_lossy(std::string_view bytes, std::string& out, Utf8Inpu
 // The whole of `bytes` decoded as UTF-8 with replacement.
 std::string utf8_lossy(std::string_view bytes);
 
+// Whether `bytes` are well-formed UTF-8 as they are, with nothing to replace.
+bool is_utf8(std::string_view bytes);
+
 // `bytes` unchanged when they are well-formed UTF-8; otherwise fails with the text a strict reader gives,
 // "stream did not contain valid UTF-8".
 std::expected<std::string, std::string> utf8_text(std::string bytes);

@@ -1,8 +1,8 @@
 #include "git/git_runner.h"
 
 #include "core/text.h"
+#include "git/repository.h"
 #include "project/paths.h"
-#include "project/project_root.h"
 
 #include <fmt/format.h>
 
@@ -88,16 +88,11 @@ std::optional<std::string> git_stdout_if_success(std::filesystem::path const& di
 
 std::expected<CommandResult, std::string> run_git_command(std::string const& root_path, GitArgs const& args)
 {
-    auto root = canonical_project_dir(root_path);
-    if (!root)
-        return std::unexpected(std::move(root.error()));
     // The top level only proves that the project lies in a repository: git runs in the project folder.
-    if (!find_git_root(*root))
-        return std::unexpected("Project is not a git repository");
-    auto run = git_output(*root, args, GitRole::Operation);
-    if (!run)
-        return std::unexpected(std::move(run.error()));
-    return command_result_from(*run);
+    auto repository = open_project_repository(root_path);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    return run_git_operation(repository->root, args);
 }
 
 std::expected<void, std::string> validate_git_arg(std::string_view value, std::string_view label)

@@ -2,8 +2,8 @@
 
 #include "core/text.h"
 #include "git/git_runner.h"
+#include "git/record_fields.h"
 
-#include <charconv>
 #include <limits>
 
 namespace kestrow {
@@ -25,17 +25,6 @@ namespace {
         auto field = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         return field;
-    }
-
-    std::uint32_t line_count(std::string_view token)
-    {
-        if (token.starts_with('+'))
-            token.remove_prefix(1);
-        std::uint32_t value = 0;
-        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (token.empty() || error != std::errc() || end != token.data() + token.size())
-            return 0;
-        return value;
     }
 
     void add_pathspec(GitArgs& args, std::optional<std::string> const& pathspec)
@@ -76,8 +65,8 @@ std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view outpu
     std::unordered_map<std::string, LineCounts> counts;
     while (!output.empty()) {
         auto record = next_field(output);
-        auto additions = line_count(next_tab_field(record));
-        auto deletions = line_count(next_tab_field(record));
+        auto additions = count_or_zero(next_tab_field(record));
+        auto deletions = count_or_zero(next_tab_field(record));
         auto path = record;
         // A rename leaves the path empty and gives its source and destination as the next two fields.
         if (path.empty()) {

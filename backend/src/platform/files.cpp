@@ -84,6 +84,37 @@ namespace {
         std::string m_path;
     };
 
+    // Writes `bytes` to a new file beside `target`, lets them reach the disk and renames the new file over
+    // `target`, so a crash at any moment leaves either the old or the new content. The new file has `mode`,
+    // or 0600.
+    std::expected<void, std::string> write_through_temporary(
+        std::filesystem::path const& target, std::string_view bytes, std::optional<mode_t> mode)
+    {
+        auto folder = target.parent_path();
+        // Built by appending: g++ 12 at -O3 misreads "." + string as an overlapping copy (-Wrestrict).
+        std::string hidden_name = ".";
+        hidden_name += target.filename().string();
+        hidden_name += ".XXXXXX";
+        std::string pattern = (folder / hidden_name).string();
+        // mkostemp creates the file with mode 0600 whatever the umask says.
+        UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (!fd)
+            return os_failure(errno);
+        TemporaryFile temporary(pattern);
+        if (mode && ::fchmod(fd.get(), *mode) != 0)
+            return os_failure(errno);
+        if (auto written = write_synced(std::move(fd), bytes); !written)
+            return written;
+        if (::rename(temporary.path().c_str(), target.c_str()) != 0)
+            return os_failure(errno);
+        temporary.keep();
+        // Makes the rename itself durable. Some file systems cannot sync a folder; the content is safe either
+        // way.
+        if (UniqueFd dir_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir_fd)
+            (void)::fsync(dir_fd.get());
+        return {};
+    }
+
 } // namespace
 
 std::expected<std::optional<std::string>, std::string> read_regular_file(std::filesystem::path const& path)
@@ -139,7 +170,11 @@ std::expected<void, std::string> create_new_file(
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!fd)
         return os_failure(errno);
-    return write_synced(std::move(fd), bytes);
+    auto written = write_synced(std::move(fd), bytes);
+    // The file is ours alone until it is whole: a half-written one is not left behind.
+    if (!written)
+        ::unlink(path.c_str());
+    return written;
 }
 
 std::expected<void, std::string> replace_file(std::filesystem::path const& path, std::string_view bytes)
@@ -154,28 +189,21 @@ std::expected<void, std::string> replace_file(std::filesystem::path const& path,
     } else if (errno != ENOENT) {
         return os_failure(errno);
     }
+    return write_through_temporary(*target, bytes, std::nullopt);
+}
 
-    auto folder = target->parent_path();
-    // Built by appending: g++ 12 at -O3 misreads "." + string as an overlapping copy (-Wrestrict).
-    std::string hidden_name = ".";
-    hidden_name += target->filename().string();
-    hidden_name += ".XXXXXX";
-    std::string pattern = (folder / hidden_name).string();
-    // mkostemp creates the file with mode 0600 whatever the umask says.
-    UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!fd)
+std::expected<void, std::string> write_keeping_mode(std::filesystem::path const& path, std::string_view bytes)
+{
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return not_regular_file(info.st_mode);
+        return write_through_temporary(path, bytes, info.st_mode & 07777);
+    }
+    if (errno != ENOENT)
         return os_failure(errno);
-    TemporaryFile temporary(pattern);
-    if (auto written = write_synced(std::move(fd), bytes); !written)
-        return written;
-    if (::rename(temporary.path().c_str(), target->c_str()) != 0)
-        return os_failure(errno);
-    temporary.keep();
-    // Makes the rename itself durable. Some file systems cannot sync a folder; the content is safe either
-    // way.
-    if (UniqueFd dir_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir_fd)
-        (void)::fsync(dir_fd.get());
-    return {};
+    // There is no old content to keep safe, so the file is written in place; the system applies the umask.
+    return create_new_file(path, bytes, 0666);
 }
 
 } // namespace kestrow

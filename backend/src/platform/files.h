@@ -18,8 +18,8 @@ namespace kestrow {
 [[nodiscard]] std::expected<void, std::string> create_private_dirs(std::filesystem::path const& dir);
 
 // Creates `path` as a new regular file holding `bytes`, with `mode` under the umask, and has it reach the
-// disk before returning. Anything already at the path, a symbolic link included, is refused (EEXIST), never
-// followed or replaced.
+// disk before returning; a file it could not fill is removed again. Anything already at the path, a symbolic
+// link included, is refused (EEXIST), never followed or replaced.
 [[nodiscard]] std::expected<void, std::string> create_new_file(
     std::filesystem::path const& path, std::string_view bytes, mode_t mode);
 
@@ -28,6 +28,12 @@ namespace kestrow {
 // The file ends with mode 0600. A symbolic link is followed to its target; a path that holds anything but a
 // regular file is refused.
 [[nodiscard]] std::expected<void, std::string> replace_file(
+    std::filesystem::path const& path, std::string_view bytes);
+
+// Makes `bytes` the content of the regular file at `path` the same way, keeping its permissions; where
+// nothing is there yet, creates the file with the permissions any new file gets (0666 less the umask). `path`
+// itself must be the file: a symbolic link is refused like a folder or a device.
+[[nodiscard]] std::expected<void, std::string> write_keeping_mode(
     std::filesystem::path const& path, std::string_view bytes);
 
 } // namespace kestrow

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "git/git_runner.h"
+#include "git/repository.h"
 #include "project/file_text.h"
 #include "project/project_root.h"
 
@@ -41,13 +42,11 @@ void to_json(nlohmann::ordered_json& json, FilePair const& pair)
 std::expected<FilePair, std::string> project_file_pair(
     std::string root_path, std::string relative_path, std::optional<std::string> old_relative_path)
 {
-    auto root = canonical_project_dir(root_path);
-    if (!root)
-        return std::unexpected(std::move(root.error()));
-    auto git_root = find_git_root(*root);
-    if (!git_root)
-        return std::unexpected("Project is not a git repository");
-    auto path = resolve_project_file(*git_root, relative_path);
+    auto repository = open_project_repository(root_path);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    auto const& git_root = repository->top_level;
+    auto path = resolve_project_file(git_root, relative_path);
     if (!path)
         return std::unexpected(std::move(path.error()));
     // A NUL would cut the argument short and name another file.
@@ -55,7 +54,7 @@ std::expected<FilePair, std::string> project_file_pair(
     if (committed_path.find('\0') != std::string::npos)
         return std::unexpected("Invalid path");
 
-    auto old_content = committed_text(*git_root, committed_path);
+    auto old_content = committed_text(git_root, committed_path);
     auto new_content = text_on_disk(*path);
     if (!new_content)
         return std::unexpected(std::move(new_content.error()));

@@ -16,6 +16,7 @@ namespace {
 
     constexpr std::string_view not_a_file = "Selected path is not a file";
     constexpr std::string_view too_large = "File is too large to show (over 64 MiB)";
+    constexpr std::string_view not_utf8 = "File is not valid UTF-8 text";
 
     // Opens `path` for reading when it is a regular file of at most max_text_file_size bytes. The type is
     // checked before opening, so no device is ever opened, and again on the open descriptor, so a file
@@ -64,15 +65,31 @@ namespace {
         }
     }
 
+    std::expected<std::string, std::string> read_bytes(std::filesystem::path const& path)
+    {
+        std::string bytes;
+        auto read = read_chunks(path, [&](std::string_view chunk) { bytes += chunk; });
+        if (!read)
+            return std::unexpected(std::move(read.error()));
+        return bytes;
+    }
+
 } // namespace
 
 std::expected<std::string, std::string> read_text_lossy(std::filesystem::path const& path)
 {
-    std::string bytes;
-    auto read = read_chunks(path, [&](std::string_view chunk) { bytes += chunk; });
-    if (!read)
-        return std::unexpected(std::move(read.error()));
-    return utf8_lossy(bytes);
+    auto bytes = read_bytes(path);
+    if (!bytes)
+        return bytes;
+    return utf8_lossy(*bytes);
+}
+
+std::expected<std::string, std::string> read_text_strict(std::filesystem::path const& path)
+{
+    auto bytes = read_bytes(path);
+    if (bytes && !is_utf8(*bytes))
+        return std::unexpected(std::string(not_utf8));
+    return bytes;
 }
 
 std::expected<std::uint32_t, std::string> count_text_lines(std::filesystem::path const& path)

@@ -16,6 +16,10 @@ inline constexpr std::uint64_t max_text_file_size = 64 * 1024 * 1024;
 // message.
 std::expected<std::string, std::string> read_text_lossy(std::filesystem::path const& path);
 
+// The whole file as text under the same rules, refused with "File is not valid UTF-8 text" when its
+// bytes are not UTF-8: for a file whose text is written back, where a replaced byte would be lost.
+std::expected<std::string, std::string> read_text_strict(std::filesystem::path const& path);
+
 // The number of lines of the file, read under the same rules: a last line without a line feed counts, an
 // empty file has none.
 std::expected<std::uint32_t, std::string> count_text_lines(std::filesystem::path const& path);

@@ -1,7 +1,9 @@
 #include "project/project_status.h"
 
+#include "core/json_values.h"
 #include "core/text.h"
 #include "git/git_runner.h"
+#include "git/repository.h"
 #include "git/working_changes.h"
 #include "project/file_text.h"
 #include "project/paths.h"
@@ -22,12 +24,8 @@ namespace {
 
     BranchNames load_branch_names(std::filesystem::path const& git_root)
     {
-        auto branch = git_stdout_if_success(git_root, {"branch", "--show-current"});
-        // A detached HEAD has no branch: it is named by its abbreviated commit.
-        if (!branch)
-            branch = git_stdout_if_success(git_root, {"rev-parse", "--short", "HEAD"});
         return {
-            .branch = std::move(branch),
+            .branch = current_branch_or_head(git_root),
             .upstream
             = git_stdout_if_success(git_root, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"}),
         };
@@ -74,8 +72,7 @@ void to_json(nlohmann::ordered_json& json, FileChange const& change)
 {
     json = nlohmann::ordered_json::object();
     json["path"] = change.path;
-    json["oldPath"]
-        = change.old_path ? nlohmann::ordered_json(*change.old_path) : nlohmann::ordered_json(nullptr);
+    json["oldPath"] = text_or_null(change.old_path);
     json["status"] = change.status;
     json["additions"] = change.additions;
     json["deletions"] = change.deletions;
@@ -84,9 +81,6 @@ void to_json(nlohmann::ordered_json& json, FileChange const& change)
 
 void to_json(nlohmann::ordered_json& json, ProjectStatus const& status)
 {
-    auto text_or_null = [](std::optional<std::string> const& text) {
-        return text ? nlohmann::ordered_json(*text) : nullptr;
-    };
     json = nlohmann::ordered_json::object();
     json["rootPath"] = status.root_path;
     json["gitRoot"] = text_or_null(status.git_root);

@@ -45,6 +45,15 @@ namespace {
             EXPECT_EQ(utf8_lossy(c.bytes), c.expected) << testing::PrintToString(std::string(c.bytes));
     }
 
+    TEST(IsUtf8, AcceptsOnlyWhatLossyDecodingLeavesAlone)
+    {
+        for (std::string_view bytes : {"", "plain", "caf\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"})
+            EXPECT_TRUE(is_utf8(bytes)) << testing::PrintToString(std::string(bytes));
+        for (std::string_view bytes :
+            {"caf\xE9", "\xC3", "x\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"})
+            EXPECT_FALSE(is_utf8(bytes)) << testing::PrintToString(std::string(bytes));
+    }
+
     TEST(Utf8Lossy, StreamCarriesAnIncompleteSequenceIntoTheNextChunk)
     {
         std::string text;

@@ -69,6 +69,30 @@ namespace {
         EXPECT_EQ(entries_in(temp.path()), 2u);
     }
 
+    TEST(Files, WriteKeepingModeKeepsPermissionsAndRefusesLinks)
+    {
+        TempDir temp;
+        testing::write_file(temp / "run.sh", "old");
+        ::chmod((temp / "run.sh").c_str(), 0750);
+        ASSERT_TRUE(write_keeping_mode(temp / "run.sh", "new"));
+        EXPECT_EQ(testing::read_file(temp / "run.sh"), "new");
+        EXPECT_EQ(mode_of(temp / "run.sh"), 0750u);
+
+        auto old_mask = ::umask(027);
+        auto created = write_keeping_mode(temp / "new.txt", "fresh");
+        ::umask(old_mask);
+        ASSERT_TRUE(created) << created.error();
+        EXPECT_EQ(testing::read_file(temp / "new.txt"), "fresh");
+        EXPECT_EQ(mode_of(temp / "new.txt"), 0640u);
+
+        std::filesystem::create_symlink(temp / "run.sh", temp / "link.sh");
+        auto through_link = write_keeping_mode(temp / "link.sh", "x");
+        ASSERT_FALSE(through_link);
+        EXPECT_EQ(through_link.error(), "Not a regular file");
+        EXPECT_EQ(testing::read_file(temp / "run.sh"), "new");
+        EXPECT_EQ(entries_in(temp.path()), 3u);
+    }
+
     TEST(Files, MissingFileReadsAsNothing)
     {
         TempDir temp;

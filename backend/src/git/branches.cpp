@@ -1,0 +1,87 @@
+#include "git/branches.h"
+
+#include "core/json_values.h"
+#include "git/git_runner.h"
+#include "git/record_fields.h"
+#include "git/repository.h"
+
+#include <algorithm>
+
+namespace kestrow {
+
+namespace {
+
+    // Names are the full ref names less their first two components: %(refname:short) would print heads/main
+    // once a tag or a remote-tracking ref of the same short name exists.
+    constexpr std::string_view listing_format
+        = "--format=%(refname:lstrip=2)%1f%(objectname:short)%1f%(upstream:lstrip=2)%1f%(refname)";
+
+} // namespace
+
+void to_json(nlohmann::ordered_json& json, BranchInfo const& branch)
+{
+    json = nlohmann::ordered_json::object();
+    json["name"] = branch.name;
+    json["fullName"] = branch.full_name;
+    json["isCurrent"] = branch.is_current;
+    json["isRemote"] = branch.is_remote;
+    json["upstream"] = text_or_null(branch.upstream);
+    json["head"] = branch.head;
+}
+
+std::optional<BranchInfo> parse_branch_line(std::string_view line, std::string_view current)
+{
+    auto [name, head, upstream, full_name] = split_fields<4>(line, '\x1f');
+    if (name.ends_with("/HEAD"))
+        return std::nullopt;
+    BranchInfo branch {
+        .name = std::string(name),
+        .full_name = std::string(full_name),
+        .is_remote = full_name.starts_with("refs/remotes/"),
+        .upstream = upstream.empty() ? std::nullopt : std::optional<std::string>(upstream),
+        .head = std::string(head),
+    };
+    branch.is_current = !branch.is_remote && branch.name == current;
+    return branch;
+}
+
+void sort_branches(std::vector<BranchInfo>& branches)
+{
+    // std::string compares its characters as unsigned bytes.
+    std::ranges::stable_sort(branches, [](BranchInfo const& a, BranchInfo const& b) {
+        if (a.is_current != b.is_current)
+            return a.is_current;
+        if (a.is_remote != b.is_remote)
+            return !a.is_remote;
+        return a.name < b.name;
+    });
+}
+
+std::expected<std::vector<BranchInfo>, std::string> git_lens_branches(std::string root_path)
+{
+    auto repository = open_project_repository(root_path);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    auto current = current_branch_or_head(repository->root).value_or("");
+    auto listing = git_stdout_or_error(repository->root,
+        {"for-each-ref", std::string(listing_format), "refs/heads", "refs/remotes"},
+        "Failed to list branches");
+    if (!listing)
+        return std::unexpected(std::move(listing.error()));
+
+    std::vector<BranchInfo> branches;
+    std::string_view rest = *listing;
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        auto line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (auto branch = parse_branch_line(line, current))
+            branches.push_back(std::move(*branch));
+    }
+    sort_branches(branches);
+    return branches;
+}
+
+} // namespace kestrow

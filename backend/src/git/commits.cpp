@@ -1,0 +1,103 @@
+#include "git/commits.h"
+
+#include "core/text.h"
+#include "git/git_runner.h"
+#include "git/record_fields.h"
+#include "git/repository.h"
+
+#include <algorithm>
+
+namespace kestrow {
+
+namespace {
+
+    constexpr std::uint32_t default_limit = 120;
+    constexpr std::uint32_t max_limit = 500;
+
+    constexpr std::string_view log_format = "--pretty=format:%H%x1f%P%x1f%an%x1f%ae%x1f%cr%x1f%s%x1f%D%x1e";
+
+} // namespace
+
+void to_json(nlohmann::ordered_json& json, CommitInfo const& commit)
+{
+    json = nlohmann::ordered_json::object();
+    json["hash"] = commit.hash;
+    json["shortHash"] = commit.short_hash;
+    json["parents"] = commit.parents;
+    json["authorName"] = commit.author_name;
+    json["authorEmail"] = commit.author_email;
+    json["relativeTime"] = commit.relative_time;
+    json["subject"] = commit.subject;
+    json["refs"] = commit.refs;
+}
+
+std::vector<std::string> parse_decorations(std::string_view text)
+{
+    std::vector<std::string> refs;
+    while (true) {
+        auto end = text.find(',');
+        auto piece = trim_whitespace(text.substr(0, end));
+        if (!piece.empty() && piece != "HEAD")
+            refs.push_back(short_ref_name(piece));
+        if (end == std::string_view::npos)
+            return refs;
+        text.remove_prefix(end + 1);
+    }
+}
+
+std::optional<CommitInfo> parse_commit_record(std::string_view record)
+{
+    record = trim_whitespace(record);
+    if (record.empty())
+        return std::nullopt;
+    auto [hash, parents, author_name, author_email, relative_time, subject, decorations]
+        = split_fields<7>(record, '\x1f');
+    auto parent_hashes = split_at_blanks(parents);
+    return CommitInfo {
+        .hash = std::string(hash),
+        // Hashes are hexadecimal, so 7 bytes are 7 characters.
+        .short_hash = std::string(hash.substr(0, 7)),
+        .parents = std::vector<std::string>(parent_hashes.begin(), parent_hashes.end()),
+        .author_name = std::string(author_name),
+        .author_email = std::string(author_email),
+        .relative_time = std::string(relative_time),
+        .subject = std::string(subject),
+        .refs = parse_decorations(decorations),
+    };
+}
+
+std::vector<CommitInfo> collect_commits(std::string_view output)
+{
+    std::vector<CommitInfo> commits;
+    while (!output.empty()) {
+        auto end = output.find('\x1e');
+        if (auto commit = parse_commit_record(output.substr(0, end)))
+            commits.push_back(std::move(*commit));
+        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+    }
+    return commits;
+}
+
+std::expected<std::vector<CommitInfo>, std::string> git_lens_commits(
+    std::string root_path, bool all_branches, std::optional<std::uint32_t> limit)
+{
+    auto repository = open_project_repository(root_path);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    auto count = std::clamp(limit.value_or(default_limit), std::uint32_t {1}, max_limit);
+
+    GitArgs args {"log"};
+    if (all_branches)
+        args.emplace_back("--all");
+    // Without these the user's log.showSignature would put signature checks into the records, log.decorate
+    // full ref names into the decorations, and i18n.logOutputEncoding another encoding into the text.
+    args.insert(args.end(),
+        {"--topo-order", "--date=relative", "--no-show-signature", "--decorate=short", "--encoding=UTF-8",
+            std::string(log_format), "-n", std::to_string(count)});
+    auto output = git_stdout_or_error(repository->root, args, "Failed to read commit history");
+    if (!output)
+        return std::unexpected(std::move(output.error()));
+    return collect_commits(*output);
+}
+
+} // namespace kestrow

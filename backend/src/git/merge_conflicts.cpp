@@ -1,0 +1,179 @@
+#include "git/merge_conflicts.h"
+
+#include "core/json_values.h"
+#include "core/text.h"
+#include "git/git_runner.h"
+#include "git/repository.h"
+#include "platform/files.h"
+#include "project/file_text.h"
+#include "project/project_root.h"
+
+#include <fmt/format.h>
+
+namespace kestrow {
+
+namespace {
+
+    // The project's repository and one of its files, given relative to the top level.
+    struct ConflictFile {
+        std::filesystem::path top_level;
+        std::filesystem::path on_disk;
+    };
+
+    std::expected<ConflictFile, std::string> open_conflict_file(
+        std::string const& root_path, std::string const& file_path)
+    {
+        auto repository = open_project_repository(root_path);
+        if (!repository)
+            return std::unexpected(std::move(repository.error()));
+        auto on_disk = resolve_project_file(repository->top_level, file_path);
+        if (!on_disk)
+            return std::unexpected(std::move(on_disk.error()));
+        return ConflictFile {.top_level = std::move(repository->top_level), .on_disk = std::move(*on_disk)};
+    }
+
+    // The blob at index stage `stage` of `path`, untrimmed; none where git has no such stage.
+    std::optional<std::string> git_show_stage(
+        std::filesystem::path const& top_level, int stage, std::string const& path)
+    {
+        auto run
+            = git_output(top_level, {"cat-file", "blob", fmt::format(":{}:{}", stage, path)}, GitRole::Query);
+        if (!run || !run->succeeded())
+            return std::nullopt;
+        return utf8_lossy(run->out);
+    }
+
+    // Runs `args` (a git command that takes the path after "--"); a failure is `failure` and git's message.
+    std::expected<void, std::string> run_on_path(std::filesystem::path const& top_level, GitArgs args,
+        std::string const& path, std::string_view failure)
+    {
+        // Paths are matched as written: a file named "*" or "-A" means that file alone.
+        args.insert(args.begin(), "--literal-pathspecs");
+        args.insert(args.end(), {"--", path});
+        auto result = run_git_operation(top_level, args);
+        if (!result)
+            return std::unexpected(std::move(result.error()));
+        if (!result->success)
+            return std::unexpected(fmt::format("{}{}", failure, result->err));
+        return {};
+    }
+
+    std::expected<void, std::string> stage_path(
+        std::filesystem::path const& top_level, std::string const& path)
+    {
+        return run_on_path(top_level, {"add"}, path, "Failed to run git add: ");
+    }
+
+    // A rebase stopped in the middle leaves one of these folders in the git folder; "rebase-apply" holding
+    // "applying" is a mailbox being applied instead.
+    bool rebase_in_progress(std::filesystem::path const& top_level)
+    {
+        auto paths = git_stdout_if_success(
+            top_level, {"rev-parse", "--git-path", "rebase-merge", "--git-path", "rebase-apply"});
+        if (!paths)
+            return false;
+        auto line_break = paths->find('\n');
+        if (line_break == std::string::npos)
+            return false;
+        std::error_code error;
+        auto merge_backend = top_level / paths->substr(0, line_break);
+        auto apply_backend = top_level / paths->substr(line_break + 1);
+        return std::filesystem::is_directory(merge_backend, error)
+            || (std::filesystem::is_directory(apply_backend, error)
+                && !std::filesystem::exists(apply_backend / "applying", error));
+    }
+
+} // namespace
+
+void to_json(nlohmann::ordered_json& json, FileStages const& stages)
+{
+    json = nlohmann::ordered_json::object();
+    json["base"] = text_or_null(stages.base);
+    json["ours"] = text_or_null(stages.ours);
+    json["theirs"] = text_or_null(stages.theirs);
+    json["merged"] = stages.merged;
+}
+
+std::vector<std::string> collect_conflicted_files(std::string_view output)
+{
+    std::vector<std::string> names;
+    while (!output.empty()) {
+        auto end = output.find('\0');
+        if (auto name = output.substr(0, end); !name.empty())
+            names.push_back(utf8_lossy(name));
+        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+    }
+    return names;
+}
+
+std::expected<std::vector<std::string>, std::string> git_lens_conflicted_files(std::string root_path)
+{
+    auto repository = open_project_repository(root_path);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    auto run = git_output(repository->top_level,
+        {"diff", "--name-only", "-z", "--diff-filter=U", "--no-ext-diff", "--no-textconv"}, GitRole::Query);
+    if (!run)
+        return std::unexpected(std::move(run.error()));
+    // Whatever git printed counts, whatever its exit code.
+    return collect_conflicted_files(run->out);
+}
+
+std::expected<FileStages, std::string> git_lens_file_stages(std::string root_path, std::string file_path)
+{
+    auto file = open_conflict_file(root_path, file_path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    // Read strictly: this text goes into the editor and is written back as the resolution.
+    auto merged = read_text_strict(file->on_disk);
+    if (!merged)
+        return std::unexpected("Failed to read file from disk: " + merged.error());
+    return FileStages {
+        .base = git_show_stage(file->top_level, 1, file_path),
+        .ours = git_show_stage(file->top_level, 2, file_path),
+        .theirs = git_show_stage(file->top_level, 3, file_path),
+        .merged = std::move(*merged),
+    };
+}
+
+std::expected<void, std::string> git_lens_accept_version(
+    std::string root_path, std::string file_path, std::uint8_t stage)
+{
+    auto file = open_conflict_file(root_path, file_path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    if (stage != 2 && stage != 3)
+        return std::unexpected("Stage must be 2 (ours) or 3 (theirs)");
+    auto side = stage == 2 ? "--ours" : "--theirs";
+    auto checked_out
+        = run_on_path(file->top_level, {"checkout", side}, file_path, "Failed to checkout version: ");
+    if (!checked_out)
+        return checked_out;
+    return stage_path(file->top_level, file_path);
+}
+
+std::expected<void, std::string> git_lens_resolve_conflict(
+    std::string root_path, std::string file_path, std::string content)
+{
+    auto file = open_conflict_file(root_path, file_path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    // The file keeps its mode, so git records no mode change along with the resolution.
+    if (auto written = write_keeping_mode(file->on_disk, content); !written)
+        return std::unexpected("Failed to write resolved file: " + written.error());
+    return stage_path(file->top_level, file_path);
+}
+
+std::expected<CommandResult, std::string> git_lens_commit_merge(std::string root_path)
+{
+    auto repository = open_project_repository(root_path);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    auto const& top_level = repository->top_level;
+    // During a rebase a commit would leave the rebase stopped where it is.
+    if (rebase_in_progress(top_level))
+        return run_git_operation(top_level, {"rebase", "--continue"});
+    return run_git_operation(top_level, {"commit", "--no-edit"});
+}
+
+} // namespace kestrow
