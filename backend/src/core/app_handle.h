@@ -10,6 +10,8 @@
 
 namespace kestrow {
 
+struct UpdaterSettings;
+
 // What command bodies may ask of the application around them. The desktop shell implements it with real
 // windows; the command driver and the tests implement it without a display, so no feature code needs one.
 class AppHandle {
@@ -27,6 +29,14 @@ public:
         = 0;
     // Runs `work` on the thread that owns the windows.
     virtual void post_to_main_thread(std::function<void()> work) = 0;
+
+    // Self-update. The updater's settings as the setup step registered them (null before), and the path of
+    // the running executable as resolved at start-up: once an update has replaced the file, the running
+    // process's own link names the old, deleted one.
+    [[nodiscard]] virtual UpdaterSettings const* updater_settings() const = 0;
+    [[nodiscard]] virtual std::filesystem::path executable_path() const = 0;
+    // Ends the application and starts the executable at `executable` in its place, with the same arguments.
+    virtual void restart(std::filesystem::path const& executable) = 0;
 };
 
 } // namespace kestrow

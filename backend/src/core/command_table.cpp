@@ -16,6 +16,9 @@
 #include "system/app_resources.h"
 #include "system/platform_info.h"
 #include "terminal/pty_commands.h"
+#include "update/update_check.h"
+#include "update/update_install.h"
+#include "update/update_state.h"
 
 namespace kestrow {
 
@@ -111,8 +114,8 @@ namespace {
             {{"rootPath", String}, {"skillId", String}}),
 
         // Self-update.
-        pending("check_for_updates_custom", Task, Concurrent, {App, State}, {{"token", OptionalString}}),
-        pending("install_update_custom", Task, Concurrent, {App, State}),
+        command<&update::check_for_updates_custom>("check_for_updates_custom", Task, Concurrent, {"token"}),
+        command<&update::install_update_custom>("install_update_custom", Task, Concurrent),
 
         // Desktop pet.
         pending("pet_configure_overlay", Direct, Concurrent, {App}),

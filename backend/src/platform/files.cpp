@@ -121,7 +121,7 @@ std::expected<void, std::string> create_private_dirs(std::filesystem::path const
     return {};
 }
 
-std::expected<void, std::string> replace_file(std::filesystem::path const& path, std::string_view bytes)
+std::expected<void, std::string> replace_file(std::filesystem::path const& path, std::string_view bytes, mode_t mode)
 {
     auto target = write_target(path);
     if (!target)
@@ -147,6 +147,8 @@ std::expected<void, std::string> replace_file(std::filesystem::path const& path,
     TemporaryFile temporary(pattern);
     if (int error = write_all(fd.get(), bytes))
         return os_failure(error);
+    if (mode != 0600 && ::fchmod(fd.get(), mode) != 0)
+        return os_failure(errno);
     if (::fsync(fd.get()) != 0)
         return os_failure(errno);
     if (::close(fd.release()) != 0)
