@@ -71,6 +71,14 @@ namespace {
         return {};
     }
 
+    Error failed(Failure failure, std::string_view url)
+    {
+        return {
+            .stage = failure == Failure::Body ? Error::Stage::Body : Error::Stage::Request,
+            .text = failure_text(failure, url),
+        };
+    }
+
     // What one transfer has seen so far; the callbacks fill it.
     struct Transfer {
         Request const* request = nullptr;
@@ -245,7 +253,7 @@ namespace {
 
 } // namespace
 
-std::expected<Response, std::string> Client::get(Request const& request)
+std::expected<Response, Error> Client::get(Request const& request)
 {
     // Header values are checked before any connection is made: a line break inside one would inject
     // headers of its own. The value itself never goes into the error.
@@ -254,15 +262,14 @@ std::expected<Response, std::string> Client::get(Request const& request)
     if (!headers_valid
         || (request.credential
             && (!valid_header_name(request.credential->name) || !valid_header_value(request.credential->value))))
-        return std::unexpected(std::string("builder error"));
+        return std::unexpected(Error {.text = "builder error"});
     if (!m_handle->easy)
-        return std::unexpected(std::string("builder error"));
+        return std::unexpected(Error {.text = "builder error"});
 
     Hop hop {request.url};
     for (int redirects = 0;; ++redirects) {
         if (!allowed_url(hop.url, request.transport))
-            return std::unexpected(
-                failure_text(redirects == 0 ? Failure::Builder : Failure::Redirect, hop.url));
+            return std::unexpected(failed(redirects == 0 ? Failure::Builder : Failure::Redirect, hop.url));
         hop.with_credential = request.credential && request.credential_origin
             && origin_of(hop.url) == origin_of(*request.credential_origin);
 
@@ -275,7 +282,7 @@ std::expected<Response, std::string> Client::get(Request const& request)
             sent.push_back(&*request.credential);
         auto list = header_list(sent);
         if (!list)
-            return std::unexpected(failure_text(Failure::Builder, hop.url));
+            return std::unexpected(failed(Failure::Builder, hop.url));
 
         Transfer transfer {.request = &request};
         curl_easy_setopt(easy, CURLOPT_URL, hop.url.c_str());
@@ -303,16 +310,16 @@ std::expected<Response, std::string> Client::get(Request const& request)
 
         CURLcode result = curl_easy_perform(easy);
         if (transfer.over_limit)
-            return std::unexpected(failure_text(Failure::Body, hop.url));
+            return std::unexpected(failed(Failure::Body, hop.url));
         if (result != CURLE_OK && !transfer.stopped_at_headers)
-            return std::unexpected(failure_text(transfer.headers_done ? Failure::Body : Failure::Sending, hop.url));
+            return std::unexpected(failed(transfer.headers_done ? Failure::Body : Failure::Sending, hop.url));
 
         if (is_redirect(transfer.status) && transfer.location) {
             if (request.transport == Transport::Loopback || redirects == max_redirects)
-                return std::unexpected(failure_text(Failure::Redirect, hop.url));
+                return std::unexpected(failed(Failure::Redirect, hop.url));
             auto next = resolve_location(hop.url, *transfer.location);
             if (!next)
-                return std::unexpected(failure_text(Failure::Redirect, hop.url));
+                return std::unexpected(failed(Failure::Redirect, hop.url));
             hop = Hop {std::move(*next)};
             continue;
         }

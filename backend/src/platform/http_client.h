@@ -58,8 +58,18 @@ struct Response {
     std::string body;
 };
 
-// One client over one connection cache; requests run one at a time on the calling thread. Errors are display
-// texts of the form "error sending request for url (URL)"; they never hold a header's value.
+// Why a request failed, as a display text of the form "error sending request for url (URL)" that never holds
+// a header's value, and whether the response had begun (its status and headers had arrived).
+struct Error {
+    enum class Stage : std::uint8_t {
+        Request,
+        Body,
+    };
+    Stage stage = Stage::Request;
+    std::string text;
+};
+
+// One client over one connection cache; requests run one at a time on the calling thread.
 class Client {
 public:
     // `ca_file`: trust the certificates in this file instead of the system's.
@@ -68,7 +78,7 @@ public:
     Client(Client&&) noexcept;
     Client& operator=(Client&&) noexcept;
 
-    [[nodiscard]] std::expected<Response, std::string> get(Request const& request);
+    [[nodiscard]] std::expected<Response, Error> get(Request const& request);
 
 private:
     struct Handle;

@@ -45,10 +45,15 @@ namespace {
         bool parse_error(std::size_t position, std::string const&, nlohmann::detail::exception const& error)
         {
             // The library's text: "[json.exception.parse_error.101] parse error at line 1, column 2: syntax
-            // error while parsing value - invalid literal; ...". Only the fault after the position is kept.
+            // error while parsing value - invalid literal; last read: '...'; expected ...". The fault after the
+            // position is kept, without the text read, which says nothing a position does not.
             std::string_view what = error.what();
             auto colon = what.find(": ");
-            auto fault = colon == std::string_view::npos ? what : what.substr(colon + 2);
+            std::string fault(colon == std::string_view::npos ? what : what.substr(colon + 2));
+            if (auto read = fault.find("; last read: '"); read != std::string::npos) {
+                auto end = fault.find("'", read + 14);
+                fault.erase(read, end == std::string::npos ? std::string::npos : end + 1 - read);
+            }
             m_error = fmt::format("{} at {}", fault, line_and_column(position));
             return false;
         }

@@ -55,7 +55,7 @@ namespace {
                 m_settings.feed.repository, rest);
         }
 
-        std::expected<http::Response, std::string> get(
+        std::expected<http::Response, http::Error> get(
             std::string url, std::string_view accept, std::uint64_t max_body)
         {
             return m_client.get(http::Request {
@@ -119,8 +119,10 @@ std::expected<std::optional<UpdateInfo>, std::string> check_for_updates_custom(
     ReleaseApi api(settings, trimmed);
 
     auto latest = api.get(api.repository_url("latest"), "application/vnd.github+json", settings.limits.release_bytes);
+    if (!latest && latest.error().stage == http::Error::Stage::Request)
+        return failure("Failed to fetch latest release metadata: ", latest.error().text);
     if (!latest)
-        return failure("Failed to fetch latest release metadata: ", latest.error());
+        return failure("Failed to parse release metadata JSON: ", latest.error().text);
     if (!http::is_success(latest->status))
         return failure("GitHub API returned error status when fetching latest release: ",
             http::status_text(latest->status));
@@ -133,8 +135,10 @@ std::expected<std::optional<UpdateInfo>, std::string> check_for_updates_custom(
         return std::unexpected(std::string("latest.json not found in the latest release assets."));
     auto asset_url = [&](std::uint64_t id) { return api.repository_url(fmt::format("assets/{}", id)); };
     auto fetched = api.get(asset_url(manifest_asset->id), "application/octet-stream", settings.limits.manifest_bytes);
+    if (!fetched && fetched.error().stage == http::Error::Stage::Request)
+        return failure("Failed to fetch latest.json: ", fetched.error().text);
     if (!fetched)
-        return failure("Failed to fetch latest.json: ", fetched.error());
+        return failure("Failed to read latest.json body: ", fetched.error().text);
     if (!http::is_success(fetched->status))
         return failure("GitHub API returned error status when fetching latest.json asset: ",
             http::status_text(fetched->status));

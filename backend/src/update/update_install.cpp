@@ -74,7 +74,7 @@ namespace {
         http::Client client(update.settings.ca_file);
         auto response = client.get(request);
         if (!response)
-            return std::unexpected(response.error());
+            return std::unexpected(response.error().text);
         if (!http::is_success(response->status))
             return refused(fmt::format("Download request failed with status: {}", http::status_text(response->status)));
         return std::move(response->body);

@@ -169,7 +169,7 @@ std::expected<std::optional<PendingUpdate>, std::string> Updater::check() const
         request.headers.push_back({"User-Agent", updater_user_agent()});
         auto response = client.get(request);
         if (!response) {
-            last_error = response.error();
+            last_error = response.error().text;
             continue;
         }
         if (!http::is_success(response->status)) {
