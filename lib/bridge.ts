@@ -52,3 +52,22 @@ export function openNativeDialog(options: NativeDialogOptions): Promise<unknown>
   if (!api?.dialog) return Promise.reject("native dialogs need the desktop app");
   return api.dialog.open(options);
 }
+
+interface ShellEvents {
+  listen(event: string, handler: (event: { payload: unknown }) => void): Promise<() => void>;
+}
+
+/**
+ * Calls `handler` with the payload of every `event` the backend sends to this window, until the function the
+ * promise resolves to is called. Rejects with a plain string where no shell exists.
+ */
+export function listen<T>(event: string, handler: (payload: T) => void): Promise<() => void> {
+  const api = isDesktop() ? (window.__KESTROW__ as { event?: ShellEvents }) : undefined;
+  if (!api?.event) return Promise.reject("events need the desktop app");
+  return api.event.listen(event, (delivered) => handler(delivered.payload as T));
+}
+
+/** The application's compiled-in version, such as "1.0.1". */
+export function appVersion(): Promise<string> {
+  return invoke<string>("plugin:app|version");
+}

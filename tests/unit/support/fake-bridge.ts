@@ -39,3 +39,28 @@ export function settle(): Promise<void> {
 export function savedTexts(calls: BridgeCall[], command: string): string[] {
   return calls.filter((call) => call.command === command).map((call) => call.args.data as string);
 }
+
+type EventHandler = (event: { event: string; id: number; payload: unknown }) => void;
+
+/**
+ * Gives the fake bridge's global API object the shell's event.listen. Returns `emit`, which delivers a payload
+ * to the listeners of an event as the shell does, and `listenerCount`, which counts the listeners of one.
+ * Call it after installFakeBridge.
+ */
+export function installFakeEvents() {
+  const listeners = new Map<number, { event: string; handler: EventHandler }>();
+  let nextId = 1;
+  (window.__KESTROW__ as Record<string, unknown>).event = {
+    listen: async (event: string, handler: EventHandler) => {
+      const id = nextId++;
+      listeners.set(id, { event, handler });
+      return () => listeners.delete(id);
+    },
+  };
+  return {
+    emit(event: string, payload: unknown) {
+      for (const [id, listener] of listeners) if (listener.event === event) listener.handler({ event, id, payload });
+    },
+    listenerCount: (event: string) => [...listeners.values()].filter((listener) => listener.event === event).length,
+  };
+}
