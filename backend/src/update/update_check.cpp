@@ -33,9 +33,14 @@ namespace {
     std::string file_name_of(std::string_view url)
     {
         auto slash = url.rfind('/');
-        std::string name(slash == std::string_view::npos ? url : url.substr(slash + 1));
-        for (auto at = name.find("%20"); at != std::string::npos; at = name.find("%20", at + 1))
-            name.replace(at, 3, " ");
+        auto rest = slash == std::string_view::npos ? url : url.substr(slash + 1);
+        std::string name;
+        for (auto at = rest.find("%20"); at != std::string_view::npos; at = rest.find("%20")) {
+            name += rest.substr(0, at);
+            name += ' ';
+            rest.remove_prefix(at + 3);
+        }
+        name += rest;
         return name;
     }
 

@@ -18,6 +18,7 @@ A route is keyed by the request's path and says:
     no_length   send no Content-Length and end the body by closing the connection
     cut         announce the whole body but send only this many bytes, then close
     stall       "headers": answer nothing; "body": send the headers and half the body, then wait
+    rate        send the body at about this many bytes a second
 An unknown path gets 404.
 """
 
@@ -116,6 +117,13 @@ def serve(folder, name):
                 self.wfile.write(body[: route["cut"]])
                 self.wfile.flush()
                 self.close_connection = True
+                return
+            if "rate" in route:
+                piece = max(1, route["rate"] // 10)
+                for start in range(0, len(body), piece):
+                    self.wfile.write(body[start:start + piece])
+                    self.wfile.flush()
+                    time.sleep(0.1)
                 return
             self.wfile.write(body)
 
