@@ -72,8 +72,8 @@ std::size_t append_utf8_lossy(std::string_view bytes, std::string& out, Utf8Inpu
         bool cut_by_end = valid > 0 && position + valid == bytes.size();
         if (cut_by_end && input == Utf8Input::Continues)
             return position;
-        // A maximal ill-formed subpart: the lead byte and the continuation bytes that still fitted, or a byte that
-        // can never start a sequence.
+        // A maximal ill-formed subpart: the lead byte and the continuation bytes that still fitted, or a byte
+        // that can never start a sequence.
         out += replacement_character;
         position += std::max<std::size_t>(valid, 1);
         run_start = position;

@@ -121,7 +121,8 @@ std::expected<void, std::string> create_private_dirs(std::filesystem::path const
     return {};
 }
 
-std::expected<void, std::string> replace_file(std::filesystem::path const& path, std::string_view bytes, mode_t mode)
+std::expected<void, std::string> replace_file(
+    std::filesystem::path const& path, std::string_view bytes, mode_t mode)
 {
     auto target = write_target(path);
     if (!target)

@@ -106,8 +106,8 @@ namespace {
     {
         while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
             text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'
-                   || text.back() == '\n'))
+        while (!text.empty()
+            && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
             text.remove_suffix(1);
         return text;
     }
@@ -257,11 +257,13 @@ std::expected<Response, Error> Client::get(Request const& request)
 {
     // Header values are checked before any connection is made: a line break inside one would inject
     // headers of its own. The value itself never goes into the error.
-    auto headers_valid = std::ranges::all_of(request.headers,
-        [](Header const& header) { return valid_header_name(header.name) && valid_header_value(header.value); });
+    auto headers_valid = std::ranges::all_of(request.headers, [](Header const& header) {
+        return valid_header_name(header.name) && valid_header_value(header.value);
+    });
     if (!headers_valid
         || (request.credential
-            && (!valid_header_name(request.credential->name) || !valid_header_value(request.credential->value))))
+            && (!valid_header_name(request.credential->name)
+                || !valid_header_value(request.credential->value))))
         return std::unexpected(Error {.text = "builder error"});
     if (!m_handle->easy)
         return std::unexpected(Error {.text = "builder error"});
@@ -291,16 +293,19 @@ std::expected<Response, Error> Client::get(Request const& request)
         // Redirects are followed here, one hop at a time, so each one is checked before it is requested.
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.transport == Transport::Https ? "https" : "http");
+        curl_easy_setopt(
+            easy, CURLOPT_PROTOCOLS_STR, request.transport == Transport::Https ? "https" : "http");
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (m_ca_file)
             curl_easy_setopt(easy, CURLOPT_CAINFO, m_ca_file->c_str());
         if (request.transport == Transport::Loopback)
             curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count() * 1000));
+        curl_easy_setopt(
+            easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count() * 1000));
         if (request.limits.total)
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.total->count() * 1000));
+            curl_easy_setopt(
+                easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.total->count() * 1000));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, request.limits.stall_speed);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.stall_time.count()));
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);

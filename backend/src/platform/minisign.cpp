@@ -119,7 +119,8 @@ std::expected<Signature, std::string> parse_signature(std::string_view base64_fi
     return parsed;
 }
 
-std::expected<void, std::string> verify(PublicKey const& key, Signature const& signature, std::string_view bytes)
+std::expected<void, std::string> verify(
+    PublicKey const& key, Signature const& signature, std::string_view bytes)
 {
     if (!sodium_ready())
         return std::unexpected(std::string("the signature library cannot start"));
@@ -133,10 +134,9 @@ std::expected<void, std::string> verify(PublicKey const& key, Signature const& s
         hash.emplace();
         crypto_generichash(hash->data(), hash->size(), data, bytes.size(), nullptr, 0);
     }
-    int verified = hash ? crypto_sign_verify_detached(signature.signature.data(), hash->data(), hash->size(),
-                              key.key.data())
-                        : crypto_sign_verify_detached(
-                              signature.signature.data(), data, bytes.size(), key.key.data());
+    int verified = hash
+        ? crypto_sign_verify_detached(signature.signature.data(), hash->data(), hash->size(), key.key.data())
+        : crypto_sign_verify_detached(signature.signature.data(), data, bytes.size(), key.key.data());
     if (verified != 0)
         return std::unexpected(std::string("the signature does not match the file"));
 

@@ -35,7 +35,6 @@ void HeadlessApp::post_to_main_thread(std::function<void()> work)
     work();
 }
 
-
 UpdaterSettings const* HeadlessApp::updater_settings() const
 {
     return m_updater ? &*m_updater : nullptr;

@@ -117,13 +117,14 @@ namespace {
         return line.starts_with(expected) && line.size() == expected.size() + 1;
     }
 
-    void serve_latest_json_once(
-        UniqueFd listener, std::string manifest, std::string path, int stop_fd, Clock::time_point deadline) noexcept
+    void serve_latest_json_once(UniqueFd listener, std::string manifest, std::string path, int stop_fd,
+        Clock::time_point deadline) noexcept
     {
         try {
             auto response = manifest_response(manifest);
             while (wait_for(listener.get(), POLLIN, stop_fd, deadline) == Wait::Ready) {
-                UniqueFd connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+                UniqueFd connection(
+                    ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
                 if (!connection)
                     continue;
                 bool served = asks_for(read_request_head(connection.get(), stop_fd, deadline), path);

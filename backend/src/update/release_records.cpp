@@ -45,8 +45,8 @@ namespace {
         bool parse_error(std::size_t position, std::string const&, nlohmann::detail::exception const& error)
         {
             // The library's text: "[json.exception.parse_error.101] parse error at line 1, column 2: syntax
-            // error while parsing value - invalid literal; last read: '...'; expected ...". The fault after the
-            // position is kept, without the text read, which says nothing a position does not.
+            // error while parsing value - invalid literal; last read: '...'; expected ...". The fault after
+            // the position is kept, without the text read, which says nothing a position does not.
             std::string_view what = error.what();
             auto colon = what.find(": ");
             std::string fault(colon == std::string_view::npos ? what : what.substr(colon + 2));
@@ -73,7 +73,8 @@ namespace {
             auto read = m_text.substr(0, std::min(position, m_text.size()));
             std::size_t line = 1 + static_cast<std::size_t>(std::ranges::count(read, '\n'));
             auto last_break = read.rfind('\n');
-            std::size_t column = last_break == std::string_view::npos ? read.size() : read.size() - last_break - 1;
+            std::size_t column
+                = last_break == std::string_view::npos ? read.size() : read.size() - last_break - 1;
             return fmt::format("line {} column {}", line, column);
         }
 
@@ -167,8 +168,9 @@ namespace {
             auto expected_kind = fmt::format("struct {}", record_name);
             if (record.is_array()) {
                 if (record.size() != names.size())
-                    return std::unexpected(fmt::format("invalid length {}, expected struct {} with {} elements",
-                        record.size(), record_name, names.size()));
+                    return std::unexpected(
+                        fmt::format("invalid length {}, expected struct {} with {} elements", record.size(),
+                            record_name, names.size()));
                 return Fields(record, std::move(names));
             }
             if (!record.is_object())
@@ -213,7 +215,8 @@ namespace {
         std::vector<std::string_view> m_names;
     };
 
-    std::expected<GitHubAsset, std::string> read_asset(Json const& record, DocumentBuilder::Duplicates const& seen)
+    std::expected<GitHubAsset, std::string> read_asset(
+        Json const& record, DocumentBuilder::Duplicates const& seen)
     {
         auto fields = Fields::of(record, "GitHubAsset", {"name", "id"}, seen);
         if (!fields)

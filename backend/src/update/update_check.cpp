@@ -56,8 +56,8 @@ namespace {
 
         std::string repository_url(std::string_view rest) const
         {
-            return fmt::format("{}/repos/{}/{}/releases/{}", m_settings.feed.api_origin, m_settings.feed.owner,
-                m_settings.feed.repository, rest);
+            return fmt::format("{}/repos/{}/{}/releases/{}", m_settings.feed.api_origin,
+                m_settings.feed.owner, m_settings.feed.repository, rest);
         }
 
         std::expected<http::Response, http::Error> get(
@@ -68,7 +68,9 @@ namespace {
                 .headers = {{"Accept", std::string(accept)}, {"User-Agent", std::string(user_agent)}},
                 .credential_origin = m_settings.feed.api_origin,
                 .credential = m_authorization,
-                .limits = {.connect = m_settings.limits.connect, .total = m_settings.limits.request, .max_body = max_body},
+                .limits = {.connect = m_settings.limits.connect,
+                    .total = m_settings.limits.request,
+                    .max_body = max_body},
             });
         }
 
@@ -94,7 +96,8 @@ void to_json(nlohmann::ordered_json& json, UpdateInfo const& info)
     json["body"] = info.body ? nlohmann::ordered_json(*info.body) : nullptr;
 }
 
-void rewrite_manifest(nlohmann::json& manifest, std::vector<std::pair<std::string, std::uint64_t>> const& assets,
+void rewrite_manifest(nlohmann::json& manifest,
+    std::vector<std::pair<std::string, std::uint64_t>> const& assets,
     std::function<std::string(std::uint64_t)> const& asset_url)
 {
     if (!manifest.is_object() || !manifest.contains("platforms") || !manifest["platforms"].is_object())
@@ -115,15 +118,16 @@ std::expected<std::optional<UpdateInfo>, std::string> check_for_updates_custom(
 {
     auto trimmed = token ? std::string(trim_whitespace(utf8_lossy(*token))) : std::string();
     if (trimmed.empty())
-        return std::unexpected(
-            std::string("GitHub Personal Access Token is required for checking updates in a private repository."));
+        return std::unexpected(std::string(
+            "GitHub Personal Access Token is required for checking updates in a private repository."));
     auto builder = UpdaterBuilder::for_app(app);
     if (!builder)
         return failure("Failed to build updater: ", builder.error());
     auto const& settings = *app.updater_settings();
     ReleaseApi api(settings, trimmed);
 
-    auto latest = api.get(api.repository_url("latest"), "application/vnd.github+json", settings.limits.release_bytes);
+    auto latest
+        = api.get(api.repository_url("latest"), "application/vnd.github+json", settings.limits.release_bytes);
     if (!latest && latest.error().stage == http::Error::Stage::Request)
         return failure("Failed to fetch latest release metadata: ", latest.error().text);
     if (!latest)
@@ -139,7 +143,8 @@ std::expected<std::optional<UpdateInfo>, std::string> check_for_updates_custom(
     if (manifest_asset == release->assets.end())
         return std::unexpected(std::string("latest.json not found in the latest release assets."));
     auto asset_url = [&](std::uint64_t id) { return api.repository_url(fmt::format("assets/{}", id)); };
-    auto fetched = api.get(asset_url(manifest_asset->id), "application/octet-stream", settings.limits.manifest_bytes);
+    auto fetched
+        = api.get(asset_url(manifest_asset->id), "application/octet-stream", settings.limits.manifest_bytes);
     if (!fetched && fetched.error().stage == http::Error::Stage::Request)
         return failure("Failed to fetch latest.json: ", fetched.error().text);
     if (!fetched)

@@ -37,7 +37,8 @@ void to_json(nlohmann::ordered_json& json, UpdateInfo const& info);
 
 // The manifest with every platform entry whose file is among the release's assets pointed at that asset's
 // API address (`asset_url` of its id). Anything that is not such an entry stays as it was.
-void rewrite_manifest(nlohmann::json& manifest, std::vector<std::pair<std::string, std::uint64_t>> const& assets,
+void rewrite_manifest(nlohmann::json& manifest,
+    std::vector<std::pair<std::string, std::uint64_t>> const& assets,
     std::function<std::string(std::uint64_t)> const& asset_url);
 
 } // namespace kestrow::update

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <strings.h>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,9 +64,8 @@ namespace {
                 app.emit("update-progress", progress);
             },
         };
-        auto has_accept = std::ranges::any_of(request.headers, [](http::Header const& header) {
-            return strcasecmp(header.name.c_str(), "Accept") == 0;
-        });
+        auto has_accept = std::ranges::any_of(request.headers,
+            [](http::Header const& header) { return strcasecmp(header.name.c_str(), "Accept") == 0; });
         if (!has_accept)
             request.headers.push_back({"Accept", "application/octet-stream"});
         request.headers.push_back({"User-Agent", updater_user_agent()});
@@ -76,7 +75,8 @@ namespace {
         if (!response)
             return std::unexpected(response.error().text);
         if (!http::is_success(response->status))
-            return refused(fmt::format("Download request failed with status: {}", http::status_text(response->status)));
+            return refused(
+                fmt::format("Download request failed with status: {}", http::status_text(response->status)));
         return std::move(response->body);
     }
 
@@ -117,11 +117,15 @@ bool is_x86_64_elf(std::string_view bytes)
     constexpr std::uint16_t executable = 2;
     constexpr std::uint16_t shared_object = 3;
     constexpr std::uint16_t machine_x86_64 = 62;
-    if (bytes.size() < header_size || !bytes.starts_with("\x7f" "ELF") || static_cast<unsigned char>(bytes[4]) != elf_class_64
+    if (bytes.size() < header_size
+        || !bytes.starts_with("\x7f"
+                              "ELF")
+        || static_cast<unsigned char>(bytes[4]) != elf_class_64
         || static_cast<unsigned char>(bytes[5]) != little_endian)
         return false;
     auto half = [&](std::size_t at) {
-        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+        return static_cast<std::uint16_t>(
+            static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
     };
     auto type = half(16);
     return (type == executable || type == shared_object) && half(18) == machine_x86_64;

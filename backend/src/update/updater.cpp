@@ -15,7 +15,8 @@ namespace {
 
     bool same_name(std::string_view left, std::string_view right)
     {
-        return std::ranges::equal(left, right, [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+        return std::ranges::equal(
+            left, right, [](char a, char b) { return std::tolower(a) == std::tolower(b); });
     }
 
     bool plain_http(std::string_view url)
@@ -42,9 +43,11 @@ namespace {
             return std::unexpected(fmt::format("the update manifest has no `{}` platform", platform_key));
         auto const& entry = (*platforms)[std::string(platform_key)];
         PendingUpdate update;
-        for (auto [key, target] : {std::pair {"url", &update.download_url}, {"signature", &update.signature}}) {
+        for (auto [key, target] :
+            {std::pair {"url", &update.download_url}, {"signature", &update.signature}}) {
             if (!entry.is_object() || !entry.contains(key) || !entry[key].is_string())
-                return std::unexpected(fmt::format("the update manifest's `{}` platform has no `{}`", platform_key, key));
+                return std::unexpected(
+                    fmt::format("the update manifest's `{}` platform has no `{}`", platform_key, key));
             *target = entry[key].get<std::string>();
         }
         return update;
@@ -60,8 +63,8 @@ namespace {
             return std::unexpected(version_text.error());
         auto version = *version_text ? parse_version(**version_text) : std::nullopt;
         if (!version)
-            return std::unexpected(
-                fmt::format("the update manifest's version `{}` is not a semantic version", version_text->value_or("")));
+            return std::unexpected(fmt::format(
+                "the update manifest's version `{}` is not a semantic version", version_text->value_or("")));
         auto date_text = optional_text(manifest, "pub_date");
         if (!date_text)
             return std::unexpected(date_text.error());
@@ -69,7 +72,8 @@ namespace {
         if (*date_text) {
             date = normalize_rfc3339(**date_text);
             if (!date)
-                return std::unexpected(fmt::format("the update manifest's pub_date `{}` is not an RFC 3339 date", **date_text));
+                return std::unexpected(
+                    fmt::format("the update manifest's pub_date `{}` is not an RFC 3339 date", **date_text));
         }
         auto notes = optional_text(manifest, "notes");
         if (!notes)
@@ -110,7 +114,8 @@ std::expected<void, std::string> UpdaterBuilder::set_endpoints(std::vector<std::
 {
     for (auto const& endpoint : endpoints) {
         if (!http::origin_of(endpoint))
-            return std::unexpected(fmt::format("The updater endpoint `{}` is not a valid address.", endpoint));
+            return std::unexpected(
+                fmt::format("The updater endpoint `{}` is not a valid address.", endpoint));
         if (plain_http(endpoint) && !m_settings.insecure_transport)
             return std::unexpected(
                 std::string("The configured updater endpoint must use a secure protocol like `https`."));
@@ -173,7 +178,8 @@ std::expected<std::optional<PendingUpdate>, std::string> Updater::check() const
             continue;
         }
         if (!http::is_success(response->status)) {
-            last_error = fmt::format("the update manifest was answered with status {}", http::status_text(response->status));
+            last_error = fmt::format(
+                "the update manifest was answered with status {}", http::status_text(response->status));
             continue;
         }
         auto manifest = nlohmann::json::parse(response->body, nullptr, false);

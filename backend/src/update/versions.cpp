@@ -96,7 +96,8 @@ std::optional<SemVer> parse_version(std::string_view text)
 
 std::strong_ordering compare(SemVer const& left, SemVer const& right)
 {
-    if (auto order = std::tie(left.major, left.minor, left.patch) <=> std::tie(right.major, right.minor, right.patch);
+    if (auto order
+        = std::tie(left.major, left.minor, left.patch) <=> std::tie(right.major, right.minor, right.patch);
         order != 0)
         return order;
     // A release sorts above its pre-releases.

@@ -22,7 +22,9 @@ namespace kestrow::testing {
 // request. Two instances in one folder share the CA and are two different origins.
 class ReleaseFeed {
 public:
-    ReleaseFeed(std::filesystem::path folder, std::string name) : m_folder(std::move(folder)), m_name(std::move(name))
+    ReleaseFeed(std::filesystem::path folder, std::string name)
+        : m_folder(std::move(folder))
+        , m_name(std::move(name))
     {
         set_routes(nlohmann::json::object());
         std::vector<std::string> argv {"python3", KESTROW_RELEASE_FEED_SCRIPT, m_folder.string(), m_name};

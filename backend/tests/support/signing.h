@@ -92,16 +92,17 @@ public:
         std::string id = key_id.empty() ? std::string(m_key_id.begin(), m_key_id.end()) : std::string(key_id);
         std::string trusted = "kestrow 1.0.2";
         auto global = detached(signature + trusted);
-        return base64_of("untrusted comment: signature from a test key\n" + base64_of(std::string(algorithm) + id + signature)
-            + "\ntrusted comment: " + trusted + "\n" + base64_of(global) + "\n");
+        return base64_of("untrusted comment: signature from a test key\n"
+            + base64_of(std::string(algorithm) + id + signature) + "\ntrusted comment: " + trusted + "\n"
+            + base64_of(global) + "\n");
     }
 
 private:
     [[nodiscard]] std::string detached(std::string const& message) const
     {
         std::array<unsigned char, crypto_sign_BYTES> signature {};
-        crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<unsigned char const*>(message.data()),
-            message.size(), m_secret.data());
+        crypto_sign_detached(signature.data(), nullptr,
+            reinterpret_cast<unsigned char const*>(message.data()), message.size(), m_secret.data());
         return {signature.begin(), signature.end()};
     }
 

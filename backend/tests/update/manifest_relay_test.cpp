@@ -66,7 +66,8 @@ namespace {
 
         EXPECT_EQ(round_trip(port, "GET / HTTP/1.1\r\nHost: x\r\n\r\n"),
             "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        EXPECT_EQ(round_trip(port, "GET " + path + "x HTTP/1.1\r\n\r\n").substr(0, 22), "HTTP/1.1 404 Not Found");
+        EXPECT_EQ(
+            round_trip(port, "GET " + path + "x HTTP/1.1\r\n\r\n").substr(0, 22), "HTTP/1.1 404 Not Found");
 
         // A long request head is read whole before the answer, so closing does not reset the connection.
         std::string headers = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
@@ -74,7 +75,8 @@ namespace {
             headers += "X-Filler-" + std::to_string(i) + ": " + std::string(56, 'f') + "\r\n";
         ASSERT_GT(headers.size(), 4096u);
         EXPECT_EQ(round_trip(port, headers + "\r\n"),
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 17\r\nConnection: close\r\n\r\n"
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 17\r\nConnection: "
+            "close\r\n\r\n"
                 + manifest);
 
         for (int waited = 0; connect_to(port) && waited < 100; ++waited)

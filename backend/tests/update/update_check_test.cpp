@@ -58,12 +58,14 @@ namespace {
 
     TEST_F(UpdateCheck, FindsTheUpdateAndKeepsItPending)
     {
-        EXPECT_EQ(check(), R"({"version":"1.0.2","currentVersion":"1.0.1","date":"2024-05-01T12:30:00Z",)"
-                           R"("body":"Faster terminals."})");
+        EXPECT_EQ(check(),
+            R"({"version":"1.0.2","currentVersion":"1.0.1","date":"2024-05-01T12:30:00Z",)"
+            R"("body":"Faster terminals."})");
         auto pending = state.take();
         ASSERT_TRUE(pending);
         EXPECT_EQ(pending->download_url, api().origin() + asset_path(8));
-        EXPECT_EQ(api().requested_paths(), (std::vector<std::string> {std::string(latest_path), asset_path(7)}));
+        EXPECT_EQ(
+            api().requested_paths(), (std::vector<std::string> {std::string(latest_path), asset_path(7)}));
 
         auto requests = api().requests();
         EXPECT_EQ(requests[0]["headers"]["Accept"], "application/vnd.github+json");
@@ -80,7 +82,8 @@ namespace {
                  std::optional<std::string>(" \n\t\r\n ")})
             EXPECT_EQ(check(token), "error: " + std::string(token_required));
         // A control character would end the header and start another one.
-        EXPECT_EQ(check("sec\nX-Injected: 1"), "error: Failed to fetch latest release metadata: builder error");
+        EXPECT_EQ(
+            check("sec\nX-Injected: 1"), "error: Failed to fetch latest release metadata: builder error");
         EXPECT_TRUE(api().requests().empty());
     }
 
@@ -99,33 +102,47 @@ namespace {
             std::function<void(nlohmann::json&)> change;
             std::string expected;
         };
-        auto const decoding = std::string("error: Failed to parse release metadata JSON: error decoding response body");
+        auto const decoding
+            = std::string("error: Failed to parse release metadata JSON: error decoding response body");
         Case const cases[] = {
             {"release missing", [&](auto& routes) { routes.erase(latest); },
                 "error: GitHub API returned error status when fetching latest release: 404 Not Found"},
             {"release status without phrase", [&](auto& routes) { routes[latest]["status"] = 599; },
-                "error: GitHub API returned error status when fetching latest release: 599 <unknown status code>"},
+                "error: GitHub API returned error status when fetching latest release: 599 <unknown status "
+                "code>"},
             {"release not JSON", [&](auto& routes) { routes[latest]["body"] = "<html>"; }, decoding},
             {"release without tag_name",
-                [&](auto& routes) { set_release(routes, {{"body", nullptr}, {"assets", nlohmann::json::array()}}); },
+                [&](auto& routes) {
+                    set_release(routes, {{"body", nullptr}, {"assets", nlohmann::json::array()}});
+                },
                 decoding},
-            {"release without assets", [&](auto& routes) { set_release(routes, {{"tag_name", "v1"}}); }, decoding},
+            {"release without assets",
+                [&](auto& routes) {
+                    set_release(routes, {{"tag_name", "v1"}});
+                },
+                decoding},
             {"release as an array without assets",
-                [&](auto& routes) { set_release(routes, {"v1", nullptr, nlohmann::json::array()}); },
+                [&](auto& routes) {
+                    set_release(routes, {"v1", nullptr, nlohmann::json::array()});
+                },
                 "error: latest.json not found in the latest release assets."},
             {"only Latest.json",
                 [&](auto& routes) {
-                    set_release(routes, {{"tag_name", "v1"}, {"assets", {{{"name", "Latest.json"}, {"id", 7}}}}});
+                    set_release(
+                        routes, {{"tag_name", "v1"}, {"assets", {{{"name", "Latest.json"}, {"id", 7}}}}});
                 },
                 "error: latest.json not found in the latest release assets."},
             {"manifest failing", [&](auto& routes) { routes[asset_path(7)]["status"] = 500; },
-                "error: GitHub API returned error status when fetching latest.json asset: 500 Internal Server "
+                "error: GitHub API returned error status when fetching latest.json asset: 500 Internal "
+                "Server "
                 "Error"},
             {"manifest not JSON", [&](auto& routes) { routes[asset_path(7)]["body"] = "{\"version\": }"; },
-                "error: Failed to parse latest.json: syntax error while parsing value - unexpected '}'; expected "
+                "error: Failed to parse latest.json: syntax error while parsing value - unexpected '}'; "
+                "expected "
                 "'[', '{', or a literal at line 1 column 13"},
             {"manifest with trailing text", [&](auto& routes) { routes[asset_path(7)]["body"] = "{} x"; },
-                "error: Failed to parse latest.json: syntax error while parsing value - invalid literal; expected "
+                "error: Failed to parse latest.json: syntax error while parsing value - invalid literal; "
+                "expected "
                 "end of input at line 1 column 4"},
             {"manifest without this platform",
                 [&](auto& routes) {
@@ -148,14 +165,16 @@ namespace {
                     manifest["version"] = "1.2";
                     set_manifest(routes, manifest);
                 },
-                "error: Error checking for updates: the update manifest's version `1.2` is not a semantic version"},
+                "error: Error checking for updates: the update manifest's version `1.2` is not a semantic "
+                "version"},
             {"date in blank-separated form",
                 [&](auto& routes) {
                     auto manifest = manifest_of(routes);
                     manifest["pub_date"] = "2024-05-01 12:30:00 +00:00";
                     set_manifest(routes, manifest);
                 },
-                "error: Error checking for updates: the update manifest's pub_date `2024-05-01 12:30:00 +00:00` "
+                "error: Error checking for updates: the update manifest's pub_date `2024-05-01 12:30:00 "
+                "+00:00` "
                 "is not an RFC 3339 date"},
         };
         for (auto const& [name, change, expected] : cases) {
@@ -200,7 +219,8 @@ namespace {
                             {{"name", "kestrow"}, {"id", 8}}}}});
         }));
         EXPECT_NE(check(), "null");
-        EXPECT_EQ(api().requested_paths(), (std::vector<std::string> {std::string(latest_path), asset_path(7)}));
+        EXPECT_EQ(
+            api().requested_paths(), (std::vector<std::string> {std::string(latest_path), asset_path(7)}));
     }
 
     TEST_F(UpdateCheck, TheTokenGoesToNoOtherOriginAndIntoNoAnswer)
@@ -217,8 +237,9 @@ namespace {
         routes[asset_path(7)] = {{"redirect", "http://127.0.0.1:9/latest.json"}};
         api().set_routes(routes);
         auto refused = check("hidden-token");
-        EXPECT_EQ(refused, "error: Failed to fetch latest.json: error following redirect for url "
-                           "(http://127.0.0.1:9/latest.json)");
+        EXPECT_EQ(refused,
+            "error: Failed to fetch latest.json: error following redirect for url "
+            "(http://127.0.0.1:9/latest.json)");
         EXPECT_EQ(refused.find("hidden-token"), std::string::npos);
     }
 
@@ -226,29 +247,35 @@ namespace {
     {
         app.settings.ca_file.reset();
         auto unknown = check();
-        EXPECT_EQ(unknown, "error: Failed to fetch latest release metadata: error sending request for url ("
-                + api().origin() + std::string(latest_path) + ")");
+        EXPECT_EQ(unknown,
+            "error: Failed to fetch latest release metadata: error sending request for url (" + api().origin()
+                + std::string(latest_path) + ")");
         EXPECT_TRUE(api().requests().empty());
 
         app.settings.ca_file = api().ca_file();
         app.settings.limits.request = std::chrono::seconds(2);
         auto start = std::chrono::steady_clock::now();
-        api().set_routes(routes_with([](auto& routes) { routes[std::string(latest_path)]["stall"] = "headers"; }));
-        EXPECT_TRUE(check().starts_with("error: Failed to fetch latest release metadata: error sending request"));
+        api().set_routes(
+            routes_with([](auto& routes) { routes[std::string(latest_path)]["stall"] = "headers"; }));
+        EXPECT_TRUE(
+            check().starts_with("error: Failed to fetch latest release metadata: error sending request"));
         api().set_routes(routes_with([](auto& routes) { routes[asset_path(7)]["stall"] = "body"; }));
-        EXPECT_TRUE(check().starts_with("error: Failed to read latest.json body: request or response body error"));
+        EXPECT_TRUE(
+            check().starts_with("error: Failed to read latest.json body: request or response body error"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     }
 
     TEST_F(UpdateCheck, RefusesBodiesOverTheirCap)
     {
         app.settings.limits.release_bytes = 64;
-        EXPECT_EQ(check(), "error: Failed to parse release metadata JSON: request or response body error for url ("
+        EXPECT_EQ(check(),
+            "error: Failed to parse release metadata JSON: request or response body error for url ("
                 + api().origin() + std::string(latest_path) + ")");
         app.settings.limits = {};
         app.settings.limits.manifest_bytes = 64;
         api().set_routes(routes_with([](auto& routes) { routes[asset_path(7)]["chunked"] = true; }));
-        EXPECT_TRUE(check().starts_with("error: Failed to read latest.json body: request or response body error"));
+        EXPECT_TRUE(
+            check().starts_with("error: Failed to read latest.json body: request or response body error"));
     }
 
     TEST(ManifestRewrite, PointsEachPlatformAtItsAsset)
@@ -261,14 +288,17 @@ namespace {
             nlohmann::json manifest;
             nlohmann::json rewritten;
         };
-        auto platforms = [](nlohmann::json entries) { return nlohmann::json {{"version", "2"}, {"platforms", entries}}; };
+        auto platforms = [](nlohmann::json entries) {
+            return nlohmann::json {{"version", "2"}, {"platforms", entries}};
+        };
         Case const cases[] = {
             {"blank escaped, case folded",
                 platforms({{"windows", {{"url", "https://x/App%20Setup_2.0.0_x64-setup.exe"}}}}),
                 platforms({{"windows", {{"url", "https://api/assets/42"}}}})},
             {"unknown file kept, others rewritten",
                 platforms({{"a", {{"url", "https://x/other.bin"}}}, {"b", {{"url", "https://x/KESTROW"}}}}),
-                platforms({{"a", {{"url", "https://x/other.bin"}}}, {"b", {{"url", "https://api/assets/43"}}}})},
+                platforms(
+                    {{"a", {{"url", "https://x/other.bin"}}}, {"b", {{"url", "https://api/assets/43"}}}})},
             {"url ending in a slash", platforms({{"a", {{"url", "https://x/"}}}}),
                 platforms({{"a", {{"url", "https://api/assets/44"}}}})},
             {"entries that are no object or carry no string url",

@@ -27,10 +27,12 @@ namespace {
             run);
         ASSERT_EQ(replies.size(), 4u);
         EXPECT_EQ(replies[0], nlohmann::json({{"ok", false}, {"error", "No update available to install"}}));
-        EXPECT_EQ(replies[1]["value"].dump(), R"({"body":"Faster terminals.","currentVersion":"1.0.1",)"
-                                              R"("date":"2024-05-01T12:30:00Z","version":"1.0.2"})");
+        EXPECT_EQ(replies[1]["value"].dump(),
+            R"({"body":"Faster terminals.","currentVersion":"1.0.1",)"
+            R"("date":"2024-05-01T12:30:00Z","version":"1.0.2"})");
         EXPECT_EQ(replies[2]["error"],
-            "invalid args `token` for command `check_for_updates_custom`: invalid type: integer `7`, expected a "
+            "invalid args `token` for command `check_for_updates_custom`: invalid type: integer `7`, "
+            "expected a "
             "string or null");
         EXPECT_EQ(replies[3]["error"],
             "GitHub Personal Access Token is required for checking updates in a private repository.");

@@ -21,7 +21,10 @@ public:
     UpdaterSettings settings;
     std::filesystem::path executable;
 
-    std::expected<std::filesystem::path, std::string> data_dir() const override { return executable.parent_path(); }
+    std::expected<std::filesystem::path, std::string> data_dir() const override
+    {
+        return executable.parent_path();
+    }
     std::optional<std::filesystem::path> resource_dir() const override { return std::nullopt; }
     bool has_window(std::string_view) const override { return false; }
     void emit(std::string_view event, nlohmann::ordered_json const& payload,
@@ -113,8 +116,8 @@ protected:
 
     // The routes of a release with assets "latest.json" (id 7) and "kestrow" (id 8), whose manifest offers
     // `version` for this platform at a download address that the check rewrites to asset 8.
-    nlohmann::json release_routes(std::string_view bytes, std::string const& signature,
-        std::string const& version = "1.0.2") const
+    nlohmann::json release_routes(
+        std::string_view bytes, std::string const& signature, std::string const& version = "1.0.2") const
     {
         nlohmann::json release {
             {"tag_name", "v" + version},

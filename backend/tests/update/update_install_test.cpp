@@ -189,12 +189,14 @@ namespace {
         other().set_routes({{"/package", {{"body_file", file_with("other-package", flipped)}}}});
         Case const cases[] = {
             {"1 another key", package, testing::SodiumSigner().sign(package), {}, wrong_id},
-            {"2 trusted id, another key", package, testing::SodiumSigner().sign(package, "ED", trusted_id), {}, bad},
+            {"2 trusted id, another key", package, testing::SodiumSigner().sign(package, "ED", trusted_id),
+                {}, bad},
             {"3 a byte flipped", flipped, good, {}, bad},
             {"4 a byte short", package.substr(0, package.size() - 1), good, {}, bad},
             {"5 bytes appended", package + "more", good, {}, bad},
             {"6 body cut", package, good, download([](auto& route) { route["cut"] = 1000; }), body},
-            {"7 signature file truncated", package, joined({lines[0], lines[1], lines[2]}), {}, malformed, false},
+            {"7 signature file truncated", package, joined({lines[0], lines[1], lines[2]}), {}, malformed,
+                false},
             {"8a signature empty", package, "", {}, malformed, false},
             {"8b signature not Base64", package, "not base64!", {}, malformed, false},
             {"9 trusted comment edited", package, joined(edited_comment), {},
@@ -205,16 +207,20 @@ namespace {
             {"11 a signed shell script", script, keys().sign(script), {},
                 "the update is not an x86-64 Linux executable"},
             {"12a announced over the cap", package, good, {}, body},
-            {"12b chunked over the cap", package, good, download([](auto& route) { route["chunked"] = true; }), body},
+            {"12b chunked over the cap", package, good,
+                download([](auto& route) { route["chunked"] = true; }), body},
             {"13a not found", package, good, download([](auto& route) { route["status"] = 404; }),
                 "Download request failed with status: 404 Not Found"},
             {"13b server error", package, good, download([](auto& route) { route["status"] = 500; }),
                 "Download request failed with status: 500 Internal Server Error"},
-            {"14 redirect to http", package, good,
-                download([](auto& route) { route = {{"redirect", "http://127.0.0.1:9/package"}}; }),
+            {"14 redirect to http", package, good, download([](auto& route) {
+                 route = {{"redirect", "http://127.0.0.1:9/package"}};
+             }),
                 "error following redirect for url (http://127.0.0.1:9/package)"},
-            {"15 redirect to another host", package, good,
-                download([&](auto& route) { route = {{"redirect", elsewhere}}; }), bad},
+            {"15 redirect to another host", package, good, download([&](auto& route) {
+                 route = {{"redirect", elsewhere}};
+             }),
+                bad},
             {"16a plain http address", package, good, manifest_url("http://127.0.0.1:9/kestrow-package"),
                 "builder error for url (http://127.0.0.1:9/kestrow-package)", false},
             {"16b file address", package, good, manifest_url("file:///etc/kestrow-package"),
@@ -238,7 +244,8 @@ namespace {
             EXPECT_EQ(std::ranges::count(paths, asset_path(8)), downloads ? 1 : 0) << name;
             expect_untouched(name);
             for (auto const& request : other().requests())
-                EXPECT_FALSE(request["headers"].contains("Authorization")) << name << ": the token left the API";
+                EXPECT_FALSE(request["headers"].contains("Authorization"))
+                    << name << ": the token left the API";
             EXPECT_EQ(answer.find("secret"), std::string::npos) << name;
         }
     }

@@ -31,8 +31,8 @@ namespace {
             auto order = compare(*a, *b);
             EXPECT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, expected) << left << " vs " << right;
         }
-        for (auto text : {"1.2", "1.2.3.4", "01.2.3", "1.2.3-", "1.2.3-01", "1.2.3-a..b", "1.2.3+", "", "v", "x.y.z",
-                 "1.2.3 ", "V1.2.3"})
+        for (auto text : {"1.2", "1.2.3.4", "01.2.3", "1.2.3-", "1.2.3-01", "1.2.3-a..b", "1.2.3+", "", "v",
+                 "x.y.z", "1.2.3 ", "V1.2.3"})
             EXPECT_FALSE(parse_version(text)) << text;
     }
 
