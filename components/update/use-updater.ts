@@ -36,19 +36,6 @@ export interface CheckOptions {
   silent?: boolean;
 }
 
-export interface Updater {
-  status: UpdateStatus;
-  updateInfo: UpdateInfo | null;
-  progress: UpdateProgress;
-  message: string | null;
-  error: string | null;
-  isModalOpen: boolean;
-  isSupported: boolean;
-  checkForUpdates(options?: CheckOptions): Promise<UpdateInfo | null>;
-  installUpdate(): Promise<void>;
-  closeModal(): void;
-}
-
 interface UpdaterState {
   status: UpdateStatus;
   updateInfo: UpdateInfo | null;
@@ -56,6 +43,13 @@ interface UpdaterState {
   message: string | null;
   error: string | null;
   isModalOpen: boolean;
+}
+
+export interface Updater extends UpdaterState {
+  isSupported: boolean;
+  checkForUpdates(options?: CheckOptions): Promise<UpdateInfo | null>;
+  installUpdate(): Promise<void>;
+  closeModal(): void;
 }
 
 const initialState: UpdaterState = {
