@@ -88,7 +88,8 @@ describe("the self-update", () => {
 
   it("offers the update at start-up once the token is set, installs it with progress and comes back as the new file", async () => {
     const size = statSync(packageFile).size;
-    serveRelease("1.0.2", packageFile, packageFile, Math.ceil(size / 4));
+    // About ten seconds of download, so the progress can be seen before the app restarts.
+    serveRelease("1.0.2", packageFile, packageFile, Math.ceil(size / 10));
     await openUpdatesTab(app());
     await typeToken(app(), "e2e-token");
     await app().restart();
