@@ -19,7 +19,7 @@ export default function HomePage() {
   useEffect(() => {
     if (!ready || hasChecked.current) return;
     hasChecked.current = true;
-    void checkForUpdates(true);
+    void checkForUpdates({ silent: true });
   }, [ready, checkForUpdates]);
 
   return ready ? <MainFrame updater={updater} /> : <LoadingView />;

@@ -137,9 +137,21 @@ interface ShellEvents {
  * Calls `handler` with the payload of every `event` the shell delivers to this page. Resolves with the
  * function that stops listening; rejects with a plain string where no shell exists.
  */
-export async function listen(event: string, handler: (payload: unknown) => void): Promise<() => void> {
+export async function listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<() => void> {
   const api = isDesktop() ? (window.__KESTROW__ as { event?: ShellEvents }) : undefined;
   if (!api?.event) throw "events need the desktop app";
-  const stop = await api.event.listen(event, (message) => handler(message.payload));
-  return () => void stop().catch(() => undefined);
+  const stop = await api.event.listen(event, (message) => handler(message.payload as T));
+  return () => {
+    // Stops at once; the shell's answer to it, a promise, has nothing left to tell.
+    try {
+      void Promise.resolve(stop()).catch(() => undefined);
+    } catch {
+      // The listener is gone with its page already.
+    }
+  };
+}
+
+/** The application's compiled-in version, such as "1.0.1". */
+export function appVersion(): Promise<string> {
+  return invoke<string>("plugin:app|version");
 }

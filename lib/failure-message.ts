@@ -6,3 +6,11 @@
 export function failureMessage(failure: unknown, fixedText: string): string {
   return failure instanceof Error && failure.message !== "" ? failure.message : fixedText;
 }
+
+/**
+ * The text of any thrown value: an error object's message, otherwise the value as text. A backend refusal
+ * arrives as its plain string and is used unchanged.
+ */
+export function errorMessage(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}

@@ -8,7 +8,8 @@ packages=(
   nlohmann-json3-dev libfmt-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   git openssh-client
-  libsecret-1-dev libsodium-dev
+  libsecret-1-dev libsodium-dev libcurl4-openssl-dev
+  minisign python3 openssl
   dbus-daemon gnome-keyring
   libbrotli-dev libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
   webkit2gtk-driver xvfb xauth xdotool x11-utils

@@ -83,7 +83,7 @@ export function MainFrame({ updater }: { updater: Updater }) {
         updaterMessage={updater.message}
         updaterError={updater.error}
         isUpdaterSupported={updater.isSupported}
-        onCheckForUpdates={() => void updater.checkForUpdates(false)}
+        onCheckForUpdates={() => void updater.checkForUpdates({ silent: false })}
       />
       <OpenSpecDialog isOpen={isOpenSpecOpen} onClose={() => setOpenSpecOpen(false)} />
       <UpdateDialog

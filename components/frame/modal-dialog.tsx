@@ -11,20 +11,44 @@ interface ModalDialogProps {
   dimClassName: string;
   /** The panel's width limit, as a class. */
   widthClassName: string;
+  /** The layer's stacking level, as a class; settings and workspace dialogs sit at 50. */
+  layerClassName?: string;
+  /** Drawn before the title. */
+  icon?: ReactNode;
+  /** A line under the title. */
+  subtitle?: ReactNode;
+  /** The close cross's accessible name. */
+  closeLabel?: string;
+  /** While busy neither the backdrop nor the cross closes the dialog. */
+  isBusy?: boolean;
   children: ReactNode;
 }
 
 /**
  * A modal panel centred over a dimmed, blurred backdrop, under a head with its title and a close cross. A click
- * on the backdrop or the cross closes it; Escape does not.
+ * on the backdrop or the cross closes it, unless the dialog is busy; Escape does not.
  */
-export function ModalDialog({ title, onClose, dimClassName, widthClassName, children }: ModalDialogProps) {
+export function ModalDialog({
+  title,
+  onClose,
+  dimClassName,
+  widthClassName,
+  layerClassName = "z-50",
+  icon,
+  subtitle,
+  closeLabel = "Close",
+  isBusy = false,
+  children,
+}: ModalDialogProps) {
   const titleId = useId();
+  const close = () => {
+    if (!isBusy) onClose();
+  };
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
+    <div className={cn("fixed inset-0 flex items-center justify-center p-4", layerClassName)}>
       <div
         className={cn("animate-panel-backdrop absolute inset-0 backdrop-blur-sm", dimClassName)}
-        onClick={onClose}
+        onClick={close}
       />
       <div
         role="dialog"
@@ -32,15 +56,22 @@ export function ModalDialog({ title, onClose, dimClassName, widthClassName, chil
         aria-labelledby={titleId}
         className={cn("animate-panel-pop relative w-full rounded-lg border bg-background shadow-xl", widthClassName)}
       >
-        <div className="flex items-center justify-between border-b px-4 py-3">
-          <h2 id={titleId} className="text-base font-medium">
-            {title}
-          </h2>
+        <div className="flex items-center justify-between gap-3 border-b px-4 py-3">
+          <div className="flex min-w-0 items-center gap-3">
+            {icon}
+            <div className="min-w-0">
+              <h2 id={titleId} className="text-base font-medium">
+                {title}
+              </h2>
+              {subtitle}
+            </div>
+          </div>
           <button
             type="button"
-            aria-label="Close"
-            onClick={onClose}
-            className="text-muted-foreground hover:text-foreground"
+            aria-label={closeLabel}
+            onClick={close}
+            disabled={isBusy}
+            className="text-muted-foreground hover:text-foreground disabled:opacity-50"
           >
             <X size={16} />
           </button>

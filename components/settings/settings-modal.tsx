@@ -11,7 +11,6 @@ import { getPlatformInfo } from "@/lib/commands";
 import { HelpTab } from "./help-tab";
 import { StorageTab } from "./storage-tab";
 import { ThemeTab } from "./theme-tab";
-import { TokenField } from "./token-field";
 import { useStorageStats } from "./use-storage-stats";
 
 export type SettingsTabId = "settings" | "theme" | "pet" | "help" | "updates";
@@ -94,16 +93,13 @@ export function SettingsModal({
             {activeTab === "pet" && <PetTab />}
             {activeTab === "help" && <HelpTab />}
             {activeTab === "updates" && (
-              <div className="space-y-4">
-                <UpdatesTab
-                  status={updaterStatus}
-                  message={updaterMessage}
-                  error={updaterError}
-                  isSupported={isUpdaterSupported}
-                  onCheckForUpdates={onCheckForUpdates}
-                />
-                <TokenField />
-              </div>
+              <UpdatesTab
+                status={updaterStatus}
+                message={updaterMessage}
+                error={updaterError}
+                isSupported={isUpdaterSupported}
+                onCheckForUpdates={onCheckForUpdates}
+              />
             )}
           </>
         )}

@@ -12,7 +12,7 @@
 //     await app().restart(); // the same HOME and XDG folders, a new process
 //   });
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -54,9 +54,12 @@ async function waitForDriver(url: string, driver: ChildProcess) {
   throw new Error("WebKitWebDriver did not start");
 }
 
-// Variables added to the app's environment, for example a PATH that leads to fake tools.
 export interface AppOptions {
-  env?: Record<string, string>;
+  // Variables added to the app's environment, for example a PATH that leads to fake tools; a function is
+  // called at each start, so it may name what the test's own set-up made.
+  env?: Record<string, string> | (() => Record<string, string>);
+  // Runs a copy of the executable from the test's folder (App.executable), which an update may replace.
+  copyExecutable?: boolean;
 }
 
 export class App {
@@ -65,6 +68,7 @@ export class App {
   private constructor(
     private session: WebDriver,
     readonly home: string,
+    readonly executable: string,
     private webDriverService: ChildProcess,
     private readonly options: AppOptions,
   ) {}
@@ -76,8 +80,15 @@ export class App {
   static async start(options: AppOptions = {}): Promise<App> {
     const home = mkdtempSync(join(tmpdir(), "kestrow-e2e-"));
     try {
-      const { driver, service } = await App.launch(home, options);
-      const app = new App(driver, home, service, options);
+      let executable = appExecutable();
+      if (options.copyExecutable) {
+        mkdirSync(join(home, "bin"));
+        executable = join(home, "bin", "kestrow");
+        copyFileSync(appExecutable(), executable);
+        chmodSync(executable, 0o755);
+      }
+      const { driver, service } = await App.launch(home, executable, options);
+      const app = new App(driver, home, executable, service, options);
       app.appPid = app.appProcessId();
       return app;
     } catch (error) {
@@ -89,13 +100,17 @@ export class App {
   // Ends the app and starts it again with the same HOME and XDG folders, as a user restarting it would.
   async restart() {
     await this.stop();
-    const { driver, service } = await App.launch(this.home, this.options);
+    const { driver, service } = await App.launch(this.home, this.executable, this.options);
     this.session = driver;
     this.webDriverService = service;
     this.appPid = this.appProcessId();
   }
 
-  private static async launch(home: string, options: AppOptions): Promise<{ driver: WebDriver; service: ChildProcess }> {
+  private static async launch(
+    home: string,
+    executable: string,
+    options: AppOptions,
+  ): Promise<{ driver: WebDriver; service: ChildProcess }> {
     const folders = {
       XDG_DATA_HOME: join(home, "data"),
       XDG_CONFIG_HOME: join(home, "config"),
@@ -108,14 +123,20 @@ export class App {
     const url = `http://127.0.0.1:${port}`;
     // The driver starts the app with its own environment, so the app gets the test's folders.
     const service = spawn("WebKitWebDriver", [`--port=${port}`], {
-      env: { ...process.env, HOME: home, ...folders, MESA_SHADER_CACHE_DISABLE: "true", ...options.env },
+      env: {
+        ...process.env,
+        HOME: home,
+        ...folders,
+        MESA_SHADER_CACHE_DISABLE: "true",
+        ...(typeof options.env === "function" ? options.env() : options.env),
+      },
       stdio: ["ignore", "ignore", "pipe"],
     });
     service.stderr!.on("data", () => {});
     try {
       await waitForDriver(url, service);
       const capabilities = new Capabilities({
-        "webkitgtk:browserOptions": { binary: appExecutable(), args: [] },
+        "webkitgtk:browserOptions": { binary: executable, args: [] },
       });
       const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
       await driver.wait(async () => (await driver.executeScript("return document.readyState")) === "complete", 15000);

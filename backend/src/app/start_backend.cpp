@@ -1,6 +1,7 @@
 #include "app/start_backend.h"
 
 #include "terminal/pty_state.h"
+#include "update/update_state.h"
 
 namespace kestrow {
 
@@ -8,6 +9,7 @@ std::unique_ptr<Backend> start_backend(AppHandle& app)
 {
     auto backend = std::make_unique<Backend>(app);
     backend->states().manage(std::make_shared<terminal::PtyState>());
+    backend->states().manage(std::make_shared<update::UpdateState>());
     return backend;
 }
 

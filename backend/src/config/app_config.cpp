@@ -10,6 +10,11 @@ namespace {
     // settings of the build. The key is the Base64 text of a two-line minisign public-key file.
     constexpr std::string_view update_endpoint
         = "https://github.com/kestrow/kestrow/releases/latest/download/latest.json";
+    // The REST API that the update check reads the latest release from, and the repository that publishes
+    // it.
+    constexpr std::string_view release_api_origin = "https://api.github.com";
+    constexpr std::string_view release_owner = "kestrow";
+    constexpr std::string_view release_repository = "kestrow";
     constexpr std::string_view update_public_key = "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQUE5Q"
                                                    "jAzMjFBM0UxNDgyRQpSV1F1U09HaklRT2JxcllONUlZVW"
                                                    "xZem4vNWJDY3lwTjVRcy9SSFNNUmU4VFZvNnNBNzdYK2dJSAo=";
@@ -48,6 +53,15 @@ WindowOptions const& main_window_options()
         .min_size = LogicalSize {800, 600},
     };
     return options;
+}
+
+ReleaseFeed release_feed()
+{
+    return {
+        .api_origin = std::string(release_api_origin),
+        .owner = std::string(release_owner),
+        .repository = std::string(release_repository),
+    };
 }
 
 nlohmann::json plugin_settings()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/updater_settings.h"
 #include "config/window_options.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,9 @@ PackageInfo const& package_info();
 
 // The one window the shell creates by itself when it starts.
 WindowOptions const& main_window_options();
+
+// The release feed the update check reads.
+ReleaseFeed release_feed();
 
 // Settings of the shell's plugins, by plugin name. Only the updater has any.
 nlohmann::json plugin_settings();

@@ -1,7 +1,9 @@
 #include "config/updater_settings.h"
 
-#include "core/base64.h"
+#include "config/app_config.h"
+#include "platform/minisign.h"
 
+#include <cstdlib>
 #include <fmt/format.h>
 #include <string_view>
 
@@ -30,23 +32,10 @@ namespace {
         return {};
     }
 
-    // A minisign public-key file: an "untrusted comment:" line, then the Base64 of "Ed", an 8-byte key id
-    // and a 32-byte Ed25519 key.
     std::expected<void, std::string> check_public_key(std::string_view pubkey)
     {
-        auto file = base64_decode(pubkey);
-        if (!file)
-            return invalid("pubkey is not Base64 text");
-        std::string_view text = *file;
-        auto newline = text.find('\n');
-        if (!text.starts_with("untrusted comment:") || newline == std::string_view::npos)
-            return invalid("pubkey is not a minisign public key file");
-        auto key_line = text.substr(newline + 1);
-        while (key_line.ends_with('\n') || key_line.ends_with('\r'))
-            key_line.remove_suffix(1);
-        auto key = base64_decode(key_line);
-        if (!key || key->size() != 42 || !key->starts_with("Ed"))
-            return invalid("pubkey holds no Ed25519 minisign key");
+        if (auto key = minisign::parse_public_key(pubkey); !key)
+            return invalid(fmt::format("pubkey holds no Ed25519 minisign key ({})", key.error()));
         return {};
     }
 
@@ -86,7 +75,22 @@ std::expected<UpdaterSettings, std::string> read_updater_settings(nlohmann::json
     if (auto checked = check_public_key(pubkey->get<std::string>()); !checked)
         return std::unexpected(checked.error());
     settings.pubkey = pubkey->get<std::string>();
+    settings.feed = release_feed();
     return settings;
+}
+
+std::expected<void, std::string> apply_update_test_seams(UpdaterSettings& settings)
+{
+    if (char const* origin = std::getenv("KESTROW_UPDATE_API_ORIGIN"))
+        settings.feed.api_origin = origin;
+    if (char const* ca_file = std::getenv("KESTROW_UPDATE_CA_FILE"))
+        settings.ca_file = ca_file;
+    if (char const* pubkey = std::getenv("KESTROW_UPDATE_PUBKEY")) {
+        if (auto checked = check_public_key(pubkey); !checked)
+            return checked;
+        settings.pubkey = pubkey;
+    }
+    return {};
 }
 
 } // namespace kestrow

@@ -24,6 +24,9 @@
 #include "system/app_resources.h"
 #include "system/platform_info.h"
 #include "terminal/pty_commands.h"
+#include "update/update_check.h"
+#include "update/update_install.h"
+#include "update/update_state.h"
 
 namespace kestrow {
 
@@ -119,8 +122,8 @@ namespace {
             "install_project_skill", Direct, ProjectChange, {"rootPath", "skillId"}),
 
         // Self-update.
-        pending("check_for_updates_custom", Task, Concurrent, {App, State}, {{"token", OptionalString}}),
-        pending("install_update_custom", Task, Concurrent, {App, State}),
+        command<&update::check_for_updates_custom>("check_for_updates_custom", Task, Concurrent, {"token"}),
+        command<&update::install_update_custom>("install_update_custom", Task, Concurrent),
 
         // Desktop pet.
         command<&pet::pet_configure_overlay>("pet_configure_overlay", Direct, Concurrent),

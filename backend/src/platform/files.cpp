@@ -85,10 +85,9 @@ namespace {
     };
 
     // Writes `bytes` to a new file beside `target`, lets them reach the disk and renames the new file over
-    // `target`, so a crash at any moment leaves either the old or the new content. The new file has `mode`,
-    // or 0600.
+    // `target`, so a crash at any moment leaves either the old or the new content. The new file has `mode`.
     std::expected<void, std::string> write_through_temporary(
-        std::filesystem::path const& target, std::string_view bytes, std::optional<mode_t> mode)
+        std::filesystem::path const& target, std::string_view bytes, mode_t mode)
     {
         auto folder = target.parent_path();
         // Built by appending: g++ 12 at -O3 misreads "." + string as an overlapping copy (-Wrestrict).
@@ -101,7 +100,7 @@ namespace {
         if (!fd)
             return os_failure(errno);
         TemporaryFile temporary(pattern);
-        if (mode && ::fchmod(fd.get(), *mode) != 0)
+        if (mode != 0600 && ::fchmod(fd.get(), mode) != 0)
             return os_failure(errno);
         if (auto written = write_synced(std::move(fd), bytes); !written)
             return written;
@@ -177,7 +176,8 @@ std::expected<void, std::string> create_new_file(
     return written;
 }
 
-std::expected<void, std::string> replace_file(std::filesystem::path const& path, std::string_view bytes)
+std::expected<void, std::string> replace_file(
+    std::filesystem::path const& path, std::string_view bytes, mode_t mode)
 {
     auto target = write_target(path);
     if (!target)
@@ -189,7 +189,7 @@ std::expected<void, std::string> replace_file(std::filesystem::path const& path,
     } else if (errno != ENOENT) {
         return os_failure(errno);
     }
-    return write_through_temporary(*target, bytes, std::nullopt);
+    return write_through_temporary(*target, bytes, mode);
 }
 
 std::expected<void, std::string> write_keeping_mode(std::filesystem::path const& path, std::string_view bytes)

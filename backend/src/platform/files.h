@@ -25,10 +25,10 @@ namespace kestrow {
 
 // Makes `bytes` the content of `path` all at once: they go to a new file beside it, reach the disk, and the
 // new file is renamed over the old one, so a crash at any moment leaves either the old or the new content.
-// The file ends with mode 0600. A symbolic link is followed to its target; a path that holds anything but a
-// regular file is refused.
+// The file ends with `mode` (0600 unless given). A symbolic link is followed to its target; a path that holds
+// anything but a regular file is refused.
 [[nodiscard]] std::expected<void, std::string> replace_file(
-    std::filesystem::path const& path, std::string_view bytes);
+    std::filesystem::path const& path, std::string_view bytes, mode_t mode = 0600);
 
 // Makes `bytes` the content of the regular file at `path` the same way, keeping its permissions; where
 // nothing is there yet, creates the file with the permissions any new file gets (0666 less the umask). `path`

@@ -2,6 +2,7 @@
 
 #include "config/app_context.h"
 #include "core/error_text.h"
+#include "platform/executable_path.h"
 #include "shell/setup_app.h"
 #include "shell/shell.h"
 
@@ -71,6 +72,8 @@ namespace {
 
 int run(char** argv)
 {
+    // Before anything can replace the file: afterwards the process's own link names the old, deleted one.
+    auto executable = running_executable_path();
     std::signal(SIGPIPE, SIG_IGN);
     // The pet window must be placed and kept above other windows, which only X11 allows.
     ::setenv("GDK_BACKEND", "x11", 0);
@@ -85,16 +88,17 @@ int run(char** argv)
         return fatal("failed to run the application: cannot open the display");
 
     std::expected<int, std::string> ended;
-    bool restart = false;
+    std::optional<std::filesystem::path> restart_into;
     {
-        Shell shell(std::move(*context));
+        Shell shell(std::move(*context), executable);
         ended = shell.run(setup_app);
-        restart = shell.restart_requested();
+        restart_into = shell.restart_into();
     }
     if (!ended)
         return fatal(ended.error());
-    if (restart) {
-        ::execv("/proc/self/exe", argv);
+    if (restart_into) {
+        // By path, so a file an update put in place starts, not the one this process was loaded from.
+        ::execv(restart_into->c_str(), argv);
         return fatal(fmt::format("failed to restart the application: {}", os_error_text(errno)));
     }
     return *ended;

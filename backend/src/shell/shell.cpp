@@ -77,10 +77,11 @@ namespace {
 
 } // namespace
 
-Shell::Shell(AppContext context)
+Shell::Shell(AppContext context, std::filesystem::path executable)
     : m_context(std::move(context))
     , m_automated(std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr)
     , m_web_context(make_web_context())
+    , m_executable(std::move(executable))
 {
     webkit_web_context_set_sandbox_enabled(m_web_context.get(), TRUE);
     register_app_origin(m_web_context.get(), *m_context.assets);
@@ -152,10 +153,18 @@ void Shell::exit(int status)
         gtk_main_quit();
 }
 
-void Shell::restart()
+void Shell::restart(std::filesystem::path const& executable)
 {
-    m_restart = true;
-    exit(0);
+    post_to_main_thread([this, executable] {
+        m_restart_into = executable;
+        exit(0);
+    });
+}
+
+UpdaterSettings const* Shell::updater_settings() const
+{
+    // Set by the setup step before the event loop delivers the first call, never changed afterwards.
+    return m_updater ? &*m_updater : nullptr;
 }
 
 void Shell::handle_call(AppWindow& caller, std::string command, nlohmann::ordered_json args, Reply reply)

@@ -27,7 +27,8 @@ class Shell final : public AppHandle {
 public:
     using SetupHook = std::expected<void, std::string> (*)(Shell&);
 
-    explicit Shell(AppContext context);
+    // `executable`: the running program's file as resolved at start-up, which a restart starts again.
+    Shell(AppContext context, std::filesystem::path executable);
     ~Shell() override;
     Shell(Shell const&) = delete;
     Shell& operator=(Shell const&) = delete;
@@ -47,8 +48,8 @@ public:
     // Closing the main window ends the application, with the hidden pet window and the terminals.
     void close_window(AppWindow& window);
     void exit(int status);
-    void restart();
-    [[nodiscard]] bool restart_requested() const { return m_restart; }
+    // The file to start in place of the ended application, when a restart ended it.
+    [[nodiscard]] std::optional<std::filesystem::path> const& restart_into() const { return m_restart_into; }
 
     // A call from the page of `caller`: a plugin command is checked against the window's permissions and
     // run here; anything else goes to the backend's command table.
@@ -68,6 +69,10 @@ public:
     void post_to_main_thread(std::function<void()> work) override;
     std::expected<void, WindowError> configure_overlay(std::string_view label) override;
     std::expected<bool, WindowError> is_cursor_inside(std::string_view label) override;
+    UpdaterSettings const* updater_settings() const override;
+    std::filesystem::path executable_path() const override { return m_executable; }
+    // From any thread: the event loop ends on the main thread, and the run then starts `executable`.
+    void restart(std::filesystem::path const& executable) override;
 
 private:
     // Owns one reference to a page's one-time reply (a boxed type, not a GObject).
@@ -112,8 +117,9 @@ private:
     std::uint64_t m_next_reply_id = 1;
     // The updater's settings, checked when the setup step registered it.
     std::optional<UpdaterSettings> m_updater;
+    std::filesystem::path m_executable;
+    std::optional<std::filesystem::path> m_restart_into;
     int m_exit_status = 0;
-    bool m_restart = false;
     bool m_running = false;
 
     // The labels of the open windows, for AppHandle callers on other threads.

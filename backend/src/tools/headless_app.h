@@ -1,13 +1,19 @@
 #pragma once
 
+#include "config/updater_settings.h"
 #include "core/app_handle.h"
+
+#include <optional>
 
 namespace kestrow {
 
 // The application without a display: no windows, events go nowhere, and work for the main thread runs at
-// once. The command driver and the tests answer commands through it.
+// once. The command driver and the tests answer commands through it. The updater gets the compiled-in
+// settings with the test seams applied; a restart ends nothing, as there is no application to restart.
 class HeadlessApp final : public AppHandle {
 public:
+    HeadlessApp();
+
     std::expected<std::filesystem::path, std::string> data_dir() const override;
     std::optional<std::filesystem::path> resource_dir() const override;
     bool has_window(std::string_view label) const override;
@@ -16,6 +22,13 @@ public:
     void post_to_main_thread(std::function<void()> work) override;
     std::expected<void, WindowError> configure_overlay(std::string_view label) override;
     std::expected<bool, WindowError> is_cursor_inside(std::string_view label) override;
+    UpdaterSettings const* updater_settings() const override;
+    std::filesystem::path executable_path() const override;
+    void restart(std::filesystem::path const& executable) override;
+
+private:
+    std::optional<UpdaterSettings> m_updater;
+    std::filesystem::path m_executable;
 };
 
 } // namespace kestrow

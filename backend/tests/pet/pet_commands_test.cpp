@@ -1,5 +1,6 @@
 #include "core/command_table.h"
 #include "support/calls.h"
+#include "support/test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,13 @@ namespace {
     using testing::run_entry;
 
     // An application that has a pet window and answers the window operations the way the test sets them.
-    class AppWithPet final : public AppHandle {
+    class AppWithPet final : public testing::TestApp {
     public:
         std::optional<WindowError> failure;
         bool cursor_inside = false;
         std::vector<std::string> configured;
 
-        std::expected<std::filesystem::path, std::string> data_dir() const override
-        {
-            return std::unexpected("no data folder");
-        }
-        std::optional<std::filesystem::path> resource_dir() const override { return std::nullopt; }
         bool has_window(std::string_view label) const override { return label == "pet"; }
-        void emit(std::string_view, nlohmann::ordered_json const&, std::optional<std::string_view>) override
-        {
-        }
-        void post_to_main_thread(std::function<void()> work) override { work(); }
         std::expected<void, WindowError> configure_overlay(std::string_view label) override
         {
             if (failure)

@@ -21,7 +21,7 @@ namespace {
     void restart(PluginCall& call)
     {
         call.reply.resolve(nullptr);
-        call.shell.restart();
+        call.shell.restart(call.shell.executable_path());
     }
 
     constexpr PluginEntry entries[] = {
