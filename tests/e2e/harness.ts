@@ -16,7 +16,7 @@ import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileS
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { Capabilities, WebDriver, until, By, type WebElement } from "selenium-webdriver";
+import { Capabilities, WebDriver, until, By, error as driverError, type WebElement } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http";
 import { afterEach, beforeEach, type TestContext } from "vitest";
 
@@ -24,6 +24,35 @@ const root = resolve(__dirname, "../..");
 
 export function appExecutable(): string {
   return process.env.KESTROW_APP ?? join(root, "build/release/kestrow");
+}
+
+// What a click or a read can meet while the page re-renders or a panel fades in: the element was replaced, or
+// something still lies over it. Trying again a moment later is what a user's second click would do.
+function isTransientPageState(failure: unknown): boolean {
+  return (
+    failure instanceof driverError.StaleElementReferenceError ||
+    failure instanceof driverError.ElementClickInterceptedError ||
+    failure instanceof driverError.ElementNotInteractableError
+  );
+}
+
+/** Runs `attempt` until it does not meet a passing state of the page, for `timeout` ms at most. */
+export async function retryWhilePageSettles<T>(attempt: () => Promise<T>, timeout = 10000): Promise<T> {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    try {
+      return await attempt();
+    } catch (failure) {
+      if (!isTransientPageState(failure) || Date.now() > deadline) throw failure;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  }
+}
+
+/** Clicks the element `locator` finds, once it is there and nothing covers it. */
+export async function clickWhenReady(driver: WebDriver, locator: By, timeout = 10000): Promise<void> {
+  await driver.wait(until.elementLocated(locator), timeout, `no element matches ${locator}`);
+  await retryWhilePageSettles(async () => (await driver.findElement(locator)).click(), timeout);
 }
 
 // What a bridge call from the page gave: the value, or the rejection with its JavaScript type, so a test can
@@ -152,7 +181,7 @@ export class App {
   }
 
   async click(css: string) {
-    await (await this.find(css)).click();
+    await clickWhenReady(this.driver, By.css(css));
   }
 
   async type(css: string, text: string) {

@@ -2,7 +2,7 @@ import { lstatSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "
 import { join, resolve } from "node:path";
 import { By, Key, Origin, until } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
-import { useApp, type App } from "./harness";
+import { retryWhilePageSettles, useApp, type App } from "./harness";
 import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
 
 const shippedSkills = resolve(__dirname, "../../skills");
@@ -23,10 +23,11 @@ function filesBelow(folder: string, prefix = ""): Record<string, string> {
 async function waitForCount(app: App, text: string) {
   const count = By.xpath("//*[@role='dialog']//span[contains(., ' skill')][not(*)]");
   await app.driver.wait(
-    async () => {
-      const found = await app.driver.findElements(count);
-      return found.length === 1 && (await found[0].getAttribute("textContent")) === text;
-    },
+    () =>
+      retryWhilePageSettles(async () => {
+        const found = await app.driver.findElements(count);
+        return found.length === 1 && (await found[0].getAttribute("textContent")) === text;
+      }),
     10000,
     `the count never read ${text}`,
   );
@@ -49,9 +50,11 @@ describe("the skill panel in the real window", () => {
 
     await app().click("button[aria-label='Skill management']");
     await addButton(app(), "Add Review changes to this project");
-    const cards = await app().driver.findElements(By.css("[role=dialog] article h3"));
     // Read from the page, since the panel may still be fading in.
-    const names = await Promise.all(cards.map((card) => card.getAttribute("textContent")));
+    const names = await retryWhilePageSettles(async () => {
+      const cards = await app().driver.findElements(By.css("[role=dialog] article h3"));
+      return Promise.all(cards.map((card) => card.getAttribute("textContent")));
+    });
     expect(names).toEqual(["Commit message", "Debug failure", "Review changes", "Write tests"]);
     expect(readdirSync(shippedSkills).length).toBe(4);
     await waitForCount(app(), "4 skills");
@@ -66,7 +69,7 @@ describe("the skill panel in the real window", () => {
     const own = await addButton(app(), "Commit message is already added");
     expect(await own.isEnabled()).toBe(false);
 
-    await (await addButton(app(), "Add Review changes to this project")).click();
+    await retryWhilePageSettles(async () => (await addButton(app(), "Add Review changes to this project")).click());
     const added = await addButton(app(), "Review changes is already added");
     expect(await added.isEnabled()).toBe(false);
     expect(filesBelow(join(project, ".claude/skills/review-changes"))).toEqual(
@@ -77,7 +80,7 @@ describe("the skill panel in the real window", () => {
 
     // Closed, the panel is gone from the page; opened again, it shows the same marks.
     await app().click("[role=dialog] button[aria-label='Close skill management']");
-    expect(await app().driver.findElements(By.css("[role=dialog]"))).toHaveLength(0);
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
     await app().click("button[aria-label='Skill management']");
     expect(await (await addButton(app(), "Review changes is already added")).isEnabled()).toBe(false);
 

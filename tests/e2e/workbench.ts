@@ -1,7 +1,7 @@
 // What the terminal tests and benchmarks do in the real window: store workspaces, open terminals through the
 // agent picker, type into them and read what they show.
 import { By, Key, until } from "selenium-webdriver";
-import type { App } from "./harness";
+import { clickWhenReady, retryWhilePageSettles, type App } from "./harness";
 
 export interface SeedWorkspace {
   id: string;
@@ -49,7 +49,7 @@ export async function isPickerOpen(app: App): Promise<boolean> {
 /** Closes the picker with its "Close" button, when it is open. */
 export async function closePicker(app: App): Promise<void> {
   if (!(await isPickerOpen(app))) return;
-  await app.driver.findElement(By.xpath("//*[@aria-labelledby='agent-picker-title']//button[normalize-space()='Close']")).click();
+  await clickWhenReady(app.driver, By.xpath("//*[@aria-labelledby='agent-picker-title']//button[normalize-space()='Close']"));
   await app.driver.wait(async () => !(await isPickerOpen(app)), 5000);
 }
 
@@ -67,9 +67,9 @@ export async function activateWorkspace(app: App, workspaceId: string): Promise<
 /** Opens the picker with "+" or "Choose AI Agent", unless it is open already (as for an empty workspace). */
 export async function openPicker(app: App): Promise<void> {
   if (await isPickerOpen(app)) return;
-  const plus = await app.driver.findElements(By.css("button[title='New AI terminal']"));
-  if (plus.length > 0) await plus[0].click();
-  else await app.driver.findElement(By.xpath("//button[normalize-space()='Choose AI Agent']")).click();
+  const plus = By.css("button[title='New AI terminal']");
+  const choose = By.xpath("//button[normalize-space()='Choose AI Agent']");
+  await clickWhenReady(app.driver, (await app.driver.findElements(plus)).length > 0 ? plus : choose);
 }
 
 /** The button of an agent's card, once detection has offered it. */
@@ -82,7 +82,7 @@ export async function agentButton(app: App, agent: string, label: string) {
 export async function startFromPicker(app: App, agent: string, label = "Start"): Promise<string> {
   const before = await visibleSessionIds(app);
   await openPicker(app);
-  await (await agentButton(app, agent, label)).click();
+  await retryWhilePageSettles(async () => (await agentButton(app, agent, label)).click());
   let created: string | undefined;
   await app.driver.wait(
     async () => {
