@@ -1,7 +1,7 @@
 // What the terminal tests and benchmarks do in the real window: store workspaces, open terminals through the
 // agent picker, type into them and read what they show.
 import { By, Key, until } from "selenium-webdriver";
-import { clickWhenReady, retryWhilePageSettles, type App } from "./harness";
+import { clickWhenReady, retryWhilePageSettles, waitUntil, type App } from "./harness";
 
 export interface SeedWorkspace {
   id: string;
@@ -64,12 +64,22 @@ export async function activateWorkspace(app: App, workspaceId: string): Promise<
   await app.click(`[data-workspace-id="${workspaceId}"]`);
 }
 
-/** Opens the picker with "+" or "Choose AI Agent", unless it is open already (as for an empty workspace). */
+/** Opens the picker with "+" or "Choose AI Agent", unless it is open already or opens by itself meanwhile (as
+ * the grid offers it for an empty workspace, over the button being clicked). */
 export async function openPicker(app: App): Promise<void> {
-  if (await isPickerOpen(app)) return;
   const plus = By.css("button[title='New AI terminal']");
   const choose = By.xpath("//button[normalize-space()='Choose AI Agent']");
-  await clickWhenReady(app.driver, (await app.driver.findElements(plus)).length > 0 ? plus : choose);
+  await waitUntil(
+    app.driver,
+    async () => {
+      if (await isPickerOpen(app)) return true;
+      const button = (await app.driver.findElements(plus)).length > 0 ? plus : choose;
+      await (await app.driver.findElement(button)).click();
+      return isPickerOpen(app);
+    },
+    15000,
+    "the agent picker did not open",
+  );
 }
 
 /** The button of an agent's card, once detection has offered it. */
