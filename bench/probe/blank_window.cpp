@@ -1,6 +1,6 @@
-// The lower bound of the window benchmarks: a GTK window with one web view showing an empty page, at the main
-// window's size, made the way the app makes its own. It prints "loaded" once the page has finished loading and
-// runs until it is ended by a signal.
+// The lower bound of the window benchmarks: a GTK window of the main window's size with one web view, in a
+// sandboxed web context like the app's and with WebKit's default settings, showing an empty page. It prints
+// "loaded" once the page has finished loading and runs until it is ended by a signal.
 #include <cstdio>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
