@@ -64,12 +64,18 @@ export async function activateWorkspace(app: App, workspaceId: string): Promise<
   await app.click(`[data-workspace-id="${workspaceId}"]`);
 }
 
-/** Opens the picker with "+" or "Choose AI Agent", unless it is open already (as for an empty workspace). */
+/**
+ * Opens the picker with "+" or "Choose AI Agent", unless it is open already. The grid offers it by itself for
+ * an empty workspace, also while this clicks: a click its open layer intercepts has found it open.
+ */
 export async function openPicker(app: App): Promise<void> {
-  if (await isPickerOpen(app)) return;
   const plus = By.css("button[title='New AI terminal']");
   const choose = By.xpath("//button[normalize-space()='Choose AI Agent']");
-  await clickWhenReady(app.driver, (await app.driver.findElements(plus)).length > 0 ? plus : choose);
+  await retryWhilePageSettles(async () => {
+    if (await isPickerOpen(app)) return;
+    const button = (await app.driver.findElements(plus)).length > 0 ? plus : choose;
+    await (await app.driver.wait(until.elementLocated(button), 10000, `no element matches ${button}`)).click();
+  });
 }
 
 /** The button of an agent's card, once detection has offered it. */
