@@ -58,12 +58,22 @@ export function createTerminalRegistry(options: RegistryOptions) {
   let palette = options.palette;
   let lastAllDueAt = 0;
   let stopped = false;
-  const pollTimer = setInterval(poll, POLL_INTERVAL_MS);
+  let pollTimer: ReturnType<typeof setInterval> | undefined;
   const hideFromAutomation = exposeTerminalsToAutomation(instances);
 
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
   const displayed = () => live().filter((instance) => isDisplayed(instance.sessionId));
+
+  // The poll runs only while there is a terminal to read, so a page without terminals runs no timer.
+  function pollWhileTerminalsLive(): void {
+    const wanted = !stopped && instances.size > 0;
+    if (wanted && pollTimer === undefined) pollTimer = setInterval(poll, POLL_INTERVAL_MS);
+    if (!wanted && pollTimer !== undefined) {
+      clearInterval(pollTimer);
+      pollTimer = undefined;
+    }
+  }
 
   function poll(): void {
     const now = Date.now();
@@ -139,6 +149,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
       fitAndResize(instance);
       instances.set(session.id, instance);
       workspaceOfInstance.set(session.id, session.workspaceId);
+      pollWhileTerminalsLive();
       applyXtermTheme(term, palette);
       if (isDisplayed(session.id)) void enableWebglRenderer(instance);
 
@@ -165,6 +176,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     if (instance) disposeTerminal(instance);
     instances.delete(sessionId);
     workspaceOfInstance.delete(sessionId);
+    pollWhileTerminalsLive();
   }
 
   /** Gives the session a terminal in its folder, or brings its live one up to date. */
@@ -258,9 +270,9 @@ export function createTerminalRegistry(options: RegistryOptions) {
   /** The grid leaves the page: runs are dropped and every terminal is closed. */
   function stop(): void {
     stopped = true;
-    clearInterval(pollTimer);
     tracker.dispose();
     for (const sessionId of [...instances.keys()]) discard(sessionId);
+    pollWhileTerminalsLive();
     hideFromAutomation();
   }
 

@@ -1,7 +1,7 @@
 // What the terminal tests and benchmarks do in the real window: store workspaces, open terminals through the
 // agent picker, type into them and read what they show.
-import { By, Key, until } from "selenium-webdriver";
-import { clickWhenReady, retryWhilePageSettles, waitUntil, type App } from "./harness";
+import { By, Key } from "selenium-webdriver";
+import { clickWhenReady, locate, retryWhilePageSettles, waitUntil, type App } from "./harness";
 
 export interface SeedWorkspace {
   id: string;
@@ -85,7 +85,7 @@ export async function openPicker(app: App): Promise<void> {
 /** The button of an agent's card, once detection has offered it. */
 export async function agentButton(app: App, agent: string, label: string) {
   const xpath = `//*[@data-agent='${agent}']//button[normalize-space()='${label}']`;
-  return app.driver.wait(until.elementLocated(By.xpath(xpath)), 15000, `no ${label} for ${agent}`);
+  return locate(app.driver, By.xpath(xpath), 15000);
 }
 
 /** Starts an agent (or "shell") from the picker and answers the new session's id once its terminal runs. */
