@@ -7,7 +7,7 @@ import { CommitGraphLines } from "./commit-graph-lines";
 import { CommitRow } from "./commit-row";
 import { GitLensEmptyState } from "./git-lens-empty-state";
 import { useProgressiveCount } from "./progressive-count";
-import { useRowWindow } from "./virtual-rows";
+import { VirtualRowList } from "./virtual-row-list";
 
 const BASE_ROW_HEIGHT = 36;
 
@@ -28,25 +28,21 @@ export function CommitGraph({ commits, zoom, onCherryPick }: CommitGraphProps) {
   const shown = useMemo(() => rows.slice(0, shownCount), [rows, shownCount]);
   const width = useMemo(() => graphWidth(shown), [shown]);
   const rowHeight = graphRowHeight(zoom);
-  const view = useRowWindow(shown.length, rowHeight);
 
   if (commits.length === 0) {
     return <GitLensEmptyState title="No graph data" message="No commits match the current filter." />;
   }
   return (
-    <div ref={view.ref} className="h-full overflow-y-auto">
-      <div className="relative" style={{ height: shown.length * rowHeight }}>
-        <CommitGraphLines rows={shown} first={view.first} last={view.last} rowHeight={rowHeight} width={width} />
-        {shown.slice(view.first, view.last).map((row, offset) => (
-          <div
-            key={row.commit.hash}
-            className="absolute inset-x-0"
-            style={{ top: (view.first + offset) * rowHeight }}
-          >
-            <CommitRow commit={row.commit} rowHeight={rowHeight} graphWidth={width} onCherryPick={onCherryPick} />
-          </div>
-        ))}
-      </div>
-    </div>
+    <VirtualRowList
+      items={shown}
+      rowHeight={rowHeight}
+      keyOf={(row) => row.commit.hash}
+      underlay={(first, last) => (
+        <CommitGraphLines rows={shown} first={first} last={last} rowHeight={rowHeight} width={width} />
+      )}
+      renderRow={(row) => (
+        <CommitRow commit={row.commit} rowHeight={rowHeight} graphWidth={width} onCherryPick={onCherryPick} />
+      )}
+    />
   );
 }
