@@ -1,0 +1,137 @@
+import { execFileSync, spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By, Key, type WebElement } from "selenium-webdriver";
+import { describe, expect, it } from "vitest";
+import { clickWhenReady, retryWhilePageSettles, useApp, type App } from "./harness";
+import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
+
+const gitEnv = { ...process.env, GIT_CONFIG_GLOBAL: "/dev/null", GIT_CONFIG_NOSYSTEM: "1" };
+
+function git(cwd: string, ...args: string[]): string {
+  return execFileSync("git", args, { cwd, env: gitEnv, encoding: "utf8" });
+}
+
+function writeFiles(repo: string, files: Record<string, string>) {
+  for (const [name, text] of Object.entries(files)) writeFileSync(join(repo, name), text);
+}
+
+function commitFiles(repo: string, files: Record<string, string>, message: string) {
+  writeFiles(repo, files);
+  git(repo, "add", ".");
+  git(repo, "commit", "-q", "-m", message);
+}
+
+const crlf = (text: string) => text.replaceAll("\n", "\r\n");
+const appSource = (a: number, b: number) => `export const a = ${a};\n// one\n// two\n// three\nexport const b = ${b};\n`;
+
+/** main and topic both change two places of app.ts, a CRLF file and a Markdown file. */
+function conflictingRepository(repo: string) {
+  mkdirSync(repo);
+  git(repo, "init", "-q", "-b", "main");
+  git(repo, "config", "user.name", "E2E");
+  git(repo, "config", "user.email", "e2e@example.com");
+  git(repo, "config", "merge.conflictStyle", "diff3");
+  git(repo, "config", "core.autocrlf", "false");
+  commitFiles(repo, { "app.ts": appSource(1, 1), "win.txt": crlf("head\nvalue 1\ntail\n"), "notes.md": "# Notes\nold\n" }, "base");
+  git(repo, "switch", "-q", "-c", "topic");
+  commitFiles(repo, { "app.ts": appSource(3, 3), "win.txt": crlf("head\nvalue 3\ntail\n"), "notes.md": "# Notes\ntheirs\n" }, "topic");
+  git(repo, "switch", "-q", "main");
+  commitFiles(repo, { "app.ts": appSource(2, 2), "win.txt": crlf("head\nvalue 2\ntail\n"), "notes.md": "# Notes\nmine\n" }, "main");
+}
+
+function byText(text: string, scope = "") {
+  return By.xpath(`${scope}//*[self::button or self::a or self::span][normalize-space()="${text}"]`);
+}
+
+async function click(app: App, locator: By) {
+  await clickWhenReady(app.driver, locator, 15000);
+}
+
+async function conflictedFiles(app: App): Promise<string[]> {
+  return app.driver.executeScript<string[]>(
+    `return [...document.querySelectorAll("[data-testid=conflicted-file]")].map((row) => row.textContent);`,
+  );
+}
+
+async function waitForFiles(app: App, count: number) {
+  await app.driver.wait(async () => (await conflictedFiles(app)).length === count, 15000, `not ${count} conflicted files`);
+}
+
+async function fileButton(app: App, file: string, label: string): Promise<WebElement> {
+  return app.driver.findElement(
+    By.xpath(`//li[@data-testid="conflicted-file"][.//div[normalize-space()="${file}"]]//button[normalize-space()="${label}"]`),
+  );
+}
+
+const resultPane = "//div[@data-testid='conflict-pane-result']";
+
+/** Clicks the first code lens of the result pane with this title, once the editor drew it. */
+async function clickLens(app: App, title: string) {
+  await click(app, By.xpath(`(${resultPane}//a[normalize-space()="${title}"])[1]`));
+}
+
+async function saveAndResolve(app: App) {
+  const save = By.xpath(`//button[normalize-space()="Save & Resolve"]`);
+  await app.driver.wait(async () => (await app.driver.findElement(save)).isEnabled(), 15000, "Save & Resolve stays disabled");
+  await click(app, save);
+}
+
+describe("the Git Lens panel", () => {
+  const app = useApp();
+
+  it("resolves a merge's conflicts in the three-pane editor and shows the merge in the graph", { timeout: 240_000 }, async () => {
+    const repo = join(app().home, "repo");
+    conflictingRepository(repo);
+    const ours = git(repo, "rev-parse", "main").trim();
+    const theirs = git(repo, "rev-parse", "topic").trim();
+    await seedWorkspaces(app(), [{ id: "ws-git", name: "Repo", path: repo }]);
+    await dismissOfferedPicker(app());
+
+    await app().click("button[aria-label='Git Lens']");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+    await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="topic"]]//button[@aria-label="Branch actions"]`));
+    await click(app(), byText("Merge 'topic' into 'main'"));
+
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=alert] pre"))).length > 0, 15000);
+    expect(await app().text("[role=alert] pre")).toContain("CONFLICT");
+    await waitForFiles(app(), 3);
+
+    await retryWhilePageSettles(async () => (await fileButton(app(), "notes.md", "Theirs")).click());
+    await waitForFiles(app(), 2);
+
+    await retryWhilePageSettles(async () => (await fileButton(app(), "app.ts", "Resolve")).click());
+    await clickLens(app(), "Accept Theirs");
+    await clickLens(app(), "Accept Both");
+    const textarea = await app().find("[data-testid=conflict-pane-result] textarea", 15000);
+    await textarea.sendKeys(Key.chord(Key.CONTROL, Key.END), "// by hand");
+    await saveAndResolve(app());
+    await waitForFiles(app(), 1);
+
+    await retryWhilePageSettles(async () => (await fileButton(app(), "win.txt", "Resolve")).click());
+    await clickLens(app(), "Accept Ours");
+    await saveAndResolve(app());
+    await app().driver.wait(async () => (await app().driver.findElements(byText("All Conflicts Resolved"))).length > 0, 15000);
+    await click(app(), By.xpath(`//button[normalize-space()="Complete Merge"]`));
+    await app().driver.wait(async () => (await app().driver.findElements(byText("Resolve Merge Conflicts"))).length === 0, 15000);
+
+    expect(git(repo, "log", "-1", "--format=%P").trim().split(" ")).toEqual([ours, theirs]);
+    expect(git(repo, "status", "--porcelain")).toBe("");
+    expect(existsSync(join(repo, ".git", "MERGE_HEAD"))).toBe(false);
+    const check = spawnSync("git", ["-c", "core.whitespace=cr-at-eol", "diff", "--check", "HEAD^", "HEAD"], { cwd: repo, env: gitEnv });
+    expect(check.status).toBe(0);
+    expect(git(repo, "show", "HEAD:app.ts")).toBe(
+      "export const a = 3;\n// one\n// two\n// three\nexport const b = 2;\nexport const b = 3;\n// by hand",
+    );
+    expect(git(repo, "show", "HEAD:win.txt")).toBe(crlf("head\nvalue 2\ntail\n"));
+    expect(git(repo, "show", "HEAD:notes.md")).toBe("# Notes\ntheirs\n");
+
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Graph"]`));
+    const firstSubject = By.xpath(`(//button[starts-with(@aria-label, "Cherry-pick ")])[1]/preceding-sibling::span[contains(@class, "text-sm")]`);
+    await app().driver.wait(async () => (await app().driver.findElement(firstSubject).getText()).startsWith("Merge branch 'topic'"), 15000);
+    const outside = await app().driver.executeScript<string[]>(
+      `return performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => !name.startsWith("kestrow://app/"));`,
+    );
+    expect(outside).toEqual([]);
+  });
+});
