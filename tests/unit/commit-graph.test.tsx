@@ -80,7 +80,8 @@ describe("lane layout", () => {
     expect(laneColor(12)).toBe("#67e8f9");
   });
 
-  it("matches the step-by-step rules on a real 3,000-commit history, whole and filtered", () => {
+  // Building the history with git takes seconds on a loaded machine.
+  it("matches the step-by-step rules on a real 3,000-commit history, whole and filtered", { timeout: 60_000 }, () => {
     const commits = withGeneratedRepo(3000, 12, readHistory);
     expect(commits).toHaveLength(3000);
     const rows = buildGraphRows(commits);
@@ -180,6 +181,13 @@ describe("the graph view", () => {
     act(() => pending.forEach((callback) => callback(0)));
   }
 
+  /** Runs frames until none is requested, drawing once at the end. */
+  function runAllFrames() {
+    act(() => {
+      while (frames.length > 0) frames.shift()!(0);
+    });
+  }
+
   function linear(count: number): CommitInfo[] {
     return Array.from({ length: count }, (_, index) => commit(`c${index}`, index + 1 < count ? [`c${index + 1}`] : []));
   }
@@ -201,7 +209,7 @@ describe("the graph view", () => {
 
   it("mounts only the rows in view of 5,000 and the last one when scrolled to the end", () => {
     const { container } = render(<CommitGraph commits={linear(5000)} zoom={1} onCherryPick={() => {}} />);
-    while (frames.length > 0) runFrame();
+    runAllFrames();
     expect(contentHeight(container)).toBe(5000 * 36);
     const mounted = () => screen.getAllByRole("button", { name: /^Cherry-pick/ }).length;
     expect(mounted()).toBeLessThan(60);
