@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { By, Key, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, retryWhilePageSettles, useApp, type App } from "./harness";
-import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
+import { dismissOfferedPicker, seedWorkspaces, typeInto, visibleSessionIds, waitForText } from "./workbench";
 
 const gitEnv = { ...process.env, GIT_CONFIG_GLOBAL: "/dev/null", GIT_CONFIG_NOSYSTEM: "1" };
 
@@ -38,6 +38,28 @@ function conflictingRepository(repo: string) {
   commitFiles(repo, { "app.ts": appSource(3, 3), "win.txt": crlf("head\nvalue 3\ntail\n"), "notes.md": "# Notes\ntheirs\n" }, "topic");
   git(repo, "switch", "-q", "main");
   commitFiles(repo, { "app.ts": appSource(2, 2), "win.txt": crlf("head\nvalue 2\ntail\n"), "notes.md": "# Notes\nmine\n" }, "main");
+}
+
+/** A repository on main with one commit its bare remote lacks, a local branch dev, and origin/feature made elsewhere. */
+function repositoryWithRemote(home: string) {
+  const remote = join(home, "remote.git");
+  const repo = join(home, "repo");
+  const other = join(home, "other");
+  git(home, "init", "-q", "--bare", "-b", "main", remote);
+  mkdirSync(repo);
+  git(repo, "init", "-q", "-b", "main");
+  git(repo, "config", "user.name", "E2E");
+  git(repo, "config", "user.email", "e2e@example.com");
+  commitFiles(repo, { "readme.md": "first\n" }, "first");
+  git(repo, "remote", "add", "origin", remote);
+  git(repo, "push", "-q", "-u", "origin", "main");
+  git(repo, "branch", "dev");
+  commitFiles(repo, { "pick.txt": "picked\n" }, "pick me");
+  git(home, "clone", "-q", remote, other);
+  git(other, "switch", "-q", "-c", "feature");
+  git(other, "-c", "user.name=E2E", "-c", "user.email=e2e@example.com", "commit", "-q", "--allow-empty", "-m", "feature work");
+  git(other, "push", "-q", "origin", "feature");
+  return repo;
 }
 
 function byText(text: string, scope = "") {
@@ -133,5 +155,39 @@ describe("the Git Lens panel", () => {
       `return performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => !name.startsWith("kestrow://app/"));`,
     );
     expect(outside).toEqual([]);
+  });
+
+  it("shows the upstream counts, fetches, picks a commit and opens a remote branch's worktree in the terminal", { timeout: 240_000 }, async () => {
+    const repo = repositoryWithRemote(app().home);
+    await seedWorkspaces(app(), [{ id: "ws-remote", name: "Remote", path: repo }]);
+    await dismissOfferedPicker(app());
+    await app().click("button[aria-label='Git Lens']");
+    await app().driver.wait(async () => (await app().driver.findElements(byText("1↑ 0↓"))).length > 0, 15000, "no 1↑ 0↓");
+
+    await click(app(), By.xpath(`//button[normalize-space()="Fetch"]`));
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=status] pre"))).length > 0, 30000);
+    expect(await app().text("[role=status] pre")).toContain("feature");
+
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="History"]`));
+    const picked = git(repo, "rev-parse", "--short", "main").trim();
+    await click(app(), By.css(`button[aria-label="Cherry-pick ${picked}"]`));
+    const dialog = await app().find("[role=dialog][aria-label='Cherry-pick commit']");
+    expect(await dialog.findElement(By.css("select")).getAttribute("value")).toBe("dev");
+    await click(app(), By.xpath(`//div[@aria-label="Cherry-pick commit"]//button[normalize-space()="Cherry-pick"]`));
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[aria-label='Cherry-pick commit']"))).length === 0, 30000);
+    expect(git(repo, "log", "-1", "--format=%s", "dev").trim()).toBe("pick me");
+
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+    await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="feature"]]//button[normalize-space()="Create and use"]`));
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=dialog][aria-label='Git Lens']"))).length === 0, 30000);
+    const worktree = git(repo, "worktree", "list", "--porcelain")
+      .split("\n\n")
+      .find((entry) => entry.includes("branch refs/heads/feature"))!
+      .split("\n")[0]
+      .slice("worktree ".length);
+    await app().driver.wait(async () => (await visibleSessionIds(app())).length === 1, 15000, "no terminal opened");
+    const [session] = await visibleSessionIds(app());
+    await typeInto(app(), session, "pwd");
+    await waitForText(app(), session, worktree, 15000);
   });
 });
