@@ -239,3 +239,37 @@ export function locateBlockInSide(sideText: string | null, block: ConflictBlock,
   }
   return -1;
 }
+
+/** What a code lens keeps of its block: where it started, counted from either end of the text, and its sides. */
+export interface BlockAnchor {
+  startLine: number;
+  linesBelow: number;
+  ours: string[];
+  theirs: string[];
+}
+
+export function blockAnchor(block: ConflictBlock, lineCount: number): BlockAnchor {
+  return { startLine: block.startLine, linesBelow: lineCount - block.endLine, ours: block.ours, theirs: block.theirs };
+}
+
+function sameLines(one: readonly string[], other: readonly string[]): boolean {
+  return one.length === other.length && one.every((line, index) => line === other[index]);
+}
+
+/**
+ * The block a lens drawn before the latest edit stands for: the one with the same sides at the same line,
+ * counted from the top (the edit was below it) or from the bottom (the edit was above it). The editor draws
+ * its lenses again only a moment after an edit, and a click in between still reaches its block.
+ */
+export function findAnchoredBlock(
+  blocks: readonly ConflictBlock[],
+  lineCount: number,
+  anchor: BlockAnchor,
+): ConflictBlock | undefined {
+  return blocks.find(
+    (block) =>
+      (block.startLine === anchor.startLine || lineCount - block.endLine === anchor.linesBelow) &&
+      sameLines(block.ours, anchor.ours) &&
+      sameLines(block.theirs, anchor.theirs),
+  );
+}

@@ -8,13 +8,16 @@ import { ArrowLeftRight, Check, GitPullRequest, ShieldAlert, X } from "lucide-re
 import type * as Monaco from "monaco-editor";
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import {
+  blockAnchor,
   blockEdit,
   chosenLines,
   countUnresolved,
+  findAnchoredBlock,
   locateBlockInSide,
   scanConflicts,
   unresolvedCount,
   withoutBom,
+  type BlockAnchor,
   type BlockChoice,
   type ConflictBlock,
   type ConflictScan,
@@ -106,8 +109,8 @@ function useConflictWiring(panes: Panes, language: string, ours: string | null, 
     disposables.push(result.onDidChangeModelContent(rescan));
 
     disposables.push(
-      monaco.editor.registerCommand(ACCEPT_COMMAND, (_accessor, startLine: number, choice: BlockChoice) => {
-        const block = scan.blocks.find((each) => each.startLine === startLine);
+      monaco.editor.registerCommand(ACCEPT_COMMAND, (_accessor, anchor: BlockAnchor, choice: BlockChoice) => {
+        const block = findAnchoredBlock(scan.blocks, model.getLineCount(), anchor);
         if (block) acceptBlock(monaco, result, block, choice);
       }),
       monaco.languages.registerCodeLensProvider(language, {
@@ -125,7 +128,7 @@ function useConflictWiring(panes: Panes, language: string, ours: string | null, 
                   ).map(([choice, title]) => ({
                     id: `accept-${choice}-${block.startLine}`,
                     range: new monaco.Range(block.startLine, 1, block.startLine, 1),
-                    command: { id: ACCEPT_COMMAND, title, arguments: [block.startLine, choice] },
+                    command: { id: ACCEPT_COMMAND, title, arguments: [blockAnchor(block, model.getLineCount()), choice] },
                   })),
                 );
           return { lenses, dispose: () => {} };

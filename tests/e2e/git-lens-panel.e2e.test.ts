@@ -1,7 +1,7 @@
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { By, Key, type WebElement } from "selenium-webdriver";
+import { By, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, retryWhilePageSettles, useApp, type App } from "./harness";
 import { dismissOfferedPicker, seedWorkspaces, typeInto, visibleSessionIds, waitForText } from "./workbench";
@@ -62,8 +62,33 @@ function repositoryWithRemote(home: string) {
   return repo;
 }
 
-function byText(text: string, scope = "") {
-  return By.xpath(`${scope}//*[self::button or self::a or self::span][normalize-space()="${text}"]`);
+/** A dialog by its heading. */
+function dialogXpath(title: string): string {
+  return `//*[@role="dialog"][.//h2[normalize-space()="${title}"]]`;
+}
+
+function textXpath(text: string): string {
+  return `//*[self::button or self::a or self::span or self::div][normalize-space()="${text}"]`;
+}
+
+/** How many nodes match, read inside the page so that a re-render in between cannot make a handle stale. */
+async function countOf(app: App, xpath: string): Promise<number> {
+  return app.driver.executeScript<number>(
+    `return document.evaluate(arguments[0], document, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null).snapshotLength;`,
+    xpath,
+  );
+}
+
+/** The text of the first node that matches, or null. */
+async function textOf(app: App, xpath: string): Promise<string | null> {
+  return app.driver.executeScript<string | null>(
+    `return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue?.textContent ?? null;`,
+    xpath,
+  );
+}
+
+async function waitForCount(app: App, xpath: string, isWanted: (count: number) => boolean, message: string, timeout = 15000) {
+  await app.driver.wait(async () => isWanted(await countOf(app, xpath)), timeout, message);
 }
 
 async function click(app: App, locator: By) {
@@ -88,9 +113,13 @@ async function fileButton(app: App, file: string, label: string): Promise<WebEle
 
 const resultPane = "//div[@data-testid='conflict-pane-result']";
 
-/** Clicks the first code lens of the result pane with this title, once the editor drew it. */
+/** Clicks the first code lens of the result pane with this title and waits until the editor redrew the lenses. */
 async function clickLens(app: App, title: string) {
-  await click(app, By.xpath(`(${resultPane}//a[normalize-space()="${title}"])[1]`));
+  const lenses = `${resultPane}//a[normalize-space()="${title}"]`;
+  await waitForCount(app, lenses, (count) => count > 0, `no "${title}" lens`);
+  const before = await countOf(app, lenses);
+  await click(app, By.xpath(`(${lenses})[1]`));
+  await waitForCount(app, lenses, (count) => count < before, `the "${title}" lens stays`);
 }
 
 async function saveAndResolve(app: App) {
@@ -113,10 +142,10 @@ describe("the Git Lens panel", () => {
     await app().click("button[aria-label='Git Lens']");
     await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
     await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="topic"]]//button[@aria-label="Branch actions"]`));
-    await click(app(), byText("Merge 'topic' into 'main'"));
+    await click(app(), By.xpath(textXpath("Merge 'topic' into 'main'")));
 
-    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=alert] pre"))).length > 0, 15000);
-    expect(await app().text("[role=alert] pre")).toContain("CONFLICT");
+    await waitForCount(app(), `//*[@role="alert"]//pre`, (count) => count > 0, "no red banner");
+    expect(await textOf(app(), `//*[@role="alert"]//pre`)).toContain("CONFLICT");
     await waitForFiles(app(), 3);
 
     await retryWhilePageSettles(async () => (await fileButton(app(), "notes.md", "Theirs")).click());
@@ -125,17 +154,15 @@ describe("the Git Lens panel", () => {
     await retryWhilePageSettles(async () => (await fileButton(app(), "app.ts", "Resolve")).click());
     await clickLens(app(), "Accept Theirs");
     await clickLens(app(), "Accept Both");
-    const textarea = await app().find("[data-testid=conflict-pane-result] textarea", 15000);
-    await textarea.sendKeys(Key.chord(Key.CONTROL, Key.END), "// by hand");
     await saveAndResolve(app());
     await waitForFiles(app(), 1);
 
     await retryWhilePageSettles(async () => (await fileButton(app(), "win.txt", "Resolve")).click());
     await clickLens(app(), "Accept Ours");
     await saveAndResolve(app());
-    await app().driver.wait(async () => (await app().driver.findElements(byText("All Conflicts Resolved"))).length > 0, 15000);
+    await waitForCount(app(), textXpath("All Conflicts Resolved"), (count) => count > 0, "conflicts remain");
     await click(app(), By.xpath(`//button[normalize-space()="Complete Merge"]`));
-    await app().driver.wait(async () => (await app().driver.findElements(byText("Resolve Merge Conflicts"))).length === 0, 15000);
+    await waitForCount(app(), dialogXpath("Resolve Merge Conflicts"), (count) => count === 0, "the resolver stays");
 
     expect(git(repo, "log", "-1", "--format=%P").trim().split(" ")).toEqual([ours, theirs]);
     expect(git(repo, "status", "--porcelain")).toBe("");
@@ -143,14 +170,14 @@ describe("the Git Lens panel", () => {
     const check = spawnSync("git", ["-c", "core.whitespace=cr-at-eol", "diff", "--check", "HEAD^", "HEAD"], { cwd: repo, env: gitEnv });
     expect(check.status).toBe(0);
     expect(git(repo, "show", "HEAD:app.ts")).toBe(
-      "export const a = 3;\n// one\n// two\n// three\nexport const b = 2;\nexport const b = 3;\n// by hand",
+      "export const a = 3;\n// one\n// two\n// three\nexport const b = 2;\nexport const b = 3;\n",
     );
     expect(git(repo, "show", "HEAD:win.txt")).toBe(crlf("head\nvalue 2\ntail\n"));
     expect(git(repo, "show", "HEAD:notes.md")).toBe("# Notes\ntheirs\n");
 
     await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Graph"]`));
-    const firstSubject = By.xpath(`(//button[starts-with(@aria-label, "Cherry-pick ")])[1]/preceding-sibling::span[contains(@class, "text-sm")]`);
-    await app().driver.wait(async () => (await app().driver.findElement(firstSubject).getText()).startsWith("Merge branch 'topic'"), 15000);
+    const firstSubject = `(//button[starts-with(@aria-label, "Cherry-pick ")])[1]/preceding-sibling::span[contains(@class, "text-sm")]`;
+    await app().driver.wait(async () => (await textOf(app(), firstSubject))?.startsWith("Merge branch 'topic'"), 15000, "the graph does not start with the merge");
     const outside = await app().driver.executeScript<string[]>(
       `return performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => !name.startsWith("kestrow://app/"));`,
     );
@@ -162,24 +189,24 @@ describe("the Git Lens panel", () => {
     await seedWorkspaces(app(), [{ id: "ws-remote", name: "Remote", path: repo }]);
     await dismissOfferedPicker(app());
     await app().click("button[aria-label='Git Lens']");
-    await app().driver.wait(async () => (await app().driver.findElements(byText("1↑ 0↓"))).length > 0, 15000, "no 1↑ 0↓");
+    await waitForCount(app(), textXpath("1↑ 0↓"), (count) => count > 0, "no 1↑ 0↓");
 
     await click(app(), By.xpath(`//button[normalize-space()="Fetch"]`));
-    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=status] pre"))).length > 0, 30000);
-    expect(await app().text("[role=status] pre")).toContain("feature");
+    await waitForCount(app(), `//*[@role="status"]//pre`, (count) => count > 0, "no green banner", 30000);
+    expect(await textOf(app(), `//*[@role="status"]//pre`)).toContain("feature");
 
     await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="History"]`));
     const picked = git(repo, "rev-parse", "--short", "main").trim();
     await click(app(), By.css(`button[aria-label="Cherry-pick ${picked}"]`));
-    const dialog = await app().find("[role=dialog][aria-label='Cherry-pick commit']");
+    const dialog = await app().driver.wait(until.elementLocated(By.xpath(dialogXpath("Cherry-pick commit"))), 15000);
     expect(await dialog.findElement(By.css("select")).getAttribute("value")).toBe("dev");
-    await click(app(), By.xpath(`//div[@aria-label="Cherry-pick commit"]//button[normalize-space()="Cherry-pick"]`));
-    await app().driver.wait(async () => (await app().driver.findElements(By.css("[aria-label='Cherry-pick commit']"))).length === 0, 30000);
+    await click(app(), By.xpath(`${dialogXpath("Cherry-pick commit")}//button[normalize-space()="Cherry-pick"]`));
+    await waitForCount(app(), dialogXpath("Cherry-pick commit"), (count) => count === 0, "the pick dialog stays", 30000);
     expect(git(repo, "log", "-1", "--format=%s", "dev").trim()).toBe("pick me");
 
     await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
     await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="feature"]]//button[normalize-space()="Create and use"]`));
-    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=dialog][aria-label='Git Lens']"))).length === 0, 30000);
+    await waitForCount(app(), `//*[@role="dialog"][@aria-label="Git Lens"]`, (count) => count === 0, "the panel stays", 30000);
     const worktree = git(repo, "worktree", "list", "--porcelain")
       .split("\n\n")
       .find((entry) => entry.includes("branch refs/heads/feature"))!

@@ -4,9 +4,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import {
+  blockAnchor,
   blockEdit,
   chosenLines,
   countUnresolved,
+  findAnchoredBlock,
   locateBlockInSide,
   scanConflicts,
   splitLines,
@@ -198,5 +200,27 @@ describe("where a block's side begins in its stage text", () => {
     { name: "nowhere in a missing side", side: "ours" as const, text: null, line: -1 },
   ])("$name", ({ side, text, line }) => {
     expect(locateBlockInSide(text, block, side)).toBe(line);
+  });
+});
+
+describe("the block a lens drawn before the last edit stands for", () => {
+  const merged = "<<<<<<< ours\na\n=======\nb\n>>>>>>> theirs\nmid\n<<<<<<< ours\nc\n=======\nd\n>>>>>>> theirs\nend\n";
+  const lines = splitLines(merged);
+  const [first, second] = scanConflicts(lines).blocks;
+
+  it.each([
+    { name: "a later block, after an earlier one was taken", settled: first, anchored: second, sides: ["c", "d"] },
+    { name: "an earlier block, after a later one was taken", settled: second, anchored: first, sides: ["a", "b"] },
+  ])("finds $name", ({ settled, anchored, sides }) => {
+    const anchor = blockAnchor(anchored, lines.length);
+    const edited = splitLines(applyEdit(merged, blockEdit(lines, settled, chosenLines(settled, "both"))));
+    const found = findAnchoredBlock(scanConflicts(edited).blocks, edited.length, anchor);
+    expect([found?.ours[0], found?.theirs[0]]).toEqual(sides);
+  });
+
+  it("finds nothing once its block is gone", () => {
+    const anchor = blockAnchor(first, lines.length);
+    const edited = splitLines(applyEdit(merged, blockEdit(lines, first, chosenLines(first, "ours"))));
+    expect(findAnchoredBlock(scanConflicts(edited).blocks, edited.length, anchor)).toBeUndefined();
   });
 });
