@@ -1,7 +1,7 @@
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { By, until, type WebElement } from "selenium-webdriver";
+import { By, Key, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, retryWhilePageSettles, useApp, type App } from "./harness";
 import { dismissOfferedPicker, seedWorkspaces, typeInto, visibleSessionIds, waitForText } from "./workbench";
@@ -154,6 +154,8 @@ describe("the Git Lens panel", () => {
     await retryWhilePageSettles(async () => (await fileButton(app(), "app.ts", "Resolve")).click());
     await clickLens(app(), "Accept Theirs");
     await clickLens(app(), "Accept Both");
+    await click(app(), By.css("[data-testid=conflict-pane-result] .view-lines"));
+    await app().driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).sendKeys("// by hand").perform();
     await saveAndResolve(app());
     await waitForFiles(app(), 1);
 
@@ -170,7 +172,7 @@ describe("the Git Lens panel", () => {
     const check = spawnSync("git", ["-c", "core.whitespace=cr-at-eol", "diff", "--check", "HEAD^", "HEAD"], { cwd: repo, env: gitEnv });
     expect(check.status).toBe(0);
     expect(git(repo, "show", "HEAD:app.ts")).toBe(
-      "export const a = 3;\n// one\n// two\n// three\nexport const b = 2;\nexport const b = 3;\n",
+      "export const a = 3;\n// one\n// two\n// three\nexport const b = 2;\nexport const b = 3;\n// by hand",
     );
     expect(git(repo, "show", "HEAD:win.txt")).toBe(crlf("head\nvalue 2\ntail\n"));
     expect(git(repo, "show", "HEAD:notes.md")).toBe("# Notes\ntheirs\n");
