@@ -20,6 +20,8 @@ const overrides =
   ".xterm .xterm-viewport::-webkit-scrollbar-thumb{background-color:hsl(var(--muted));border-radius:4px}" +
   ".xterm:not(.allow-transparency) .xterm-viewport{background-color:var(--terminal-background,#0a0a0a)!important}" +
   ".changes-code-viewer{will-change:transform;transform:translateZ(0);contain:strict}" +
-  ".changes-code-viewer>*{contain:layout style}";
+  ".changes-code-viewer>*{contain:layout style}" +
+  ".changes-code-viewer pre,.changes-code-viewer code{" +
+  'font-family:"Cascadia Code","MesloLGS NF",Menlo,Monaco,Consolas,monospace;white-space:pre;tab-size:2}';
 
 export const layoutStyles = fontFaces + overrides;

@@ -1,0 +1,109 @@
+"use client";
+
+import { useCallback, useEffect, useRef, type RefObject } from "react";
+
+// A row scrolled to stands this far below the pane's top edge, so the unchanged line above it shows.
+const ROW_MARGIN = 16;
+// A row within this distance of the top counts as reached, so rounding of scroll positions does not skip it.
+const REACHED_SLACK = 2;
+// Smooth scrolling fires scroll events; for this long after a press they neither copy nor recompute.
+const NAVIGATION_SETTLE_MS = 350;
+
+// Rows are the children of the pane's content box, in row order.
+function rowOffset(pane: HTMLElement, rowIndex: number): number | null {
+  const row = pane.firstElementChild?.children[rowIndex];
+  if (!row) return null;
+  const top = row.getBoundingClientRect().top - pane.getBoundingClientRect().top + pane.scrollTop;
+  return Math.max(0, top - ROW_MARGIN);
+}
+
+/** The last change start at or above the pane's scroll position, as an index into the starts; -1 for none. */
+function changeIndexAt(pane: HTMLElement, starts: readonly number[]): number {
+  let index = -1;
+  for (let i = 0; i < starts.length; i += 1) {
+    const offset = rowOffset(pane, starts[i]);
+    if (offset !== null && offset > pane.scrollTop + REACHED_SLACK) break;
+    index = i;
+  }
+  return index;
+}
+
+export interface DiffNavigation {
+  oldPane: RefObject<HTMLDivElement | null>;
+  newPane: RefObject<HTMLDivElement | null>;
+  onOldScroll: () => void;
+  onNewScroll: () => void;
+  goToChange: (step: 1 | -1) => void;
+}
+
+/**
+ * Keeps the two panes at one vertical position and steps through the change blocks. `starts` must change
+ * identity only when the rows change: that resets the current change.
+ */
+export function useDiffNavigation(starts: readonly number[]): DiffNavigation {
+  const oldPane = useRef<HTMLDivElement | null>(null);
+  const newPane = useRef<HTMLDivElement | null>(null);
+  const frame = useRef<number | null>(null);
+  const current = useRef(-1);
+  const settleTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  const stopSettling = () => {
+    if (settleTimer.current !== null) clearTimeout(settleTimer.current);
+    settleTimer.current = null;
+  };
+
+  useEffect(() => {
+    current.current = -1;
+    stopSettling();
+  }, [starts]);
+
+  useEffect(
+    () => () => {
+      if (frame.current !== null) cancelAnimationFrame(frame.current);
+      stopSettling();
+    },
+    [],
+  );
+
+  const follow = useCallback(
+    (source: RefObject<HTMLDivElement | null>, target: RefObject<HTMLDivElement | null>) => {
+      const pane = source.current;
+      if (!pane || settleTimer.current !== null) return;
+      current.current = changeIndexAt(pane, starts);
+      if (frame.current !== null) return;
+      frame.current = requestAnimationFrame(() => {
+        frame.current = null;
+        if (source.current && target.current) target.current.scrollTop = source.current.scrollTop;
+      });
+    },
+    [starts],
+  );
+
+  const goToChange = useCallback(
+    (step: 1 | -1) => {
+      const reference = newPane.current ?? oldPane.current;
+      if (starts.length === 0 || !reference) return;
+      const count = starts.length;
+      const from = settleTimer.current !== null ? current.current : changeIndexAt(reference, starts);
+      const to = step === 1 ? (from + 1) % count : from === -1 ? count - 1 : (from - 1 + count) % count;
+      current.current = to;
+      if (frame.current !== null) cancelAnimationFrame(frame.current);
+      frame.current = null;
+      stopSettling();
+      for (const pane of [oldPane.current, newPane.current]) {
+        const top = pane ? rowOffset(pane, starts[to]) : null;
+        if (pane && top !== null) pane.scrollTo({ top, behavior: "smooth" });
+      }
+      settleTimer.current = setTimeout(() => (settleTimer.current = null), NAVIGATION_SETTLE_MS);
+    },
+    [starts],
+  );
+
+  return {
+    oldPane,
+    newPane,
+    onOldScroll: () => follow(oldPane, newPane),
+    onNewScroll: () => follow(newPane, oldPane),
+    goToChange,
+  };
+}

@@ -1,0 +1,229 @@
+"use client";
+
+import { ChevronRight, CircleCheck, FileCodeCorner, GitBranch, GitMerge, LoaderCircle, TriangleAlert } from "lucide-react";
+import { ModalDialog } from "@/components/frame/modal-dialog";
+import { useCallback, useEffect, useState } from "react";
+import { failureMessage } from "@/lib/failure-message";
+import {
+  acceptConflictVersion,
+  commitMerge,
+  getConflictFileStages,
+  getConflictedFiles,
+  resolveConflictFile,
+  type FileStages,
+} from "@/lib/git";
+import { pathBasename } from "@/lib/paths";
+import { editorLanguageForPath } from "@/lib/path-language";
+import { ConflictEditorLoader } from "./conflict-editor-loader";
+
+interface ConflictResolverDialogProps {
+  activeProjectPath: string;
+  monacoThemeId: string;
+  onClose: () => void;
+  onMergeComplete: () => void;
+}
+
+function FileButton({ label, title, onClick }: { label: React.ReactNode; title?: string; onClick: () => void }) {
+  return (
+    <button type="button" title={title} onClick={onClick} className="flex items-center gap-1 rounded border px-2 py-1 text-xs hover:bg-accent">
+      {label}
+    </button>
+  );
+}
+
+/** The conflicted files of a stopped merge: each settled whole or in the editor, then the merge committed. */
+export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClose, onMergeComplete }: ConflictResolverDialogProps) {
+  const [files, setFiles] = useState<string[]>([]);
+  const [initialFiles, setInitialFiles] = useState<string[]>([]);
+  const [isLoading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [selectedFile, setSelectedFile] = useState<string | null>(null);
+  const [stages, setStages] = useState<FileStages | null>(null);
+  const [isLoadingStages, setLoadingStages] = useState(false);
+  const [isCommitting, setCommitting] = useState(false);
+
+  const loadConflicts = useCallback(
+    async (isInitial: boolean) => {
+      setError(null);
+      try {
+        const conflicted = await getConflictedFiles(activeProjectPath);
+        setFiles(conflicted);
+        if (isInitial) setInitialFiles(conflicted);
+      } catch (failure) {
+        setError(failureMessage(failure, "Failed to retrieve conflicted files."));
+      } finally {
+        setLoading(false);
+      }
+    },
+    [activeProjectPath],
+  );
+
+  useEffect(() => {
+    void loadConflicts(true);
+  }, [loadConflicts]);
+
+  const acceptSide = async (file: string, stage: 2 | 3) => {
+    setError(null);
+    setLoading(true);
+    try {
+      await acceptConflictVersion(activeProjectPath, file, stage);
+      await loadConflicts(false);
+    } catch (failure) {
+      setError(failureMessage(failure, "Failed to accept version."));
+      setLoading(false);
+    }
+  };
+
+  const openEditor = async (file: string) => {
+    setError(null);
+    setLoadingStages(true);
+    setSelectedFile(file);
+    try {
+      setStages(await getConflictFileStages(activeProjectPath, file));
+    } catch (failure) {
+      setError(failureMessage(failure, "Failed to load conflict stages."));
+      setSelectedFile(null);
+      setStages(null);
+    } finally {
+      setLoadingStages(false);
+    }
+  };
+
+  const closeEditor = () => {
+    setSelectedFile(null);
+    setStages(null);
+  };
+
+  const saveResolution = async (text: string) => {
+    if (selectedFile === null) return;
+    setError(null);
+    setLoading(true);
+    try {
+      await resolveConflictFile(activeProjectPath, selectedFile, text);
+      closeEditor();
+      await loadConflicts(false);
+    } catch (failure) {
+      setError(failureMessage(failure, "Failed to save conflict resolution."));
+      setLoading(false);
+    }
+  };
+
+  const completeMerge = async () => {
+    setError(null);
+    setCommitting(true);
+    try {
+      const result = await commitMerge(activeProjectPath);
+      if (result.success) {
+        onMergeComplete();
+        onClose();
+      } else {
+        setError(result.stderr || "Failed to complete merge commit.");
+      }
+    } catch (failure) {
+      setError(failureMessage(failure, "Failed to commit merge."));
+    } finally {
+      setCommitting(false);
+    }
+  };
+
+  if (selectedFile !== null && stages !== null) {
+    return (
+      <div className="fixed inset-0 z-[530] flex flex-col bg-background">
+        <ConflictEditorLoader
+          filePath={selectedFile}
+          language={editorLanguageForPath(selectedFile)}
+          ours={stages.ours}
+          theirs={stages.theirs}
+          merged={stages.merged}
+          theme={monacoThemeId}
+          onSave={(text) => void saveResolution(text)}
+          onCancel={closeEditor}
+        />
+      </div>
+    );
+  }
+
+  const resolvedFiles = initialFiles.filter((file) => !files.includes(file));
+  const isBusy = isLoading || isLoadingStages;
+  return (
+    <ModalDialog
+      title="Resolve Merge Conflicts"
+      subtitle={<p className="text-xs text-muted-foreground">Resolve all conflicted files before completing the merge.</p>}
+      icon={
+        <div className="flex size-9 shrink-0 items-center justify-center rounded-lg bg-amber-500/15 text-amber-400">
+          <GitMerge size={18} />
+        </div>
+      }
+      closeLabel="Close merge conflict dialog"
+      onClose={onClose}
+      layerClassName="z-[510]"
+      dimClassName="bg-black/60"
+      widthClassName="flex max-h-[80vh] max-w-2xl flex-col rounded-xl border-amber-500/50 bg-popover"
+    >
+      {error && (
+        <div role="alert" className="flex items-center gap-2 border-b border-red-500/40 bg-red-500/10 px-4 py-2 text-xs text-red-300">
+          <TriangleAlert size={14} className="shrink-0" />
+          {error}
+        </div>
+      )}
+      <div className="min-h-0 flex-1 overflow-y-auto p-4">
+        {isBusy ? (
+          <div className="flex items-center justify-center gap-2 py-10 text-sm text-muted-foreground">
+            <LoaderCircle size={16} className="animate-spin" />
+            Scanning repository state...
+          </div>
+        ) : files.length > 0 ? (
+          <>
+            <h3 className="mb-2 text-xs font-semibold text-muted-foreground">Conflicted Files ({files.length})</h3>
+            <ul className="flex flex-col gap-2">
+              {files.map((file) => (
+                <li key={file} data-testid="conflicted-file" className="flex items-center gap-3 rounded-lg border p-2">
+                  <FileCodeCorner size={16} className="shrink-0 text-amber-400" />
+                  <div className="min-w-0 flex-1">
+                    <div className="truncate text-sm font-medium">{pathBasename(file)}</div>
+                    <div className="truncate text-xs text-muted-foreground">{file}</div>
+                  </div>
+                  <FileButton label="Ours" title="Accept Local (Ours)" onClick={() => void acceptSide(file, 2)} />
+                  <FileButton label="Theirs" title="Accept Incoming (Theirs)" onClick={() => void acceptSide(file, 3)} />
+                  <FileButton label={<>Resolve<ChevronRight size={12} /></>} onClick={() => void openEditor(file)} />
+                </li>
+              ))}
+            </ul>
+          </>
+        ) : (
+          <div className="flex flex-col items-center gap-2 py-8 text-center">
+            <CircleCheck size={28} className="text-emerald-400" />
+            <div className="font-semibold">All Conflicts Resolved</div>
+            <p className="max-w-sm text-xs text-muted-foreground">
+              Every file has been successfully resolved and staged. You can now commit and finish the merge.
+            </p>
+          </div>
+        )}
+        {!isBusy && resolvedFiles.length > 0 && (
+          <ul className="mt-4 flex flex-col gap-1">
+            {resolvedFiles.map((file) => (
+              <li key={file} className="flex items-center gap-2 text-xs text-muted-foreground">
+                <span className="min-w-0 flex-1 truncate line-through">{file}</span>
+                <span className="text-emerald-400">Resolved</span>
+              </li>
+            ))}
+          </ul>
+        )}
+      </div>
+      <div className="flex justify-end gap-2 border-t p-4">
+        <button type="button" onClick={onClose} className="rounded border px-3 py-1.5 text-sm hover:bg-accent">
+          Close
+        </button>
+        <button
+          type="button"
+          disabled={files.length > 0 || isCommitting}
+          onClick={() => void completeMerge()}
+          className="flex items-center gap-2 rounded bg-emerald-600 px-3 py-1.5 text-sm text-white disabled:opacity-50"
+        >
+          {isCommitting ? <LoaderCircle size={14} className="animate-spin" /> : <GitBranch size={14} />}
+          Complete Merge
+        </button>
+      </div>
+    </ModalDialog>
+  );
+}

@@ -1,0 +1,129 @@
+import { CircleAlert, Download, GitBranch, GitGraph, LoaderCircle, RefreshCcw, Upload, User, X } from "lucide-react";
+import type { ReactNode } from "react";
+import type { BranchInfo, GitSummary, SyncOperation } from "@/lib/git";
+
+interface GitLensHeaderProps {
+  summary: GitSummary | null;
+  workspaceName: string | null;
+  branches: BranchInfo[];
+  rootPath: string | undefined;
+  switchingBranch: string | null;
+  onSwitchBranch: (name: string) => void;
+  hasConflicts: boolean;
+  onResolveConflicts: () => void;
+  runningOperation: SyncOperation | null;
+  onSync: (operation: SyncOperation) => void;
+  onClose: () => void;
+}
+
+function GitLensChip({ icon, children }: { icon: ReactNode; children: ReactNode }) {
+  return (
+    <div className="flex shrink-0 items-center gap-2 rounded-lg border bg-background/60 px-2.5 py-1 text-xs">
+      {icon}
+      {children}
+    </div>
+  );
+}
+
+const syncButtons: Array<{ operation: SyncOperation; label: string; icon: ReactNode }> = [
+  { operation: "fetch", label: "Fetch", icon: <RefreshCcw size={14} /> },
+  { operation: "pull", label: "Pull", icon: <Download size={14} /> },
+  { operation: "push", label: "Push", icon: <Upload size={14} /> },
+];
+
+function SyncButton({ label, icon, isRunning, isDisabled, onClick }: { label: string; icon: ReactNode; isRunning: boolean; isDisabled: boolean; onClick: () => void }) {
+  return (
+    <button
+      type="button"
+      disabled={isDisabled}
+      onClick={onClick}
+      className="flex shrink-0 items-center gap-1.5 rounded-md border px-2.5 py-1 text-xs hover:bg-accent disabled:opacity-50"
+    >
+      {isRunning ? <LoaderCircle size={14} className="animate-spin" /> : icon}
+      {isRunning ? `${label}ing...` : label}
+    </button>
+  );
+}
+
+/**
+ * The branch selector. With no branch checked out (a detached HEAD) it shows the summary's short commit as
+ * a disabled choice, rather than letting the first branch look current.
+ */
+function BranchSelect({ summary, branches, switchingBranch, onSwitchBranch }: Pick<GitLensHeaderProps, "summary" | "branches" | "switchingBranch" | "onSwitchBranch">) {
+  const current = branches.find((branch) => branch.isCurrent)?.name;
+  const value = current ?? summary?.branch ?? "";
+  const showsDetached = current === undefined && value !== "" && !branches.some((branch) => branch.name === value);
+  return (
+    <label className="flex shrink-0 items-center gap-1.5 rounded-lg border bg-background/60 px-2 py-1 text-xs">
+      {switchingBranch !== null ? <LoaderCircle size={14} className="animate-spin" /> : <GitBranch size={14} />}
+      <select
+        title="Switch branch"
+        value={value}
+        disabled={switchingBranch !== null || branches.length === 0}
+        onChange={(event) => onSwitchBranch(event.target.value)}
+        className="max-w-48 bg-transparent outline-none"
+      >
+        {showsDetached && (
+          <option value={value} disabled>
+            {value}
+          </option>
+        )}
+        {branches.map((branch) => (
+          <option key={branch.fullName} value={branch.name}>
+            {branch.isRemote ? `${branch.name} (remote)` : branch.name}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+export function GitLensHeader(props: GitLensHeaderProps) {
+  const { summary } = props;
+  return (
+    <div className="flex items-center gap-2 overflow-x-auto border-b px-4 py-3">
+      <GitLensChip icon={<GitGraph size={14} className="text-emerald-400" />}>
+        <span className="font-semibold">{summary?.repoName || props.workspaceName || "Workspace"}</span>
+      </GitLensChip>
+      <GitLensChip icon={<span className="size-2 rounded-full bg-green-500" />}>
+        <span>{summary?.branch ?? "No branch"}</span>
+        <span className="text-muted-foreground">
+          {summary?.upstream ? `${summary.ahead}↑ ${summary.behind}↓` : "local"}
+        </span>
+      </GitLensChip>
+      <BranchSelect {...props} />
+      <GitLensChip icon={<User size={14} />}>{summary?.authorName ?? "Git user"}</GitLensChip>
+      <GitLensChip icon={<GitBranch size={14} />}>{summary?.head ?? "HEAD"}</GitLensChip>
+      <span className="min-w-0 flex-1 truncate text-xs text-muted-foreground">{props.rootPath}</span>
+      {props.hasConflicts && (
+        <button
+          type="button"
+          onClick={props.onResolveConflicts}
+          className="flex shrink-0 animate-pulse items-center gap-1.5 rounded-md border border-amber-500/60 bg-amber-500/15 px-2.5 py-1 text-xs text-amber-300"
+        >
+          <CircleAlert size={14} />
+          Resolve Conflicts
+        </button>
+      )}
+      {syncButtons.map(({ operation, label, icon }) => (
+        <SyncButton
+          key={operation}
+          label={label}
+          icon={icon}
+          isRunning={props.runningOperation === operation}
+          isDisabled={props.runningOperation !== null}
+          onClick={() => props.onSync(operation)}
+        />
+      ))}
+      <div className="mx-1 h-6 w-px shrink-0 bg-border" />
+      <button
+        type="button"
+        aria-label="Close Git Lens"
+        onClick={props.onClose}
+        className="shrink-0 rounded-md p-1.5 hover:bg-accent"
+      >
+        <X size={16} />
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,31 @@
+import { X } from "lucide-react";
+import { cn } from "@/lib/cn";
+
+interface ResultBannerProps {
+  tone: "error" | "success";
+  message: string;
+  onDismiss: () => void;
+}
+
+export function ResultBanner({ tone, message, onDismiss }: ResultBannerProps) {
+  return (
+    <div
+      role={tone === "error" ? "alert" : "status"}
+      className={cn(
+        "flex items-start gap-3 border-b px-4 py-2",
+        tone === "error" ? "border-red-500/40 bg-red-500/10 text-red-300" : "border-green-500/40 bg-green-500/10 text-green-300",
+      )}
+    >
+      <pre className="max-h-36 min-w-0 flex-1 overflow-auto whitespace-pre-wrap break-words font-mono text-xs">{message}</pre>
+      <button
+        type="button"
+        title="Dismiss"
+        aria-label="Dismiss notification"
+        onClick={onDismiss}
+        className="shrink-0 rounded p-1 hover:bg-accent"
+      >
+        <X size={14} />
+      </button>
+    </div>
+  );
+}

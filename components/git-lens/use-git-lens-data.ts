@@ -1,0 +1,139 @@
+"use client";
+
+import { startTransition, useCallback, useEffect, useRef, useState } from "react";
+import { failureMessage } from "@/lib/failure-message";
+import {
+  getConflictedFiles,
+  getGitLensBranches,
+  getGitLensCommits,
+  getGitLensSummary,
+  getGitLensWorktrees,
+  type BranchInfo,
+  type CommitInfo,
+  type GitSummary,
+  type WorktreeInfo,
+} from "@/lib/git";
+import { getProjectFilePair, getProjectStatus, type ProjectStatus } from "@/lib/project";
+import type { BranchScope } from "./git-lens-model";
+
+const OPEN_DELAY_MS = 180;
+const COMMIT_LIMIT = 120;
+const LOAD_FAILED = "Failed to load Git Lens";
+
+export interface GitLensData {
+  summary: GitSummary | null;
+  branches: BranchInfo[];
+  worktrees: WorktreeInfo[];
+  commits: CommitInfo[];
+  status: ProjectStatus | null;
+  hasConflicts: boolean;
+}
+
+const emptyData: GitLensData = { summary: null, branches: [], worktrees: [], commits: [], status: null, hasConflicts: false };
+
+/** The value of a settled call, or `fallback` when it failed. */
+function valueOr<T>(result: PromiseSettledResult<T>, fallback: T): T {
+  return result.status === "fulfilled" ? result.value : fallback;
+}
+
+/**
+ * The repository facts of the panel, loaded when it opens and whenever the root or the scope changes. Loads
+ * are numbered and only the latest stores its answers, so a slow load of the previous root never lands
+ * here. Each call stores what it answered: one failing call shows the error without blanking the others.
+ */
+export function useGitLensData(isOpen: boolean, rootPath: string | undefined, branchScope: BranchScope, setError: (error: string | null) => void) {
+  const [data, setData] = useState<GitLensData>(emptyData);
+  const [isReady, setReady] = useState(false);
+  const [isLoading, setLoading] = useState(false);
+  const [selectedPath, setSelectedPath] = useState<string | null>(null);
+  const latestLoad = useRef(0);
+
+  useEffect(() => {
+    latestLoad.current += 1;
+    setReady(false);
+    setLoading(false);
+    setData(emptyData);
+    setSelectedPath(null);
+    setError(null);
+    if (!isOpen) return;
+    const timer = setTimeout(() => setReady(true), OPEN_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [isOpen, rootPath, setError]);
+
+  const load = useCallback(async () => {
+    if (!isOpen || !rootPath) return;
+    const number = (latestLoad.current += 1);
+    const isLatest = () => latestLoad.current === number;
+    setLoading(true);
+    setError(null);
+    try {
+      const summary = await getGitLensSummary(rootPath);
+      if (!isLatest()) return;
+      if (!summary.isGitRepo) {
+        setData({ ...emptyData, summary });
+        setSelectedPath(null);
+        return;
+      }
+      const [branches, worktrees, commits, status, conflicted] = await Promise.allSettled([
+        getGitLensBranches(rootPath),
+        getGitLensWorktrees(rootPath),
+        getGitLensCommits(rootPath, branchScope === "all", COMMIT_LIMIT),
+        getProjectStatus(rootPath),
+        getConflictedFiles(rootPath),
+      ]);
+      if (!isLatest()) return;
+      const loadedStatus = valueOr(status, null);
+      startTransition(() => {
+        setData({
+          summary,
+          branches: valueOr(branches, []),
+          worktrees: valueOr(worktrees, []),
+          commits: valueOr(commits, []),
+          status: loadedStatus,
+          hasConflicts: valueOr(conflicted, []).length > 0,
+        });
+        setSelectedPath((selected) => selected ?? loadedStatus?.files[0]?.path ?? null);
+      });
+      const failed = [branches, worktrees, commits, status, conflicted].find((result) => result.status === "rejected");
+      if (failed) setError(failureMessage(failed.reason, LOAD_FAILED));
+    } catch (failure) {
+      if (isLatest()) setError(failureMessage(failure, LOAD_FAILED));
+    } finally {
+      if (isLatest()) setLoading(false);
+    }
+  }, [isOpen, rootPath, branchScope, setError]);
+
+  useEffect(() => {
+    if (isOpen && isReady) void load();
+  }, [isOpen, isReady, load]);
+
+  return { data, isReady, isLoading, selectedPath, setSelectedPath, load };
+}
+
+/** The two sides of the selected file; an answer for an earlier selection or status is dropped. */
+export function useFileDiff(isOpen: boolean, rootPath: string | undefined, selectedPath: string | null, status: ProjectStatus | null, setError: (error: string | null) => void) {
+  const [contents, setContents] = useState({ oldContent: "", newContent: "" });
+  const [isLoadingFile, setLoadingFile] = useState(false);
+  useEffect(() => {
+    setContents({ oldContent: "", newContent: "" });
+    if (!isOpen || !rootPath || selectedPath === null || !status?.isGitRepo) return;
+    let isCurrent = true;
+    const oldPath = status.files.find((file) => file.path === selectedPath)?.oldPath ?? null;
+    setLoadingFile(true);
+    getProjectFilePair(rootPath, selectedPath, oldPath)
+      .then((pair) => {
+        if (isCurrent) setContents({ oldContent: pair.oldContent, newContent: pair.newContent });
+      })
+      .catch((failure) => {
+        if (isCurrent) setError(failureMessage(failure, "Failed to load diff"));
+      })
+      .finally(() => {
+        if (isCurrent) setLoadingFile(false);
+      });
+    return () => {
+      isCurrent = false;
+      setLoadingFile(false);
+    };
+  }, [isOpen, rootPath, selectedPath, status, setError]);
+  return { ...contents, isLoadingFile };
+}

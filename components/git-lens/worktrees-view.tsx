@@ -1,0 +1,148 @@
+"use client";
+
+import { Ellipsis, ExternalLink, GitBranch, GitFork, GitMerge, LoaderCircle } from "lucide-react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import type { BranchInfo, WorktreeInfo } from "@/lib/git";
+import { GitLensEmptyState } from "./git-lens-empty-state";
+import { branchCards, type BranchCard } from "./git-lens-model";
+
+export interface BranchActions {
+  /** Merges `from` into `to`. */
+  onMerge: (from: string, to: string) => void;
+  /** Rebases `branch` onto `upstream`. */
+  onRebase: (upstream: string, branch: string) => void;
+  onUse: (card: BranchCard) => void;
+}
+
+interface WorktreesViewProps extends BranchActions {
+  branches: BranchInfo[];
+  worktrees: WorktreeInfo[];
+  openingBranch: string | null;
+  currentBranch: string;
+  mergingBranch: string | null;
+  rebasingBranch: string | null;
+}
+
+function Badge({ className, children }: { className: string; children: string }) {
+  return <span className={`rounded border px-1.5 text-[10px] ${className}`}>{children}</span>;
+}
+
+function MenuEntry({ icon, label, onClick }: { icon: ReactNode; label: string; onClick: () => void }) {
+  return (
+    <button type="button" role="menuitem" onClick={onClick} className="flex w-full items-center gap-2 px-3 py-2 text-left text-xs hover:bg-accent">
+      {icon}
+      {label}
+    </button>
+  );
+}
+
+interface BranchActionsButtonProps {
+  card: BranchCard;
+  current: string;
+  actions: BranchActions;
+  isDisabled: boolean;
+  isActing: boolean;
+}
+
+/** The "Branch actions" button and its menu; a click anywhere outside the two closes the menu. */
+function BranchActionsButton({ card, current, actions, isDisabled, isActing }: BranchActionsButtonProps) {
+  const [isOpen, setOpen] = useState(false);
+  const area = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (!isOpen) return;
+    const closeOutside = (event: MouseEvent) => {
+      if (!area.current?.contains(event.target as Node)) setOpen(false);
+    };
+    document.addEventListener("mousedown", closeOutside);
+    return () => document.removeEventListener("mousedown", closeOutside);
+  }, [isOpen]);
+  const name = card.branch.name;
+  const run = (action: () => void) => () => {
+    setOpen(false);
+    action();
+  };
+  return (
+    <div ref={area} className="relative ml-auto">
+      <button
+        type="button"
+        title="Branch actions"
+        aria-label="Branch actions"
+        disabled={isDisabled}
+        onClick={() => setOpen((open) => !open)}
+        className="rounded border p-1 hover:bg-accent disabled:opacity-50"
+      >
+        {isActing ? <LoaderCircle size={12} className="animate-spin" /> : <Ellipsis size={12} />}
+      </button>
+      {isOpen && (
+        <div role="menu" className="absolute right-0 top-full z-10 mt-1 min-w-60 rounded-md border bg-popover py-1 shadow-lg">
+          <MenuEntry
+            icon={<GitMerge size={14} className="text-emerald-400" />}
+            label={`Merge '${name}' into '${current}'`}
+            onClick={run(() => actions.onMerge(name, current))}
+          />
+          {!card.branch.isRemote && (
+            <>
+              <MenuEntry
+                icon={<GitMerge size={14} className="rotate-180 text-sky-400" />}
+                label={`Merge '${current}' into '${name}'`}
+                onClick={run(() => actions.onMerge(current, name))}
+              />
+              <MenuEntry
+                icon={<GitBranch size={14} className="text-amber-400" />}
+                label={`Rebase '${current}' onto '${name}'`}
+                onClick={run(() => actions.onRebase(name, current))}
+              />
+            </>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
+
+export function WorktreesView(props: WorktreesViewProps) {
+  const cards = branchCards(props.branches, props.worktrees, props.currentBranch);
+  if (cards.length === 0) return <GitLensEmptyState title="No branches" message="This repository has no branches to open." />;
+  const isBusy = props.openingBranch !== null || props.mergingBranch !== null || props.rebasingBranch !== null;
+  return (
+    <div className="grid grid-cols-2 gap-3 overflow-y-auto p-4">
+      {cards.map((card) => {
+        const { branch, worktree } = card;
+        const isActing = props.mergingBranch === branch.name || props.rebasingBranch === branch.name;
+        return (
+          <div key={branch.fullName} data-testid="branch-card" className="flex flex-col gap-2 rounded-lg border p-3 text-xs">
+            <div className="flex items-center gap-2">
+              <GitFork size={14} className="shrink-0 text-muted-foreground" />
+              <span className="min-w-0 truncate font-bold">{card.title}</span>
+              {branch.isCurrent && <Badge className="border-green-500/40 text-green-400">current</Badge>}
+              {worktree && <Badge className="border-sky-500/40 text-sky-400">worktree</Badge>}
+              {branch.isRemote && <Badge className="border-orange-500/40 text-orange-400">remote</Badge>}
+            </div>
+            <div className="truncate text-muted-foreground">{worktree?.path ?? "Worktree will be created when opened"}</div>
+            <div className="self-start rounded border px-1.5 font-mono">{branch.head}</div>
+            <div className="flex items-center gap-2">
+              <button
+                type="button"
+                disabled={isBusy}
+                onClick={() => props.onUse(card)}
+                className="flex items-center gap-1 rounded border px-2 py-1 hover:bg-accent disabled:opacity-50"
+              >
+                {props.openingBranch === branch.name ? <LoaderCircle size={12} className="animate-spin" /> : <ExternalLink size={12} />}
+                {worktree ? "Use in terminal" : "Create and use"}
+              </button>
+              {!branch.isCurrent && props.currentBranch !== "" && (
+                <BranchActionsButton
+                  card={card}
+                  current={props.currentBranch}
+                  actions={props}
+                  isDisabled={isBusy}
+                  isActing={isActing}
+                />
+              )}
+            </div>
+          </div>
+        );
+      })}
+    </div>
+  );
+}

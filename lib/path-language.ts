@@ -1,0 +1,27 @@
+// The editor language of a file, from the text after the last "." of its path.
+const languageByExtension: Record<string, string> = {
+  ts: "typescript",
+  tsx: "typescript",
+  js: "javascript",
+  jsx: "javascript",
+  mjs: "javascript",
+  cjs: "javascript",
+  json: "json",
+  css: "css",
+  md: "markdown",
+  mdx: "markdown",
+  rs: "rust",
+  py: "python",
+  go: "go",
+  yml: "yaml",
+  yaml: "yaml",
+  sh: "shell",
+  bash: "shell",
+  zsh: "shell",
+};
+
+export function editorLanguageForPath(path: string): string {
+  const dot = path.lastIndexOf(".");
+  if (dot < 0) return "plaintext";
+  return languageByExtension[path.slice(dot + 1).toLowerCase()] ?? "plaintext";
+}

@@ -1,0 +1,222 @@
+import { execFileSync, spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By, Key, until, type WebElement } from "selenium-webdriver";
+import { describe, expect, it } from "vitest";
+import { clickWhenReady, retryWhilePageSettles, useApp, type App } from "./harness";
+import { dismissOfferedPicker, seedWorkspaces, typeInto, visibleSessionIds, waitForText } from "./workbench";
+
+const gitEnv = { ...process.env, GIT_CONFIG_GLOBAL: "/dev/null", GIT_CONFIG_NOSYSTEM: "1" };
+
+function git(cwd: string, ...args: string[]): string {
+  return execFileSync("git", args, { cwd, env: gitEnv, encoding: "utf8" });
+}
+
+function writeFiles(repo: string, files: Record<string, string>) {
+  for (const [name, text] of Object.entries(files)) writeFileSync(join(repo, name), text);
+}
+
+function commitFiles(repo: string, files: Record<string, string>, message: string) {
+  writeFiles(repo, files);
+  git(repo, "add", ".");
+  git(repo, "commit", "-q", "-m", message);
+}
+
+const crlf = (text: string) => text.replaceAll("\n", "\r\n");
+const appSource = (a: number, b: number) => `export const a = ${a};\n// one\n// two\n// three\nexport const b = ${b};\n`;
+
+/** main and topic both change two places of app.ts, a CRLF file and a Markdown file. */
+function conflictingRepository(repo: string) {
+  mkdirSync(repo);
+  git(repo, "init", "-q", "-b", "main");
+  git(repo, "config", "user.name", "E2E");
+  git(repo, "config", "user.email", "e2e@example.com");
+  git(repo, "config", "merge.conflictStyle", "diff3");
+  git(repo, "config", "core.autocrlf", "false");
+  commitFiles(repo, { "app.ts": appSource(1, 1), "win.txt": crlf("head\nvalue 1\ntail\n"), "notes.md": "# Notes\nold\n" }, "base");
+  git(repo, "switch", "-q", "-c", "topic");
+  commitFiles(repo, { "app.ts": appSource(3, 3), "win.txt": crlf("head\nvalue 3\ntail\n"), "notes.md": "# Notes\ntheirs\n" }, "topic");
+  git(repo, "switch", "-q", "main");
+  commitFiles(repo, { "app.ts": appSource(2, 2), "win.txt": crlf("head\nvalue 2\ntail\n"), "notes.md": "# Notes\nmine\n" }, "main");
+}
+
+/** A repository on main with one commit its bare remote lacks, a local branch dev, and origin/feature made elsewhere. */
+function repositoryWithRemote(home: string) {
+  const remote = join(home, "remote.git");
+  const repo = join(home, "repo");
+  const other = join(home, "other");
+  git(home, "init", "-q", "--bare", "-b", "main", remote);
+  mkdirSync(repo);
+  git(repo, "init", "-q", "-b", "main");
+  git(repo, "config", "user.name", "E2E");
+  git(repo, "config", "user.email", "e2e@example.com");
+  commitFiles(repo, { "readme.md": "first\n" }, "first");
+  git(repo, "remote", "add", "origin", remote);
+  git(repo, "push", "-q", "-u", "origin", "main");
+  git(repo, "branch", "dev");
+  commitFiles(repo, { "pick.txt": "picked\n" }, "pick me");
+  git(home, "clone", "-q", remote, other);
+  git(other, "switch", "-q", "-c", "feature");
+  git(other, "-c", "user.name=E2E", "-c", "user.email=e2e@example.com", "commit", "-q", "--allow-empty", "-m", "feature work");
+  git(other, "push", "-q", "origin", "feature");
+  return repo;
+}
+
+/** A dialog by its heading. */
+function dialogXpath(title: string): string {
+  return `//*[@role="dialog"][.//h2[normalize-space()="${title}"]]`;
+}
+
+function textXpath(text: string): string {
+  return `//*[self::button or self::a or self::span or self::div][normalize-space()="${text}"]`;
+}
+
+/** How many nodes match, read inside the page so that a re-render in between cannot make a handle stale. */
+async function countOf(app: App, xpath: string): Promise<number> {
+  return app.driver.executeScript<number>(
+    `return document.evaluate(arguments[0], document, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null).snapshotLength;`,
+    xpath,
+  );
+}
+
+/** The text of the first node that matches, or null. */
+async function textOf(app: App, xpath: string): Promise<string | null> {
+  return app.driver.executeScript<string | null>(
+    `return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue?.textContent ?? null;`,
+    xpath,
+  );
+}
+
+async function waitForCount(app: App, xpath: string, isWanted: (count: number) => boolean, message: string, timeout = 15000) {
+  await app.driver.wait(async () => isWanted(await countOf(app, xpath)), timeout, message);
+}
+
+async function click(app: App, locator: By) {
+  await clickWhenReady(app.driver, locator, 15000);
+}
+
+async function conflictedFiles(app: App): Promise<string[]> {
+  return app.driver.executeScript<string[]>(
+    `return [...document.querySelectorAll("[data-testid=conflicted-file]")].map((row) => row.textContent);`,
+  );
+}
+
+async function waitForFiles(app: App, count: number) {
+  await app.driver.wait(async () => (await conflictedFiles(app)).length === count, 15000, `not ${count} conflicted files`);
+}
+
+async function fileButton(app: App, file: string, label: string): Promise<WebElement> {
+  return app.driver.findElement(
+    By.xpath(`//li[@data-testid="conflicted-file"][.//div[normalize-space()="${file}"]]//button[normalize-space()="${label}"]`),
+  );
+}
+
+const resultPane = "//div[@data-testid='conflict-pane-result']";
+
+/** Clicks the first code lens of the result pane with this title and waits until the editor redrew the lenses. */
+async function clickLens(app: App, title: string) {
+  const lenses = `${resultPane}//a[normalize-space()="${title}"]`;
+  await waitForCount(app, lenses, (count) => count > 0, `no "${title}" lens`);
+  const before = await countOf(app, lenses);
+  await click(app, By.xpath(`(${lenses})[1]`));
+  await waitForCount(app, lenses, (count) => count < before, `the "${title}" lens stays`);
+}
+
+async function saveAndResolve(app: App) {
+  const save = By.xpath(`//button[normalize-space()="Save & Resolve"]`);
+  await app.driver.wait(async () => (await app.driver.findElement(save)).isEnabled(), 15000, "Save & Resolve stays disabled");
+  await click(app, save);
+}
+
+describe("the Git Lens panel", () => {
+  const app = useApp();
+
+  it("resolves a merge's conflicts in the three-pane editor and shows the merge in the graph", { timeout: 240_000 }, async () => {
+    const repo = join(app().home, "repo");
+    conflictingRepository(repo);
+    const ours = git(repo, "rev-parse", "main").trim();
+    const theirs = git(repo, "rev-parse", "topic").trim();
+    await seedWorkspaces(app(), [{ id: "ws-git", name: "Repo", path: repo }]);
+    await dismissOfferedPicker(app());
+
+    await app().click("button[aria-label='Git Lens']");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+    await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="topic"]]//button[@aria-label="Branch actions"]`));
+    await click(app(), By.xpath(textXpath("Merge 'topic' into 'main'")));
+
+    await waitForCount(app(), `//*[@role="alert"]//pre`, (count) => count > 0, "no red banner");
+    expect(await textOf(app(), `//*[@role="alert"]//pre`)).toContain("CONFLICT");
+    await waitForFiles(app(), 3);
+
+    await retryWhilePageSettles(async () => (await fileButton(app(), "notes.md", "Theirs")).click());
+    await waitForFiles(app(), 2);
+
+    await retryWhilePageSettles(async () => (await fileButton(app(), "app.ts", "Resolve")).click());
+    await clickLens(app(), "Accept Theirs");
+    await clickLens(app(), "Accept Both");
+    await click(app(), By.css("[data-testid=conflict-pane-result] .view-lines"));
+    await app().driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).sendKeys("// by hand").perform();
+    await saveAndResolve(app());
+    await waitForFiles(app(), 1);
+
+    await retryWhilePageSettles(async () => (await fileButton(app(), "win.txt", "Resolve")).click());
+    await clickLens(app(), "Accept Ours");
+    await saveAndResolve(app());
+    await waitForCount(app(), textXpath("All Conflicts Resolved"), (count) => count > 0, "conflicts remain");
+    await click(app(), By.xpath(`//button[normalize-space()="Complete Merge"]`));
+    await waitForCount(app(), dialogXpath("Resolve Merge Conflicts"), (count) => count === 0, "the resolver stays");
+
+    expect(git(repo, "log", "-1", "--format=%P").trim().split(" ")).toEqual([ours, theirs]);
+    expect(git(repo, "status", "--porcelain")).toBe("");
+    expect(existsSync(join(repo, ".git", "MERGE_HEAD"))).toBe(false);
+    const check = spawnSync("git", ["-c", "core.whitespace=cr-at-eol", "diff", "--check", "HEAD^", "HEAD"], { cwd: repo, env: gitEnv });
+    expect(check.status).toBe(0);
+    expect(git(repo, "show", "HEAD:app.ts")).toBe(
+      "export const a = 3;\n// one\n// two\n// three\nexport const b = 2;\nexport const b = 3;\n// by hand",
+    );
+    expect(git(repo, "show", "HEAD:win.txt")).toBe(crlf("head\nvalue 2\ntail\n"));
+    expect(git(repo, "show", "HEAD:notes.md")).toBe("# Notes\ntheirs\n");
+
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Graph"]`));
+    const firstSubject = `(//button[starts-with(@aria-label, "Cherry-pick ")])[1]/preceding-sibling::span[contains(@class, "text-sm")]`;
+    await app().driver.wait(async () => (await textOf(app(), firstSubject))?.startsWith("Merge branch 'topic'"), 15000, "the graph does not start with the merge");
+    const outside = await app().driver.executeScript<string[]>(
+      `return performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => !name.startsWith("kestrow://app/"));`,
+    );
+    expect(outside).toEqual([]);
+  });
+
+  it("shows the upstream counts, fetches, picks a commit and opens a remote branch's worktree in the terminal", { timeout: 240_000 }, async () => {
+    const repo = repositoryWithRemote(app().home);
+    await seedWorkspaces(app(), [{ id: "ws-remote", name: "Remote", path: repo }]);
+    await dismissOfferedPicker(app());
+    await app().click("button[aria-label='Git Lens']");
+    await waitForCount(app(), textXpath("1↑ 0↓"), (count) => count > 0, "no 1↑ 0↓");
+
+    await click(app(), By.xpath(`//button[normalize-space()="Fetch"]`));
+    await waitForCount(app(), `//*[@role="status"]//pre`, (count) => count > 0, "no green banner", 30000);
+    expect(await textOf(app(), `//*[@role="status"]//pre`)).toContain("feature");
+
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="History"]`));
+    const picked = git(repo, "rev-parse", "--short", "main").trim();
+    await click(app(), By.css(`button[aria-label="Cherry-pick ${picked}"]`));
+    const dialog = await app().driver.wait(until.elementLocated(By.xpath(dialogXpath("Cherry-pick commit"))), 15000);
+    expect(await dialog.findElement(By.css("select")).getAttribute("value")).toBe("dev");
+    await click(app(), By.xpath(`${dialogXpath("Cherry-pick commit")}//button[normalize-space()="Cherry-pick"]`));
+    await waitForCount(app(), dialogXpath("Cherry-pick commit"), (count) => count === 0, "the pick dialog stays", 30000);
+    expect(git(repo, "log", "-1", "--format=%s", "dev").trim()).toBe("pick me");
+
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+    await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="feature"]]//button[normalize-space()="Create and use"]`));
+    await waitForCount(app(), `//*[@role="dialog"][@aria-label="Git Lens"]`, (count) => count === 0, "the panel stays", 30000);
+    const worktree = git(repo, "worktree", "list", "--porcelain")
+      .split("\n\n")
+      .find((entry) => entry.includes("branch refs/heads/feature"))!
+      .split("\n")[0]
+      .slice("worktree ".length);
+    await app().driver.wait(async () => (await visibleSessionIds(app())).length === 1, 15000, "no terminal opened");
+    const [session] = await visibleSessionIds(app());
+    await typeInto(app(), session, "pwd");
+    await waitForText(app(), session, worktree, 15000);
+  });
+});

@@ -1,0 +1,127 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { CodeViewer } from "@/components/code-viewer/code-viewer";
+import { getThemePreset } from "@/lib/theme/presets";
+
+const editorTokens = getThemePreset("default-dark")!.editorTokens;
+const ROW_HEIGHT = 20;
+
+// jsdom lays nothing out: rows stand ROW_HEIGHT apart and panes remember where they were scrolled to.
+beforeEach(() => {
+  vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+    const index = this.getAttribute("data-diff-row-index");
+    const pane = this.closest(".overflow-auto");
+    const top = index === null || pane === null ? 0 : Number(index) * ROW_HEIGHT - pane.scrollTop;
+    return { top } as DOMRect;
+  });
+  HTMLElement.prototype.scrollTo = vi.fn(function (this: HTMLElement, options?: ScrollToOptions | number) {
+    this.scrollTop = (options as ScrollToOptions).top ?? 0;
+  }) as typeof HTMLElement.prototype.scrollTo;
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+function renderDiff(oldContent: string, newContent: string) {
+  const { container } = render(
+    <CodeViewer mode="diff" language="typescript" oldContent={oldContent} newContent={newContent} editorTokens={editorTokens} />,
+  );
+  const [oldPane, newPane] = [...container.querySelectorAll<HTMLElement>(".overflow-auto")];
+  return { container, oldPane, newPane };
+}
+
+const navigationDisabled = () =>
+  ["Previous change", "Next change"].map((name) => (screen.getByRole("button", { name }) as HTMLButtonElement).disabled);
+
+const numbered = (count: number, changed: number[]) =>
+  Array.from({ length: count }, (_, index) => (changed.includes(index) ? `changed ${index}` : `line ${index}`)).join("\n");
+
+describe("the diff viewer", () => {
+  it("colours changed rows on their side and leaves the absent side blank", () => {
+    const { oldPane, newPane } = renderDiff("a\nb\nc\n", "a\nB\n");
+    const sideRows = (pane: HTMLElement) => [...pane.querySelectorAll<HTMLElement>("[data-diff-row-index]")];
+    expect(sideRows(oldPane).map((row) => row.className.includes("bg-red-500/15"))).toEqual([false, true, true]);
+    expect(sideRows(newPane).map((row) => row.className.includes("bg-green-500/15"))).toEqual([false, true, false]);
+    expect(sideRows(newPane)[2].textContent).toBe("");
+    expect(sideRows(oldPane)[2].textContent).toBe("3c");
+  });
+
+  it("shows markup in a file as text", () => {
+    const { container } = renderDiff("", `<img src=x onerror="alert(1)">\n`);
+    expect(container.querySelector("img")).toBeNull();
+    expect(container.textContent).toContain(`<img src=x onerror="alert(1)">`);
+  });
+
+  it("colours tokens with the preset's editor tokens", () => {
+    renderDiff("", "const a = 1 // note\n");
+    expect(screen.getByText("const").style.color).not.toBe("");
+    expect(screen.getByText("// note").style.fontStyle).toBe("italic");
+  });
+
+  it.each([
+    ["both texts empty", "", ""],
+    ["equal texts", "a\n", "a\n"],
+  ])("disables both navigation buttons for %s", (_name, oldText, newText) => {
+    renderDiff(oldText, newText);
+    expect(navigationDisabled()).toEqual([true, true]);
+  });
+
+  it("shows a notice instead of rows for a pair too large to lay out", () => {
+    const { container } = renderDiff("", "x\n".repeat(20_001));
+    screen.getByText("This diff is too large to show here (20001 lines).");
+    expect(container.querySelector("[data-diff-row-index]")).toBeNull();
+    expect(navigationDisabled()).toEqual([true, true]);
+  });
+
+  it("goes from the top to the first change with Next and to the last with Previous", () => {
+    vi.useFakeTimers();
+    const { oldPane, newPane } = renderDiff(numbered(40, []), numbered(40, [10, 20, 30]));
+    fireEvent.click(screen.getByRole("button", { name: "Next change" }));
+    expect([oldPane.scrollTop, newPane.scrollTop]).toEqual([10 * ROW_HEIGHT - 16, 10 * ROW_HEIGHT - 16]);
+    newPane.scrollTop = 0;
+    vi.advanceTimersByTime(400);
+    fireEvent.click(screen.getByRole("button", { name: "Previous change" }));
+    expect(newPane.scrollTop).toBe(30 * ROW_HEIGHT - 16);
+  });
+
+  it("steps from the change chosen by the press before while the scroll settles", () => {
+    vi.useFakeTimers();
+    const { newPane } = renderDiff(numbered(50, []), numbered(50, [10, 20, 30, 40]));
+    const next = screen.getByRole("button", { name: "Next change" });
+    const reached: number[] = [];
+    for (let press = 0; press < 3; press += 1) {
+      fireEvent.click(next);
+      // A smooth scroll that has not arrived yet: the position alone would name an earlier change.
+      reached.push(newPane.scrollTop);
+      newPane.scrollTop = 0;
+      fireEvent.scroll(newPane);
+      vi.advanceTimersByTime(200);
+    }
+    expect(reached).toEqual([10, 20, 30].map((row) => row * ROW_HEIGHT - 16));
+  });
+
+  it("copies one pane's vertical position to the other in the next frame", () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, "requestAnimationFrame").mockImplementation((callback) => frames.push(callback));
+    const { oldPane, newPane } = renderDiff(numbered(40, []), numbered(40, [5]));
+    oldPane.scrollTop = 120;
+    fireEvent.scroll(oldPane);
+    fireEvent.scroll(oldPane);
+    expect(frames).toHaveLength(1);
+    act(() => frames[0](0));
+    expect(newPane.scrollTop).toBe(120);
+  });
+});
+
+describe("the plain viewer", () => {
+  it("numbers the lines of the new text", () => {
+    const { container } = render(
+      <CodeViewer mode="file" language="python" oldContent="ignored" newContent={"x = 1\n\ny\n"} editorTokens={editorTokens} />,
+    );
+    expect([...container.querySelectorAll("pre")].map((cell) => cell.previousElementSibling?.textContent)).toEqual(["1", "2", "3"]);
+    expect(container.textContent).not.toContain("ignored");
+  });
+});

@@ -1,0 +1,59 @@
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ConflictResolverDialog } from "@/components/conflicts/conflict-resolver-dialog";
+import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
+
+afterEach(() => {
+  cleanup();
+  removeFakeBridge();
+});
+
+function renderDialog() {
+  const onClose = vi.fn();
+  const onMergeComplete = vi.fn();
+  render(
+    <ConflictResolverDialog activeProjectPath="/repo" monacoThemeId="kestrow-default-dark" onClose={onClose} onMergeComplete={onMergeComplete} />,
+  );
+  return { onClose, onMergeComplete };
+}
+
+const completeButton = () => screen.getByRole("button", { name: "Complete Merge" }) as HTMLButtonElement;
+
+describe("the conflict resolver's list", () => {
+  it("completes the merge only once every file is settled, and lists the settled ones", async () => {
+    let conflicted = ["src/a.ts", "b.md"];
+    const calls = installFakeBridge({
+      git_lens_conflicted_files: () => conflicted,
+      git_lens_accept_version: (args) => {
+        conflicted = conflicted.filter((file) => file !== args.filePath);
+        return null;
+      },
+      git_lens_commit_merge: () => ({ success: true, stdout: "", stderr: "" }),
+    });
+    const { onClose, onMergeComplete } = renderDialog();
+    await screen.findByText("Conflicted Files (2)");
+    expect(completeButton().disabled).toBe(true);
+    fireEvent.click(screen.getAllByRole("button", { name: "Ours" })[0]);
+    await screen.findByText("Conflicted Files (1)");
+    fireEvent.click(screen.getByRole("button", { name: "Theirs" }));
+    await screen.findByText("All Conflicts Resolved");
+    expect(screen.getAllByText("Resolved")).toHaveLength(2);
+    expect(calls.filter((call) => call.command === "git_lens_accept_version").map((call) => call.args.stage)).toEqual([2, 3]);
+    fireEvent.click(completeButton());
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(onMergeComplete).toHaveBeenCalled();
+  });
+
+  it.each([
+    { name: "a refusal", answer: () => { throw "fatal: no merge"; }, text: "Failed to commit merge." },
+    { name: "git's own failure", answer: () => ({ success: false, stdout: "", stderr: "nothing to commit" }), text: "nothing to commit" },
+    { name: "a silent failure", answer: () => ({ success: false, stdout: "", stderr: "" }), text: "Failed to complete merge commit." },
+  ])("shows $name of the merge commit and stays open", async ({ answer, text }) => {
+    installFakeBridge({ git_lens_conflicted_files: () => [], git_lens_commit_merge: answer });
+    const { onClose } = renderDialog();
+    await screen.findByText("All Conflicts Resolved");
+    fireEvent.click(completeButton());
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe(text));
+    expect(onClose).not.toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,215 @@
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { branchCards, defaultCherryPickTarget } from "@/components/git-lens/git-lens-model";
+import { GitLensPanel } from "@/components/git-lens/git-lens-panel";
+import { WorktreesView } from "@/components/git-lens/worktrees-view";
+import type { Workspace } from "@/lib/documents/workspaces";
+import type { BranchInfo } from "@/lib/git";
+import { useSessionStore } from "@/stores/session-store";
+import { useWorkspaceStore } from "@/stores/workspace-store";
+import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
+
+function workspace(id: string, path: string): Workspace {
+  const stamp = "2024-01-01T00:00:00.000Z";
+  return { id, name: id, path, multiSource: false, color: "#ef4444", openspecInitRequested: false, createdAt: stamp, updatedAt: stamp };
+}
+
+function showWorkspace(id: string, path: string) {
+  useWorkspaceStore.setState({ workspaces: [workspace(id, path)], activeWorkspaceId: id, isHydrated: true });
+}
+
+function summary(rootPath: string, branch: string | null = "main") {
+  return {
+    rootPath,
+    gitRoot: rootPath,
+    repoName: rootPath.slice(1),
+    isGitRepo: true,
+    branch,
+    upstream: null,
+    head: "abc1234",
+    authorName: "Ann",
+    ahead: 0,
+    behind: 0,
+    dirtyCount: 0,
+  };
+}
+
+function branch(name: string, isCurrent = false, isRemote = false): BranchInfo {
+  return { name, fullName: `refs/${isRemote ? "remotes" : "heads"}/${name}`, isCurrent, isRemote, upstream: null, head: "abc1234" };
+}
+
+const commit = {
+  hash: "abc1234def",
+  shortHash: "abc1234",
+  parents: [],
+  authorName: "Ann",
+  authorEmail: "ann@example.com",
+  relativeTime: "now",
+  subject: "first",
+  refs: [],
+};
+
+function status(rootPath: string, paths: string[] = []) {
+  return {
+    rootPath,
+    gitRoot: rootPath,
+    isGitRepo: true,
+    branch: "main",
+    upstream: null,
+    files: paths.map((path) => ({ path, oldPath: null, status: "M", additions: 1, deletions: 0, isUntracked: true })),
+    additions: 0,
+    deletions: 0,
+  };
+}
+
+function deferred<T>() {
+  let answer!: (value: T) => void;
+  const promise = new Promise<T>((resolve) => (answer = resolve));
+  return { promise, answer };
+}
+
+/** A repository at `root` with these branches, one commit and nothing changed, answered at once. */
+function repositoryHandlers(overrides: Record<string, (args: Record<string, unknown>) => unknown> = {}) {
+  return {
+    git_lens_summary: (args: Record<string, unknown>) => summary(args.rootPath as string),
+    git_lens_branches: () => [branch("main", true), branch("dev")],
+    git_lens_worktrees: () => [],
+    git_lens_commits: () => [commit],
+    project_status: (args: Record<string, unknown>) => status(args.rootPath as string),
+    git_lens_conflicted_files: () => [],
+    ...overrides,
+  };
+}
+
+const branchSelect = () => screen.getByTitle("Switch branch") as HTMLSelectElement;
+const optionLabels = () => [...branchSelect().options].map((option) => option.textContent);
+
+beforeEach(() => {
+  vi.stubGlobal(
+    "ResizeObserver",
+    class {
+      observe() {}
+      disconnect() {}
+    },
+  );
+  useWorkspaceStore.setState(useWorkspaceStore.getInitialState(), true);
+  useSessionStore.setState(useSessionStore.getInitialState(), true);
+  showWorkspace("a", "/a");
+});
+
+afterEach(() => {
+  cleanup();
+  removeFakeBridge();
+  vi.unstubAllGlobals();
+});
+
+describe("the Git Lens panel", () => {
+  it("keeps the current root's answers when a load of the previous root answers late", async () => {
+    const lateBranches = deferred<BranchInfo[]>();
+    installFakeBridge(
+      repositoryHandlers({
+        git_lens_branches: (args) => (args.rootPath === "/a" ? lateBranches.promise : [branch("b-main", true)]),
+      }),
+    );
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(screen.getByText("/a")).toBeTruthy());
+    act(() => showWorkspace("b", "/b"));
+    await waitFor(() => expect(optionLabels()).toEqual(["b-main"]));
+    await act(async () => lateBranches.answer([branch("a-only", true)]));
+    expect(optionLabels()).toEqual(["b-main"]);
+  });
+
+  it("lists the changes of a repository without commits under the load error", async () => {
+    installFakeBridge(
+      repositoryHandlers({
+        git_lens_commits: () => {
+          throw "fatal: your current branch 'main' does not have any commits yet";
+        },
+        project_status: (args) => status(args.rootPath as string, ["new.txt"]),
+      }),
+    );
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toContain("Failed to load Git Lens"));
+    fireEvent.click(screen.getByRole("tab", { name: "Changes" }));
+    expect(screen.getByRole("button", { name: /new\.txt/ })).toBeTruthy();
+    expect(screen.queryByText("Working tree clean")).toBeNull();
+  });
+
+  it("shows a detached HEAD as a disabled choice, not as the first branch", async () => {
+    installFakeBridge(
+      repositoryHandlers({
+        git_lens_summary: (args) => summary(args.rootPath as string, "abc1234"),
+        git_lens_branches: () => [branch("main"), branch("dev")],
+      }),
+    );
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(optionLabels()).toEqual(["abc1234", "main", "dev"]));
+    expect(branchSelect().value).toBe("abc1234");
+    expect(branchSelect().options[0].disabled).toBe(true);
+  });
+
+  it.each([
+    { name: "stderr alone", answer: { success: true, stdout: "", stderr: "From /remote\n   abc..def main" }, text: "From /remote" },
+    { name: "no output", answer: { success: true, stdout: "", stderr: "" }, text: "Git operation completed." },
+  ])("shows a fetch with $name in a green banner", async ({ answer, text }) => {
+    installFakeBridge(repositoryHandlers({ git_lens_fetch: () => answer }));
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(optionLabels()).toEqual(["main", "dev"]));
+    fireEvent.click(screen.getByRole("button", { name: "Fetch" }));
+    await waitFor(() => expect(screen.getByRole("status").textContent).toContain(text));
+  });
+
+  it("closes the cherry-pick dialog and opens the resolver when the pick stops on conflicts", async () => {
+    let conflicted: string[] = [];
+    const calls = installFakeBridge(
+      repositoryHandlers({
+        git_lens_conflicted_files: () => conflicted,
+        git_lens_cherry_pick: () => {
+          conflicted = ["a.txt"];
+          return { success: false, stdout: "", stderr: "CONFLICT (content): Merge conflict in a.txt" };
+        },
+      }),
+    );
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    fireEvent.click(await screen.findByRole("button", { name: "Cherry-pick abc1234" }));
+    const dialog = screen.getByRole("dialog", { name: "Cherry-pick commit" });
+    expect((within(dialog).getByRole("combobox") as HTMLSelectElement).value).toBe("dev");
+    fireEvent.click(within(dialog).getByRole("button", { name: "Cherry-pick" }));
+    await waitFor(() => expect(screen.getByRole("dialog", { name: "Resolve Merge Conflicts" })).toBeTruthy());
+    expect(screen.queryByRole("dialog", { name: "Cherry-pick commit" })).toBeNull();
+    expect(calls.filter((call) => call.command === "git_lens_summary").length).toBeGreaterThan(1);
+  });
+});
+
+describe("branch choices", () => {
+  it.each([
+    { name: "another local branch", branches: [branch("main", true), branch("dev")], target: "dev" },
+    { name: "the current one alone", branches: [branch("main", true)], target: "main" },
+    { name: "none", branches: [], target: "" },
+  ])("picks onto $name by default", ({ branches, target }) => {
+    expect(defaultCherryPickTarget(branches)).toBe(target);
+  });
+
+  it("gives a remote branch a card only without a local twin, and only the merge into the current branch", () => {
+    const branches = [branch("main", true), branch("feature"), branch("origin/feature", false, true), branch("origin/topic", false, true)];
+    expect(branchCards(branches, [], "main").map((card) => card.title)).toEqual(["main", "feature", "topic"]);
+    render(
+      <WorktreesView
+        branches={branches}
+        worktrees={[]}
+        openingBranch={null}
+        currentBranch="main"
+        mergingBranch={null}
+        rebasingBranch={null}
+        onMerge={() => {}}
+        onRebase={() => {}}
+        onUse={() => {}}
+      />,
+    );
+    const cards = screen.getAllByTestId("branch-card");
+    expect(within(cards[0]).queryByRole("button", { name: "Branch actions" })).toBeNull();
+    fireEvent.click(within(cards[2]).getByRole("button", { name: "Branch actions" }));
+    expect(within(cards[2]).getByText("remote")).toBeTruthy();
+    expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual(["Merge 'origin/topic' into 'main'"]);
+  });
+});
