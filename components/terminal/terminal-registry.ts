@@ -56,13 +56,13 @@ export function createTerminalRegistry(options: RegistryOptions) {
   const creating = new Set<string>();
   const tracker = createRunTracker();
   const capture = createScrollbackCapture(options.isRestoreOffered);
+  const hideFromAutomation = exposeTerminalsToAutomation(instances, capture.captureScrollback);
   let displayedWorkspaceId: string | null = null;
   let fontSize = options.fontSize;
   let palette = options.palette;
   let lastAllDueAt = 0;
   let stopped = false;
   const pollTimer = setInterval(poll, POLL_INTERVAL_MS);
-  const hideFromAutomation = exposeTerminalsToAutomation(instances);
 
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
