@@ -73,7 +73,7 @@ it("scrollback copies in the window", { timeout: 900000 }, async () => {
     const { copy, read } = await copyAndReadTimes(app, printers[0]);
     console.log(
       [
-        `one copy of a ${SCROLLBACK_LINES}-line scrollback into its record: median ${ms(copy)}`,
+        `one copy of a full ${SCROLLBACK_LINES}-line scrollback into its record: median ${ms(copy)}`,
         `  reading the same lines alone:                 median ${ms(read)} (ratio ${(copy / read).toFixed(2)})`,
       ].join("\n"),
     );

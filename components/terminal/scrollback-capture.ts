@@ -2,11 +2,11 @@
 // copy saves the whole terminals document, so a session is copied at most once per 1.5 s while output flows.
 import type { Terminal } from "@xterm/xterm";
 import { findSession, useSessionStore } from "@/stores/session-store";
-import { cleanScrollback, promptOf, promptTitle, terminalText } from "./scrollback-text";
+import { capturedText, promptOf, promptTitle } from "./scrollback-text";
 
 export const CAPTURE_DELAY_MS = 1500;
 
-type CapturedTerminal = Pick<Terminal, "buffer">;
+type CapturedTerminal = Pick<Terminal, "buffer" | "rows">;
 
 /**
  * `isHeld` names the sessions whose stored text still waits to be restored: their record is left alone until
@@ -18,7 +18,7 @@ export function createScrollbackCapture(isHeld: (sessionId: string) => boolean) 
   function captureScrollback(sessionId: string, term: CapturedTerminal): void {
     const session = findSession(sessionId);
     if (!session || isHeld(sessionId)) return;
-    const text = cleanScrollback(terminalText(term));
+    const text = capturedText(term);
     if (!text) return;
     const prompt = promptOf(text);
     const store = useSessionStore.getState();

@@ -28,31 +28,46 @@ function sliceChars(text: string, start: number, end: number): string {
   return end < text.length && isHighSurrogate(piece.charCodeAt(piece.length - 1)) ? piece.slice(0, -1) : piece;
 }
 
+const isMarkerLine = (line: string) => line.includes(PREVIOUS_SESSION_MARKER) || line.includes(LIVE_SESSION_MARKER);
+
 /** The text without control sequences and marker lines, trimmed, and cut to its last 40000 characters. */
 export function cleanScrollback(text: string): string {
   const lines = stripAnsi(text)
     .split("\n")
-    .filter((line) => !line.includes(PREVIOUS_SESSION_MARKER) && !line.includes(LIVE_SESSION_MARKER));
+    .filter((line) => !isMarkerLine(line));
   return lastChars(lines.join("\n").trim(), MAX_SCROLLBACK_CHARS);
 }
 
+type TextBuffer = Pick<Terminal, "buffer" | "rows">;
+
 /**
- * Every line of the buffer on screen (the alternate one while a full-screen program runs), each ended by a line
- * feed. Rows the widget wrapped at the pane's width join the row before, so a line reads as it was printed.
+ * The lines of the buffer on screen (the alternate one while a full-screen program runs), each without trailing
+ * blanks and ended by a line feed. Rows the widget wrapped at the pane's width join the row before, so a line
+ * reads as it was printed. Reading goes up from the bottom and stops once the lines hold more than `enough`
+ * characters besides the marker lines and the screen's blank rows: older ones would be cut off anyway.
  */
-export function terminalText(term: Pick<Terminal, "buffer">): string {
+export function terminalText(term: TextBuffer, enough = Infinity): string {
   const buffer = term.buffer.active;
   const lines: string[] = [];
-  for (let y = 0; y < buffer.length; y++) {
+  let kept = 0;
+  let rows: string[] = [];
+  for (let y = buffer.length - 1; y >= 0 && kept <= enough + term.rows; y--) {
     const row = buffer.getLine(y);
     if (!row) continue;
-    const next = buffer.getLine(y + 1);
     // A row continued on the next keeps its trailing blanks: they are part of the line.
-    const text = row.translateToString(!next?.isWrapped);
-    if (row.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
-    else lines.push(text);
+    rows.push(row.translateToString(rows.length === 0));
+    if (row.isWrapped && y > 0) continue;
+    const line = rows.reverse().join("").trimEnd();
+    rows = [];
+    lines.push(line);
+    if (!isMarkerLine(line)) kept += line.length + 1;
   }
-  return lines.map((line) => `${line.trimEnd()}\n`).join("");
+  return lines.reverse().map((line) => `${line}\n`).join("");
+}
+
+/** The terminal's text as it is stored: only as much of the buffer is read as the stored text can hold. */
+export function capturedText(term: TextBuffer): string {
+  return cleanScrollback(terminalText(term, MAX_SCROLLBACK_CHARS));
 }
 
 /** What follows "> " on the first line that holds more than that mark alone, at most 80 characters. */

@@ -59,11 +59,18 @@ export function TerminalGrid() {
     return () => created.stop();
   }, []);
 
-  // The attach pass: every session of every workspace gets its terminal, in its folder.
+  // The attach pass: every session of every workspace gets its terminal, in its folder. It runs when what
+  // decides a terminal's shell changes, not when a copy of a terminal's text rewrites its record (each pass
+  // fits every widget, which lays the page out again).
   const workspacePaths = useMemo(() => new Map(workspaces.map((workspace) => [workspace.id, workspace.path])), [workspaces]);
+  const currentSessions = useRef(sessions);
+  currentSessions.current = sessions;
+  const attachKey = JSON.stringify(
+    sessions.map((session) => [session.id, session.workspaceId, session.sourcePath, session.initCommand]),
+  );
   useEffect(() => {
-    registry?.sync(sessions, (workspaceId) => workspacePaths.get(workspaceId));
-  }, [registry, sessions, workspacePaths]);
+    registry?.sync(currentSessions.current, (workspaceId) => workspacePaths.get(workspaceId));
+  }, [registry, attachKey, workspacePaths]);
 
   // A new workspace on screen ends fullscreen; its panes follow a frame later.
   useEffect(() => {

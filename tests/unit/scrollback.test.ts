@@ -9,6 +9,7 @@ import {
   promptOf,
   promptTitle,
   resolveResumeCommand,
+  capturedText,
   restoredScrollback,
   terminalText,
 } from "@/components/terminal/scrollback-text";
@@ -134,6 +135,17 @@ describe("capture from a real emulator", () => {
     await write(term, "shell line\r\n\x1b[?1049h\x1b[Hfull screen\r\n> ask");
     capture.captureScrollback("s1", term);
     expect(stored()).toMatchObject({ previousScrollback: "full screen\n> ask", lastPrompt: "ask" });
+  });
+
+  it("reads only as much of a full scrollback as the stored text holds, with the same result", async () => {
+    const term = emulator(60, 10);
+    const lines = Array.from({ length: 5200 }, (_, index) =>
+      index % 7 === 0 ? `wrapped ${index} ${"w".repeat(90)}` : index % 500 === 0 ? LIVE_SESSION_MARKER : `line ${index}`,
+    );
+    await write(term, `${lines.join("\r\n")}\r\n\r\n`);
+    const stored = capturedText(term);
+    expect(stored).toBe(cleanScrollback(terminalText(term)));
+    expect(stored).toHaveLength(40000);
   });
 
   it("leaves the record alone for an empty terminal, a held session and a session gone from the store", async () => {
