@@ -57,10 +57,8 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
 
   return (
     <div
-      className={cn(
-        "fixed inset-0 z-[600] flex items-center justify-center p-4 transition-opacity duration-200",
-        isOpen ? "opacity-100" : "pointer-events-none invisible opacity-0",
-      )}
+      // Closed, the layer takes no room and draws nothing, so nothing inside it (the spinner) keeps running.
+      className={cn("fixed inset-0 z-[600] flex items-center justify-center p-4", !isOpen && "hidden")}
       aria-hidden={!isOpen}
     >
       <div className="absolute inset-0 bg-black/70" onClick={() => setOpen(false)} />

@@ -6,6 +6,7 @@ import type { Terminal } from "@xterm/xterm";
 import { ptyClose, ptyResize } from "@/lib/pty";
 import { applyXtermTheme, toXtermTheme, xtermBaseOptions } from "@/lib/theme/xterm";
 import type { TerminalPalette } from "@/lib/theme/presets";
+import { cursorRest } from "./cursor-rest";
 import { fontSizeStep } from "./font-size";
 import type { KeystrokeQueue } from "./keystroke-queue";
 
@@ -63,6 +64,7 @@ export async function createWidget(host: HTMLElement, fontSize: number, palette:
   // version gives them one and draws the rest of the line a cell off.
   term.loadAddon(new Unicode11Addon());
   term.unicode.activeVersion = "11";
+  term.loadAddon(cursorRest());
   // The font-size shortcuts belong to the grid; the shell never sees them.
   term.attachCustomKeyEventHandler((event) => fontSizeStep(event) === 0);
   host.replaceChildren();

@@ -62,11 +62,21 @@ export function createTerminalRegistry(options: RegistryOptions) {
   let palette = options.palette;
   let lastAllDueAt = 0;
   let stopped = false;
-  const pollTimer = setInterval(poll, POLL_INTERVAL_MS);
+  let pollTimer: ReturnType<typeof setInterval> | undefined;
 
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
   const displayed = () => live().filter((instance) => isDisplayed(instance.sessionId));
+
+  // The poll runs only while there is a terminal to read, so a page without terminals runs no timer.
+  function pollWhileTerminalsLive(): void {
+    const wanted = !stopped && instances.size > 0;
+    if (wanted && pollTimer === undefined) pollTimer = setInterval(poll, POLL_INTERVAL_MS);
+    if (!wanted && pollTimer !== undefined) {
+      clearInterval(pollTimer);
+      pollTimer = undefined;
+    }
+  }
 
   function poll(): void {
     const now = Date.now();
@@ -146,6 +156,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
       fitAndResize(instance);
       instances.set(session.id, instance);
       workspaceOfInstance.set(session.id, session.workspaceId);
+      pollWhileTerminalsLive();
       applyXtermTheme(term, palette);
       if (isDisplayed(session.id)) void enableWebglRenderer(instance);
 
@@ -173,6 +184,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     if (instance) disposeTerminal(instance);
     instances.delete(sessionId);
     workspaceOfInstance.delete(sessionId);
+    pollWhileTerminalsLive();
   }
 
   /** The terminal's text reaches its record before the terminal goes. */
@@ -295,9 +307,9 @@ export function createTerminalRegistry(options: RegistryOptions) {
   /** The grid leaves the page: runs are dropped and every terminal is captured and closed. */
   function stop(): void {
     stopped = true;
-    clearInterval(pollTimer);
     tracker.dispose();
     for (const sessionId of [...instances.keys()]) captureAndDiscard(sessionId);
+    pollWhileTerminalsLive();
     hideFromAutomation();
   }
 

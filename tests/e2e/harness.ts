@@ -16,7 +16,7 @@ import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileS
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { Capabilities, WebDriver, until, By, error as driverError, type WebElement } from "selenium-webdriver";
+import { Capabilities, WebDriver, By, error as driverError, type WebElement } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http";
 import { afterEach, beforeEach, type TestContext } from "vitest";
 
@@ -49,9 +49,19 @@ export async function retryWhilePageSettles<T>(attempt: () => Promise<T>, timeou
   }
 }
 
+/** Waits until `condition` holds, looking again when the page was mid-render instead of failing. */
+export function waitUntil<T>(driver: WebDriver, condition: () => Promise<T>, timeout: number, message: string) {
+  return driver.wait(() => retryWhilePageSettles(condition, timeout), timeout, message);
+}
+
+/** The first element `locator` finds, once there is one. */
+export function locate(driver: WebDriver, locator: By, timeout = 10000): Promise<WebElement> {
+  return waitUntil(driver, async () => (await driver.findElements(locator))[0], timeout, `no element matches ${locator}`);
+}
+
 /** Clicks the element `locator` finds, once it is there and nothing covers it. */
 export async function clickWhenReady(driver: WebDriver, locator: By, timeout = 10000): Promise<void> {
-  await driver.wait(until.elementLocated(locator), timeout, `no element matches ${locator}`);
+  await locate(driver, locator, timeout);
   await retryWhilePageSettles(async () => (await driver.findElement(locator)).click(), timeout);
 }
 
@@ -177,7 +187,7 @@ export class App {
   }
 
   async find(css: string, timeout = 5000): Promise<WebElement> {
-    return this.driver.wait(until.elementLocated(By.css(css)), timeout, `no element matches ${css}`);
+    return locate(this.driver, By.css(css), timeout);
   }
 
   async click(css: string) {

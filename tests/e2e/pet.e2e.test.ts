@@ -36,7 +36,12 @@ async function pressPetButton(app: App, label: "Disabled" | "Enabled") {
   await app.find("header", 15000);
   if ((await app.driver.findElements(By.css("[role=dialog]"))).length === 0) {
     await app.click("button[aria-label=Settings]");
-    await (await byText(app, "button", "Pet")).click();
+    // A click while the dialog still pops in may miss the tab: click until it is the selected one.
+    await app.driver.wait(async () => {
+      const tab = await byText(app, "button", "Pet");
+      await tab.click().catch(() => undefined);
+      return (await tab.getAttribute("aria-selected")) === "true";
+    }, 10000, "the Pet tab was not selected");
   }
   // A press made before the stored settings have loaded is overwritten by them: press until it takes.
   const other = label === "Disabled" ? "Enabled" : "Disabled";

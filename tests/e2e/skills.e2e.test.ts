@@ -1,8 +1,8 @@
 import { lstatSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { By, Key, Origin, until } from "selenium-webdriver";
+import { By, Key, Origin } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
-import { retryWhilePageSettles, useApp, type App } from "./harness";
+import { locate, retryWhilePageSettles, useApp, waitUntil, type App } from "./harness";
 import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
 
 const shippedSkills = resolve(__dirname, "../../skills");
@@ -22,19 +22,25 @@ function filesBelow(folder: string, prefix = ""): Record<string, string> {
 // Waits until the panel's count reads `text` (taken from the page: the panel may still be fading in).
 async function waitForCount(app: App, text: string) {
   const count = By.xpath("//*[@role='dialog']//span[contains(., ' skill')][not(*)]");
-  await app.driver.wait(
-    () =>
-      retryWhilePageSettles(async () => {
-        const found = await app.driver.findElements(count);
-        return found.length === 1 && (await found[0].getAttribute("textContent")) === text;
-      }),
+  await waitUntil(
+    app.driver,
+    async () => {
+      const found = await app.driver.findElements(count);
+      return found.length === 1 && (await found[0].getAttribute("textContent")) === text;
+    },
     10000,
     `the count never read ${text}`,
   );
 }
 
 async function addButton(app: App, label: string) {
-  return app.driver.wait(until.elementLocated(By.css(`[role=dialog] button[aria-label='${label}']`)), 15000, `no ${label}`);
+  return locate(app.driver, By.css(`[role=dialog] button[aria-label='${label}']`), 15000);
+}
+
+// Whether the button is enabled, asked of the button on the page now: the cards are drawn again when the
+// project's state arrives.
+function isAddEnabled(app: App, label: string) {
+  return retryWhilePageSettles(async () => (await addButton(app, label)).isEnabled());
 }
 
 describe("the skill panel in the real window", () => {
@@ -66,12 +72,10 @@ describe("the skill panel in the real window", () => {
     await waitForCount(app(), "4 skills");
 
     // The user's own copy of another skill counts as added and is left alone.
-    const own = await addButton(app(), "Commit message is already added");
-    expect(await own.isEnabled()).toBe(false);
+    expect(await isAddEnabled(app(), "Commit message is already added")).toBe(false);
 
     await retryWhilePageSettles(async () => (await addButton(app(), "Add Review changes to this project")).click());
-    const added = await addButton(app(), "Review changes is already added");
-    expect(await added.isEnabled()).toBe(false);
+    expect(await isAddEnabled(app(), "Review changes is already added")).toBe(false);
     expect(filesBelow(join(project, ".claude/skills/review-changes"))).toEqual(
       filesBelow(join(shippedSkills, "review-changes")),
     );
@@ -80,15 +84,17 @@ describe("the skill panel in the real window", () => {
 
     // Closed, the panel is gone from the page; opened again, it shows the same marks.
     await app().click("[role=dialog] button[aria-label='Close skill management']");
-    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
+    await waitUntil(app().driver, async () => (await app().driver.findElements(By.css("[role=dialog]"))).length === 0, 5000, "the panel stayed");
     await app().click("button[aria-label='Skill management']");
-    expect(await (await addButton(app(), "Review changes is already added")).isEnabled()).toBe(false);
+    expect(await isAddEnabled(app(), "Review changes is already added")).toBe(false);
 
     // A press on the backdrop right over the header button closes the panel and does not open it again.
-    const { x, y, width, height } = await (await app().find("button[aria-label='Skill management']")).getRect();
+    const { x, y, width, height } = await retryWhilePageSettles(async () =>
+      (await app().find("button[aria-label='Skill management']")).getRect(),
+    );
     const centre = { x: Math.round(x + width / 2), y: Math.round(y + height / 2) };
     await app().driver.actions().move({ ...centre, origin: Origin.VIEWPORT }).press().release().perform();
-    await app().driver.wait(async () => (await app().driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
+    await waitUntil(app().driver, async () => (await app().driver.findElements(By.css("[role=dialog]"))).length === 0, 5000, "the panel stayed");
     await new Promise((done) => setTimeout(done, 500));
     expect(await app().driver.findElements(By.css("[role=dialog]"))).toHaveLength(0);
   });

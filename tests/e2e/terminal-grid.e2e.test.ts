@@ -7,7 +7,7 @@ import { useApp, type App } from "./harness";
 import {
   activateWorkspace,
   agentButton,
-  closePicker,
+  dismissOfferedPicker,
   openPicker,
   seedWorkspaces,
   startFromPicker,
@@ -142,7 +142,7 @@ describe("the terminal grid", () => {
     await typeInto(app(), id, "sleep 3; echo hidden-$((40+2))");
     await activateWorkspace(app(), "ws-b");
     await app().driver.wait(async () => !(await visibleSessionIds(app())).includes(id), 5000);
-    await closePicker(app());
+    await dismissOfferedPicker(app());
 
     const shownWhileHidden = await waitForText(app(), id, /^hidden-42$/m, 10000);
     expect(shownWhileHidden).toContain("hidden-42");

@@ -3,9 +3,9 @@
 import { chmodSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { By, Key, until } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { afterAll } from "vitest";
-import { clickWhenReady, retryWhilePageSettles, type App } from "./harness";
+import { clickWhenReady, locate, retryWhilePageSettles, waitUntil, type App } from "./harness";
 
 export interface SeedWorkspace {
   id: string;
@@ -68,18 +68,28 @@ export async function activateWorkspace(app: App, workspaceId: string): Promise<
   await app.click(`[data-workspace-id="${workspaceId}"]`);
 }
 
-/** Opens the picker with "+" or "Choose AI Agent", unless it is open already (as for an empty workspace). */
+/** Opens the picker with "+" or "Choose AI Agent", unless it is open already or opens by itself meanwhile (as
+ * the grid offers it for an empty workspace, over the button being clicked). */
 export async function openPicker(app: App): Promise<void> {
-  if (await isPickerOpen(app)) return;
   const plus = By.css("button[title='New AI terminal']");
   const choose = By.xpath("//button[normalize-space()='Choose AI Agent']");
-  await clickWhenReady(app.driver, (await app.driver.findElements(plus)).length > 0 ? plus : choose);
+  await waitUntil(
+    app.driver,
+    async () => {
+      if (await isPickerOpen(app)) return true;
+      const button = (await app.driver.findElements(plus)).length > 0 ? plus : choose;
+      await (await app.driver.findElement(button)).click();
+      return isPickerOpen(app);
+    },
+    15000,
+    "the agent picker did not open",
+  );
 }
 
 /** The button of an agent's card, once detection has offered it. */
 export async function agentButton(app: App, agent: string, label: string) {
   const xpath = `//*[@data-agent='${agent}']//button[normalize-space()='${label}']`;
-  return app.driver.wait(until.elementLocated(By.xpath(xpath)), 15000, `no ${label} for ${agent}`);
+  return locate(app.driver, By.xpath(xpath), 15000);
 }
 
 /** Starts an agent (or "shell") from the picker and answers the new session's id once its terminal runs. */

@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { Key, Origin } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { commitAll, git } from "./git";
-import { useApp, type App } from "./harness";
+import { useApp, waitUntil, type App } from "./harness";
 import { dismissOfferedPicker } from "./workbench";
 
 // A repository on branch "topic" with nested folders, an empty one, an image and a folder the tree leaves out.
@@ -89,8 +89,9 @@ async function workspacesShare(app: App) {
   );
 }
 
+// A restarted app on a busy machine can take a while to read every workspace's branch again.
 async function waitFor(app: App, condition: () => Promise<boolean>, message: string) {
-  await app.driver.wait(condition, 10000, message);
+  await waitUntil(app.driver, condition, 20000, message);
 }
 
 async function documentOf(app: App, name: "workspaces" | "terminals") {

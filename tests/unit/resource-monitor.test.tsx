@@ -1,4 +1,5 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
+import { Profiler } from "react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { ResourceMonitor } from "@/components/resources/resource-monitor";
 import { installFakeBridge, removeFakeBridge, type BridgeCall } from "./support/fake-bridge";
@@ -62,6 +63,28 @@ it("shows nothing before its first answer and keeps the last figures through fai
   await act(() => vi.advanceTimersByTimeAsync(4000));
   expect(shown("12%")).toBeTruthy();
   expect(calls).toHaveLength(4);
+});
+
+it("renders again only for an answer that changes what it shows", async () => {
+  answer = () => figures(12.2, 300.4, 5);
+  const commits = vi.fn();
+  render(
+    <Profiler id="monitor" onRender={commits}>
+      <ResourceMonitor />
+    </Profiler>,
+  );
+  await act(() => vi.advanceTimersByTimeAsync(0));
+  const afterFirst = commits.mock.calls.length;
+
+  // Other raw values, the same rounded figures and colours.
+  answer = () => figures(11.8, 299.6, 6);
+  await act(() => vi.advanceTimersByTimeAsync(4000));
+  expect(commits.mock.calls.length).toBe(afterFirst);
+
+  answer = () => figures(13, 300, 6);
+  await act(() => vi.advanceTimersByTimeAsync(2000));
+  expect(commits.mock.calls.length).toBe(afterFirst + 1);
+  expect(shown("13%")).toBeTruthy();
 });
 
 it("stops asking once unmounted", async () => {

@@ -4,6 +4,7 @@
 #include "shell/page_scripts.h"
 #include "shell/shell.h"
 
+#include <filesystem>
 #include <fmt/format.h>
 
 namespace kestrow {
@@ -16,6 +17,19 @@ namespace {
     {
         return is_app_url(uri) || uri.starts_with("about:") || uri.starts_with("data:")
             || uri.starts_with("blob:");
+    }
+
+    // Without a GPU render node the web view composites with software GL, which draws the whole view again
+    // for every change, a blinking cursor included: most of a processor while nothing happens. Painting
+    // without compositing redraws only what changed.
+    bool has_gpu_render_node()
+    {
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry("/dev/dri", error), end; !error && entry != end;
+             entry.increment(error))
+            if (entry->path().filename().string().starts_with("renderD"))
+                return true;
+        return false;
     }
 
     void add_script(
@@ -62,6 +76,8 @@ void AppWindow::build(WindowOptions const& options)
     auto* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    if (!has_gpu_render_node())
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(m_window, std::string(options.title).c_str());
