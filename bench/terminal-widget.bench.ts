@@ -4,20 +4,13 @@
 // and the floor that polling every 100 ms adds on top of it.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { Key } from "selenium-webdriver";
 import { it } from "vitest";
 import { App } from "../tests/e2e/harness";
+import { KEYS, keyLatencies, LINE_KEYS, percentile } from "./key-latency";
 import { seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
 
-const KEYS = 300;
-const LINE_KEYS = 40;
 const POLL_INTERVAL_MS = 100;
 const SAMPLE_MIB = 8;
-
-function percentile(samples: number[], fraction: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
-}
 
 const ms = (value: number) => `${value.toFixed(1)} ms`;
 
@@ -27,41 +20,6 @@ function writeSample(path: string): number {
   const text = line.repeat(Math.ceil((SAMPLE_MIB * 1024 * 1024) / Buffer.byteLength(line)));
   writeFileSync(path, text);
   return Buffer.byteLength(text);
-}
-
-// In the page: every key's time from its keydown to the moment the widget has parsed its echo. The shell's
-// prompt is "$ " and each line a comment, so nothing else on the line can match and Enter runs nothing.
-async function keyLatencies(app: App, sessionId: string): Promise<number[]> {
-  await app.driver.executeScript(
-    `const term = window.__KESTROW_AUTOMATION__.terminal(arguments[0]).term;
-     const probe = (window.__keyProbe = { expect: null, keyAt: null, samples: [] });
-     probe.cursorLine = () => {
-       const buffer = term.buffer.active;
-       return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd();
-     };
-     window.addEventListener("keydown", (event) => { if (event.key.length === 1) probe.keyAt = performance.now(); }, true);
-     term.onWriteParsed(() => {
-       if (probe.expect === null || probe.keyAt === null || !probe.cursorLine().endsWith(probe.expect)) return;
-       probe.samples.push(performance.now() - probe.keyAt);
-       probe.expect = null;
-     });`,
-    sessionId,
-  );
-  const input = await app.find(`#terminal-${sessionId} textarea`);
-  const atPrompt = () => app.driver.executeScript("return window.__keyProbe.cursorLine() === '$'");
-  for (let sent = 0; sent < KEYS; ) {
-    await app.driver.wait(atPrompt, 5000, "no prompt");
-    let line = "";
-    for (let index = 0; index < LINE_KEYS && sent < KEYS; index++, sent++) {
-      const key = index === 0 ? "#" : String.fromCharCode(97 + (sent % 26));
-      line += key;
-      await app.driver.executeScript("window.__keyProbe.expect = arguments[0]", line);
-      await input.sendKeys(key);
-      await app.driver.wait(() => app.driver.executeScript("return window.__keyProbe.expect === null"), 5000);
-    }
-    await input.sendKeys(Key.ENTER);
-  }
-  return app.driver.executeScript<number[]>("return window.__keyProbe.samples");
 }
 
 // In the page, on a terminal of its own: write a key, then read until its echo is there, with no pause.

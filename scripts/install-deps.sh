@@ -13,6 +13,8 @@ packages=(
   dbus-daemon gnome-keyring
   libbrotli-dev libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
   webkit2gtk-driver xvfb xauth xdotool x11-utils
+  # Reads the X clipboard, for the end-to-end check of a copied prompt.
+  xclip
   webp
   # What the bundled fonts lack: Symbola draws symbols and emoji, WenQuanYi Micro Hei Chinese, Japanese and
   # Korean. Together about 3 MB, a fraction of the larger font families that cover the same characters.

@@ -129,3 +129,8 @@ export const useSessionStore = create<SessionState>()((set, get) => {
     },
   };
 });
+
+/** The session in the store with this id, if it is still there. */
+export function findSession(id: string): TerminalSession | undefined {
+  return useSessionStore.getState().sessions.find((session) => session.id === id);
+}

@@ -1,8 +1,8 @@
 "use client";
 
-import { CircleAlert, LoaderCircle, Search, Sparkles, X } from "lucide-react";
+import { CircleAlert, LoaderCircle, Sparkles, X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { HeaderButton } from "@/components/frame/header-button";
+import { HeaderModal, PanelSearchField } from "@/components/frame/header-modal";
 import { useActiveRootPath } from "@/hooks/use-sessions";
 import { isDesktop } from "@/lib/bridge";
 import { cn } from "@/lib/cn";
@@ -61,7 +61,6 @@ export function SkillPanel() {
   const currentRoot = useRef(rootPath);
   currentRoot.current = rootPath;
   const installing = useRef(false);
-  const box = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     if (!open) return;
@@ -93,22 +92,6 @@ export function SkillPanel() {
     })();
   }, [open, rootPath, reloads]);
 
-  useEffect(() => {
-    if (!open) return;
-    const closeOnOutsidePress = (event: PointerEvent) => {
-      if (!box.current?.contains(event.target as Node)) setOpen(false);
-    };
-    const closeOnEscape = (event: KeyboardEvent) => {
-      if (event.key === "Escape") setOpen(false);
-    };
-    document.addEventListener("pointerdown", closeOnOutsidePress);
-    document.addEventListener("keydown", closeOnEscape);
-    return () => {
-      document.removeEventListener("pointerdown", closeOnOutsidePress);
-      document.removeEventListener("keydown", closeOnEscape);
-    };
-  }, [open]);
-
   const add = useCallback(
     async (skill: SkillInfo) => {
       if (!rootPath || installing.current) return;
@@ -134,85 +117,61 @@ export function SkillPanel() {
   const installed = new Set(installedIds);
 
   return (
-    <>
-      <HeaderButton label="Skill management" expanded={open} onClick={() => setOpen((shown) => !shown)}>
-        <Sparkles size={16} />
-      </HeaderButton>
-      {open && (
-        <div className="animate-panel-backdrop fixed inset-0 z-[500] flex items-center justify-center bg-black/70 p-6 backdrop-blur-sm">
-          <div
-            ref={box}
-            role="dialog"
-            aria-modal="true"
-            aria-label="Skill management"
-            className="animate-panel-pop flex h-[min(760px,calc(100vh-72px))] w-[min(1040px,calc(100vw-96px))] flex-col overflow-hidden rounded-2xl border bg-popover shadow-2xl"
-          >
-            <div className="flex items-center gap-2 p-4 pb-3">
-              <label className="flex h-11 flex-1 items-center gap-2 rounded-lg border bg-background px-3">
-                <Search size={16} className="shrink-0 text-muted-foreground" />
-                <input
-                  autoFocus
-                  value={query}
-                  onChange={(event) => setQuery(event.target.value)}
-                  placeholder="Search skills..."
-                  className="min-w-0 flex-1 bg-transparent text-sm outline-none"
-                />
-              </label>
-              <button
-                type="button"
-                aria-label="Close skill management"
-                title="Close"
-                onClick={() => setOpen(false)}
-                className="flex size-9 shrink-0 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-foreground"
-              >
-                <X size={16} />
-              </button>
-            </div>
-            <div className="flex min-h-7 items-center gap-3 px-4 pb-3 text-sm">
-              <span className="shrink-0">
-                {visible.length} skill{visible.length === 1 ? "" : "s"}
-              </span>
-              {rootPath ? (
-                <span className="ml-auto min-w-0 truncate text-xs text-muted-foreground">{rootPath}</span>
-              ) : (
-                <Notice tone="amber">
-                  {isMultiSource
-                    ? "Choose a terminal source path before adding skills."
-                    : "Set a workspace path before adding skills."}
-                </Notice>
-              )}
-              {error && <Notice tone="red">{error}</Notice>}
-            </div>
-            <div className="flex-1 overflow-y-auto p-4 pt-0">
-              {loading ? (
-                <BodyBox>
-                  <LoaderCircle size={16} className="animate-spin" />
-                  Loading skills...
-                </BodyBox>
-              ) : visible.length > 0 ? (
-                <div className="grid grid-cols-3 gap-3">
-                  {visible.map((skill) => (
-                    <SkillCard
-                      key={skill.id}
-                      skill={skill}
-                      isInstalled={installed.has(skill.id)}
-                      isInstalling={installingId === skill.id}
-                      canAdd={Boolean(rootPath)}
-                      onAdd={() => void add(skill)}
-                    />
-                  ))}
-                </div>
-              ) : (
-                <BodyBox>
-                  {query.trim()
-                    ? "No skills match this search."
-                    : "No skills found. Add skill folders with SKILL.md files to the app skills folder."}
-                </BodyBox>
-              )}
-            </div>
+    <HeaderModal label="Skill management" icon={<Sparkles size={16} />} open={open} onOpenChange={setOpen}>
+      <div className="flex items-center gap-2 p-4 pb-3">
+        <PanelSearchField value={query} onChange={setQuery} placeholder="Search skills..." />
+        <button
+          type="button"
+          aria-label="Close skill management"
+          title="Close"
+          onClick={() => setOpen(false)}
+          className="flex size-9 shrink-0 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-foreground"
+        >
+          <X size={16} />
+        </button>
+      </div>
+      <div className="flex min-h-7 items-center gap-3 px-4 pb-3 text-sm">
+        <span className="shrink-0">
+          {visible.length} skill{visible.length === 1 ? "" : "s"}
+        </span>
+        {rootPath ? (
+          <span className="ml-auto min-w-0 truncate text-xs text-muted-foreground">{rootPath}</span>
+        ) : (
+          <Notice tone="amber">
+            {isMultiSource
+              ? "Choose a terminal source path before adding skills."
+              : "Set a workspace path before adding skills."}
+          </Notice>
+        )}
+        {error && <Notice tone="red">{error}</Notice>}
+      </div>
+      <div className="flex-1 overflow-y-auto p-4 pt-0">
+        {loading ? (
+          <BodyBox>
+            <LoaderCircle size={16} className="animate-spin" />
+            Loading skills...
+          </BodyBox>
+        ) : visible.length > 0 ? (
+          <div className="grid grid-cols-3 gap-3">
+            {visible.map((skill) => (
+              <SkillCard
+                key={skill.id}
+                skill={skill}
+                isInstalled={installed.has(skill.id)}
+                isInstalling={installingId === skill.id}
+                canAdd={Boolean(rootPath)}
+                onAdd={() => void add(skill)}
+              />
+            ))}
           </div>
-        </div>
-      )}
-    </>
+        ) : (
+          <BodyBox>
+            {query.trim()
+              ? "No skills match this search."
+              : "No skills found. Add skill folders with SKILL.md files to the app skills folder."}
+          </BodyBox>
+        )}
+      </div>
+    </HeaderModal>
   );
 }

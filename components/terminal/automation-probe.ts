@@ -1,7 +1,13 @@
+import type { Terminal } from "@xterm/xterm";
 import type { TerminalInstance } from "./terminal-instance";
 
+interface AutomationTerminal extends Pick<TerminalInstance, "term" | "ptyId"> {
+  /** Copies the terminal's text into its session record at once, as the throttled copy does. */
+  captureScrollback(): void;
+}
+
 interface AutomationProbe {
-  terminal(sessionId: string): Pick<TerminalInstance, "term" | "ptyId"> | undefined;
+  terminal(sessionId: string): AutomationTerminal | undefined;
 }
 
 declare global {
@@ -14,12 +20,17 @@ declare global {
  * Lets a page driven by WebDriver (the end-to-end tests and the benchmarks) read what each session's widget
  * shows; pages used by people get nothing. Answers the function that takes it away again.
  */
-export function exposeTerminalsToAutomation(instances: Map<string, TerminalInstance>): () => void {
+export function exposeTerminalsToAutomation(
+  instances: Map<string, TerminalInstance>,
+  captureScrollback: (sessionId: string, term: Terminal) => void,
+): () => void {
   if (typeof navigator === "undefined" || !navigator.webdriver) return () => undefined;
   window.__KESTROW_AUTOMATION__ = {
     terminal(sessionId) {
       const instance = instances.get(sessionId);
-      return instance && !instance.disposed ? { term: instance.term, ptyId: instance.ptyId } : undefined;
+      if (!instance || instance.disposed) return undefined;
+      const { term, ptyId } = instance;
+      return { term, ptyId, captureScrollback: () => captureScrollback(sessionId, term) };
     },
   };
   return () => {

@@ -7,6 +7,7 @@ import { useSessions } from "@/hooks/use-sessions";
 import { useTheme } from "@/hooks/use-theme";
 import { useActiveWorkspace, useWorkspaces } from "@/hooks/use-workspaces";
 import { SHELL_AGENT_ID, type AgentDefinition } from "@/lib/agents";
+import type { TerminalSession } from "@/lib/documents/terminals";
 import { useSettingsStore } from "@/stores/settings-store";
 import { clampFontSize, fontSizeStep } from "./font-size";
 import { gridShape, MAX_SESSIONS_PER_WORKSPACE } from "./grid-shape";
@@ -14,6 +15,7 @@ import { TerminalHeader } from "./terminal-header";
 import { TerminalPane } from "./terminal-pane";
 import { createTerminalRegistry, type TerminalRegistry } from "./terminal-registry";
 import { PANE_GRID_ID, usePaneResize } from "./use-pane-resize";
+import { useRestoreOffers } from "./use-restore-offers";
 
 const NO_WORKSPACE_ID = "default";
 
@@ -33,6 +35,7 @@ export function TerminalGrid() {
   const [registry, setRegistry] = useState<TerminalRegistry | null>(null);
   const picker = useRef<AgentPickerHandle>(null);
   const pickerOpenedWorkspaces = useRef(new Set<string>());
+  const { isRestoreOffered, dismissRestore } = useRestoreOffers(sessions);
 
   const displayedWorkspace =
     workspaces.find((workspace) => workspace.id === displayedWorkspaceId) ?? activeWorkspace ?? undefined;
@@ -40,7 +43,7 @@ export function TerminalGrid() {
   const displayedKey = displayedSessions.map((session) => session.id).join(",");
 
   // The registry lives as long as the grid; it starts with the size and colours in use then.
-  const initial = useRef({ fontSize, palette: terminalPalette });
+  const initial = useRef({ fontSize, palette: terminalPalette, isRestoreOffered, onTyped: dismissRestore });
   useEffect(() => {
     const created = createTerminalRegistry({
       ...initial.current,
@@ -56,11 +59,18 @@ export function TerminalGrid() {
     return () => created.stop();
   }, []);
 
-  // The attach pass: every session of every workspace gets its terminal, in its folder.
+  // The attach pass: every session of every workspace gets its terminal, in its folder. It runs when what
+  // decides a terminal's shell changes, not when a copy of a terminal's text rewrites its record (each pass
+  // fits every widget, which lays the page out again).
   const workspacePaths = useMemo(() => new Map(workspaces.map((workspace) => [workspace.id, workspace.path])), [workspaces]);
+  const currentSessions = useRef(sessions);
+  currentSessions.current = sessions;
+  const attachKey = JSON.stringify(
+    sessions.map((session) => [session.id, session.workspaceId, session.sourcePath, session.initCommand]),
+  );
   useEffect(() => {
-    registry?.sync(sessions, (workspaceId) => workspacePaths.get(workspaceId));
-  }, [registry, sessions, workspacePaths]);
+    registry?.sync(currentSessions.current, (workspaceId) => workspacePaths.get(workspaceId));
+  }, [registry, attachKey, workspacePaths]);
 
   // A new workspace on screen ends fullscreen; its panes follow a frame later.
   useEffect(() => {
@@ -133,6 +143,10 @@ export function TerminalGrid() {
     [addSession, displayedSessions.length, displayedWorkspace, displayedWorkspaceId],
   );
 
+  const restoreSession = (session: TerminalSession) => {
+    if (registry?.restoreSession(session, workspacePaths.get(session.workspaceId))) dismissRestore(session.id);
+  };
+
   // A pane shown alone that has been closed ends fullscreen, so the others come back.
   const fullscreenId = displayedSessions.some((session) => session.id === fullscreenSessionId)
     ? fullscreenSessionId
@@ -188,10 +202,12 @@ export function TerminalGrid() {
               isActive={session.id === activeSessionId}
               isFullscreen={session.id === fullscreenId}
               isLoading={loadingSessionIds.has(session.id)}
+              canRestore={Boolean(session.previousScrollback) && isRestoreOffered(session.id)}
               isMultiSource={displayedWorkspace?.multiSource ?? false}
               accentColor={accentColor}
               background={terminalPalette.background}
               onActivate={() => setActiveSession(session.id)}
+              onRestore={() => restoreSession(session)}
               onChangeSourcePath={() => void registry?.changeSourcePath(session)}
               onToggleFullscreen={() => setFullscreenSessionId((id) => (id === session.id ? null : session.id))}
               onClose={() => removeSession(session.id)}

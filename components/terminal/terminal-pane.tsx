@@ -1,6 +1,6 @@
 "use client";
 
-import { Folder, Maximize2, Minimize2, X } from "lucide-react";
+import { Folder, Maximize2, Minimize2, RotateCcw, X } from "lucide-react";
 import type { MouseEvent, ReactNode } from "react";
 import { cn } from "@/lib/cn";
 import type { TerminalSession } from "@/lib/documents/terminals";
@@ -12,17 +12,27 @@ interface TerminalPaneProps {
   isActive: boolean;
   isFullscreen: boolean;
   isLoading: boolean;
+  /** The session's stored text waits to be shown again. */
+  canRestore: boolean;
   isMultiSource: boolean;
   /** The displayed workspace's colour, for the active pane's border. */
   accentColor?: string;
   background: string;
   onActivate(): void;
+  onRestore(): void;
   onChangeSourcePath(): void;
   onToggleFullscreen(): void;
   onClose(): void;
 }
 
-function PillButton({ title, onClick, children }: { title: string; onClick(): void; children: ReactNode }) {
+interface PillButtonProps {
+  title: string;
+  onClick(): void;
+  children: ReactNode;
+  className?: string;
+}
+
+function PillButton({ title, onClick, children, className }: PillButtonProps) {
   // The pill sits over the terminal: its clicks must not make the pane active or reach the widget.
   const handle = (event: MouseEvent) => {
     event.stopPropagation();
@@ -34,7 +44,7 @@ function PillButton({ title, onClick, children }: { title: string; onClick(): vo
       title={title}
       aria-label={title}
       onClick={handle}
-      className="rounded-full p-1 text-white/70 transition-colors hover:bg-white/15 hover:text-white"
+      className={cn("rounded-full p-1 text-white/70 transition-colors hover:bg-white/15 hover:text-white", className)}
     >
       {children}
     </button>
@@ -76,6 +86,16 @@ export function TerminalPane(props: TerminalPaneProps) {
         />
         <span className="max-w-[150px] truncate text-[11px]">{session.title}</span>
         <span className="h-3 w-px bg-white/20" />
+        {props.canRestore && (
+          <PillButton
+            title="Restore previous scrollback and resume session"
+            onClick={props.onRestore}
+            className="flex items-center gap-1 px-1.5 text-[11px]"
+          >
+            <RotateCcw size={12} />
+            Restore
+          </PillButton>
+        )}
         {props.isMultiSource && (
           <PillButton title="Change source path" onClick={props.onChangeSourcePath}>
             <Folder size={12} />

@@ -5,10 +5,12 @@ import { pickFolder } from "@/lib/folder-picker";
 import { ptyClose, ptyCreate, ptyRead, ptyWrite, sendTerminalLine } from "@/lib/pty";
 import { applyXtermTheme } from "@/lib/theme/xterm";
 import type { TerminalPalette } from "@/lib/theme/presets";
-import { useSessionStore } from "@/stores/session-store";
+import { findSession, useSessionStore } from "@/stores/session-store";
 import { exposeTerminalsToAutomation } from "./automation-probe";
 import { createKeystrokeQueue } from "./keystroke-queue";
 import { createRunTracker } from "./run-tracker";
+import { createScrollbackCapture } from "./scrollback-capture";
+import { isTypedInput, resolveResumeCommand, restoredScrollback } from "./scrollback-text";
 import {
   createWidget,
   disableWebglRenderer,
@@ -33,10 +35,10 @@ interface RegistryOptions {
   fontSize: number;
   palette: TerminalPalette;
   onLoadingChange(sessionId: string, loading: boolean): void;
-}
-
-function sessionInStore(id: string): TerminalSession | undefined {
-  return useSessionStore.getState().sessions.find((session) => session.id === id);
+  /** Whether the session's stored text still waits for its Restore button; its record is kept as it is. */
+  isRestoreOffered(sessionId: string): boolean;
+  /** The user typed or pasted into the session's terminal. */
+  onTyped(sessionId: string): void;
 }
 
 // The init command is typed once; the session then counts as a running agent.
@@ -53,13 +55,14 @@ export function createTerminalRegistry(options: RegistryOptions) {
   const workspaceOfInstance = new Map<string, string>();
   const creating = new Set<string>();
   const tracker = createRunTracker();
+  const capture = createScrollbackCapture(options.isRestoreOffered);
+  const hideFromAutomation = exposeTerminalsToAutomation(instances, capture.captureScrollback);
   let displayedWorkspaceId: string | null = null;
   let fontSize = options.fontSize;
   let palette = options.palette;
   let lastAllDueAt = 0;
   let stopped = false;
   let pollTimer: ReturnType<typeof setInterval> | undefined;
-  const hideFromAutomation = exposeTerminalsToAutomation(instances);
 
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
@@ -93,7 +96,10 @@ export function createTerminalRegistry(options: RegistryOptions) {
         const shown = text
           ? tracker.processTerminalOutput(instance.sessionId, text)
           : tracker.flushTerminalOutput(instance.sessionId);
-        if (shown) instance.term.write(shown);
+        if (!shown) return;
+        instance.term.write(shown, () => {
+          if (!instance.disposed) capture.scheduleScrollbackCapture(instance.sessionId, instance.term);
+        });
       })
       .catch(() => undefined)
       .finally(() => {
@@ -105,6 +111,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
   // behind it.
   function handleKeystrokes(instance: TerminalInstance, data: string): void {
     const { sessionId } = instance;
+    if (isTypedInput(data)) options.onTyped(sessionId);
     if (data.includes("\r") && tracker.isAgentSession(sessionId))
       instance.keystrokes.push(data, () => tracker.startAgentRun(sessionId));
     else instance.keystrokes.push(data);
@@ -128,7 +135,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
       ptyId = await ptyCreate(folder ?? null);
       const host = document.getElementById(terminalHostId(session.id));
       // The session or its pane went away, or the grid left the page, while the shell was starting.
-      if (stopped || !host || !sessionInStore(session.id)) {
+      if (stopped || !host || !findSession(session.id)) {
         ptyClose(ptyId).catch(() => undefined);
         return;
       }
@@ -172,11 +179,19 @@ export function createTerminalRegistry(options: RegistryOptions) {
   }
 
   function discard(sessionId: string): void {
+    capture.cancel(sessionId);
     const instance = instances.get(sessionId);
     if (instance) disposeTerminal(instance);
     instances.delete(sessionId);
     workspaceOfInstance.delete(sessionId);
     pollWhileTerminalsLive();
+  }
+
+  /** The terminal's text reaches its record before the terminal goes. */
+  function captureAndDiscard(sessionId: string): void {
+    const instance = instances.get(sessionId);
+    if (instance && !instance.disposed) capture.captureScrollback(sessionId, instance.term);
+    discard(sessionId);
   }
 
   /** Gives the session a terminal in its folder, or brings its live one up to date. */
@@ -193,7 +208,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
           typeInitCommand(instance, session.initCommand);
         return;
       }
-      discard(session.id);
+      captureAndDiscard(session.id);
     }
     void create(session, folder);
   }
@@ -263,15 +278,37 @@ export function createTerminalRegistry(options: RegistryOptions) {
     const folder = await pickFolder("Select Source Path").catch(() => null);
     if (!folder) return;
     useSessionStore.getState().updateSessionSourcePath(session.id, folder);
-    discard(session.id);
+    captureAndDiscard(session.id);
     attach({ ...session, sourcePath: folder }, folder, true);
   }
 
-  /** The grid leaves the page: runs are dropped and every terminal is closed. */
+  /**
+   * The Restore button: the stored text is shown again, dimmed, in the widget only, and the agent's resume
+   * command is typed. Answers whether the session had a terminal to restore into.
+   */
+  function restoreSession(session: TerminalSession, workspacePath: string | undefined): boolean {
+    const instance = instances.get(session.id);
+    if (!instance || instance.disposed) return false;
+    const shown = session.previousScrollback && restoredScrollback(session.previousScrollback);
+    if (shown) instance.term.write(shown);
+    const command = resolveResumeCommand(session, session.sourcePath ?? workspacePath);
+    if (command) {
+      instance.initCommandSent = command;
+      sendTerminalLine(instance.ptyId, command).then(
+        () => useSessionStore.getState().updateSessionContinuity(session.id, { agentStatus: "running" }),
+        () => {
+          instance.initCommandSent = undefined;
+        },
+      );
+    }
+    return true;
+  }
+
+  /** The grid leaves the page: runs are dropped and every terminal is captured and closed. */
   function stop(): void {
     stopped = true;
     tracker.dispose();
-    for (const sessionId of [...instances.keys()]) discard(sessionId);
+    for (const sessionId of [...instances.keys()]) captureAndDiscard(sessionId);
     pollWhileTerminalsLive();
     hideFromAutomation();
   }
@@ -285,6 +322,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     applyPalette,
     focusSoon,
     changeSourcePath,
+    restoreSession,
     stop,
   };
 }

@@ -77,11 +77,13 @@ describe("the main page", () => {
       "Hide workspace sidebar",
       "Settings",
       "OpenSpec",
+      "Prompt library",
       "Skill management",
       "unlabelled lucide-circle-question-mark",
       "Git Lens",
       "CPUn%RAMnMB",
       "Show review panel",
+      "Activity",
     ]);
 
     await app().click("button[aria-label='Hide workspace sidebar']");

@@ -1,6 +1,10 @@
 // What the terminal tests and benchmarks do in the real window: store workspaces, open terminals through the
 // agent picker, type into them and read what they show.
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
+import { afterAll } from "vitest";
 import { clickWhenReady, locate, retryWhilePageSettles, waitUntil, type App } from "./harness";
 
 export interface SeedWorkspace {
@@ -145,4 +149,15 @@ export async function terminalSize(app: App, sessionId: string): Promise<{ rows:
      return { rows: term.rows, cols: term.cols };`,
     sessionId,
   );
+}
+
+/** A folder of fake command-line tools for the app's PATH, one bash script each; removed after the file's tests. */
+export function fakeTools(scripts: Record<string, string>): string {
+  const folder = mkdtempSync(join(tmpdir(), "kestrow-fake-tools-"));
+  for (const [name, script] of Object.entries(scripts)) {
+    writeFileSync(join(folder, name), `#!/bin/bash\n${script}\n`);
+    chmodSync(join(folder, name), 0o755);
+  }
+  afterAll(() => rmSync(folder, { recursive: true, force: true }));
+  return folder;
 }

@@ -10,6 +10,8 @@ it("runs no timer while there is no terminal to read", () => {
     fontSize: 14,
     palette: themePresets[0].terminalPalette,
     onLoadingChange: () => undefined,
+    isRestoreOffered: () => false,
+    onTyped: () => undefined,
   });
   registry.sync([], () => undefined);
   registry.showWorkspace("ws-empty");
