@@ -1,7 +1,7 @@
 #include "harness.h"
 
+#include "app/command_table.h"
 #include "core/call.h"
-#include "core/command_table.h"
 #include "core/managed_states.h"
 #include "platform/process_runner.h"
 #include "tools/headless_app.h"
@@ -69,7 +69,7 @@ paired_median_times(int runs, std::function<void()> const& app, std::function<vo
 
 std::string answer_command(std::string_view name, nlohmann::json const& args)
 {
-    auto const* entry = find_command(name);
+    auto const* entry = command_table().find(name);
     if (!entry)
         fail(fmt::format("no command {}", name));
     HeadlessApp app;
