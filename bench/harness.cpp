@@ -104,4 +104,12 @@ void report(std::string_view what, std::chrono::duration<double, std::milli> app
         bound.count(), app / bound);
 }
 
+void report_growth(std::string_view what, std::string_view from,
+    std::chrono::duration<double, std::milli> small, std::string_view to,
+    std::chrono::duration<double, std::milli> large, double input_factor)
+{
+    fmt::print(
+        "{}: {} -> {}, app time x {:.1f} for input x {:.1f}\n", what, from, to, large / small, input_factor);
+}
+
 } // namespace kestrow::bench
