@@ -7,12 +7,13 @@ import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { it } from "vitest";
 import { App } from "../tests/e2e/harness";
-import { seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
+import { activateWorkspace, seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
 
 const KEYS = 300;
 const LINE_KEYS = 40;
 const POLL_INTERVAL_MS = 100;
 const SAMPLE_MIB = 8;
+const FLOODING_TERMINALS = 4;
 
 function percentile(samples: number[], fraction: number): number {
   const sorted = [...samples].sort((a, b) => a - b);
@@ -144,6 +145,35 @@ async function bridgeSeconds(app: App, file: string): Promise<number> {
   );
 }
 
+// The floor: a bare widget of the same build, size and options, over the app's terminal in the same web view,
+// fed the same bytes as one text; from the write to the moment they are parsed.
+async function bareWidgetSeconds(app: App, sessionId: string, mib: number): Promise<number> {
+  return app.driver.executeAsyncScript<number>(
+    `const [sessionId, mib, done] = arguments;
+     const shown = window.__KESTROW_AUTOMATION__.terminal(sessionId).term;
+     const place = document.getElementById("terminal-" + sessionId).getBoundingClientRect();
+     const host = document.createElement("div");
+     host.style.cssText = "position:fixed;z-index:9999;left:" + place.left + "px;top:" + place.top + "px;width:" +
+       place.width + "px;height:" + place.height + "px";
+     document.body.append(host);
+     const { cols, rows, scrollback, fontFamily, fontSize, theme } = shown.options;
+     const term = new shown.constructor({ cols: shown.cols, rows: shown.rows, scrollback, fontFamily, fontSize, theme });
+     term.open(host);
+     const line = "│ 0123456789 abcdefghijklmnopqrstuvwxyz ── ABCDEFGHIJKLMNOPQRSTUVWXYZ ─── │\n";
+     const bytes = new TextEncoder().encode(line).length;
+     const text = line.repeat(Math.ceil((mib * 1024 * 1024) / bytes)).replaceAll("\n", "\r\n");
+     const start = performance.now();
+     term.write(text, () => {
+       const seconds = (performance.now() - start) / 1000;
+       term.dispose();
+       host.remove();
+       done(seconds);
+     });`,
+    sessionId,
+    mib,
+  );
+}
+
 it("terminal latency and throughput in the window", { timeout: 900000 }, async () => {
   const app = await App.start({ env: { KESTROW_SHELL: "/bin/bash" } });
   try {
@@ -151,7 +181,10 @@ it("terminal latency and throughput in the window", { timeout: 900000 }, async (
     mkdirSync(folder);
     const sample = join(folder, "sample.txt");
     const bytes = writeSample(sample);
-    await seedWorkspaces(app, [{ id: "ws-bench", name: "Bench", path: folder }]);
+    await seedWorkspaces(app, [
+      { id: "ws-bench", name: "Bench", path: folder },
+      { id: "ws-flood", name: "Flood", path: folder },
+    ]);
     const sessionId = await startFromPicker(app, "shell");
     await typeInto(app, sessionId, "PS1='$ '; echo ready-$((1+1))");
     await waitForText(app, sessionId, /^ready-2$/m);
@@ -171,12 +204,28 @@ it("terminal latency and throughput in the window", { timeout: 900000 }, async (
 
     const widget = await widgetSeconds(app, sessionId, sample);
     const bridge = await bridgeSeconds(app, sample);
+    const bare = await bareWidgetSeconds(app, sessionId, SAMPLE_MIB);
     const mib = bytes / (1024 * 1024);
     console.log(
       [
         `cat of ${mib.toFixed(1)} MiB into the widget: ${widget.toFixed(2)} s, ${(mib / widget).toFixed(1)} MiB/s`,
         `  through the bridge, no widget:  ${bridge.toFixed(2)} s, ${(mib / bridge).toFixed(1)} MiB/s (ratio ${(widget / bridge).toFixed(2)})`,
+        `  bare widget fed the same bytes: ${bare.toFixed(2)} s, ${(mib / bare).toFixed(1)} MiB/s (app at ${(bare / widget).toFixed(2)} x its speed)`,
       ].join("\n"),
+    );
+
+    // Last, as it keeps the machine busy: terminals of another workspace printing as fast as they can, and
+    // the keys typed into the one on screen again.
+    await activateWorkspace(app, "ws-flood");
+    for (let index = 0; index < FLOODING_TERMINALS; index++) {
+      const flooding = await startFromPicker(app, "shell");
+      await typeInto(app, flooding, "yes 'a line of an agent that prints as fast as it can, over and over'");
+    }
+    await activateWorkspace(app, "ws-bench");
+    const busyKeys = await keyLatencies(app, sessionId);
+    console.log(
+      `keystroke to screen with ${FLOODING_TERMINALS} terminals printing elsewhere: median ${ms(percentile(busyKeys, 0.5))}, p95 ${ms(percentile(busyKeys, 0.95))}` +
+        ` (floor p95 ${ms(floorP95)}, over it by ${ms(percentile(busyKeys, 0.95) - floorP95)})`,
     );
   } finally {
     await app.close();

@@ -83,7 +83,9 @@ export function createTerminalRegistry(options: RegistryOptions) {
         const shown = text
           ? tracker.processTerminalOutput(instance.sessionId, text)
           : tracker.flushTerminalOutput(instance.sessionId);
-        if (shown) instance.term.write(shown);
+        // The next read waits until the widget has parsed this text: output that comes faster than the widget
+        // takes it waits in the backend, which holds the program back at its limit, and never piles up here.
+        if (shown) return new Promise<void>((parsed) => instance.term.write(shown, parsed));
       })
       .catch(() => undefined)
       .finally(() => {
