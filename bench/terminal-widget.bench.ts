@@ -7,13 +7,12 @@ import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { it } from "vitest";
 import { App } from "../tests/e2e/harness";
-import { activateWorkspace, seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
+import { seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
 
 const KEYS = 300;
 const LINE_KEYS = 40;
 const POLL_INTERVAL_MS = 100;
 const SAMPLE_MIB = 8;
-const FLOODING_TERMINALS = 4;
 
 function percentile(samples: number[], fraction: number): number {
   const sorted = [...samples].sort((a, b) => a - b);
@@ -159,9 +158,9 @@ async function bareWidgetSeconds(app: App, sessionId: string, mib: number): Prom
      const { cols, rows, scrollback, fontFamily, fontSize, theme } = shown.options;
      const term = new shown.constructor({ cols: shown.cols, rows: shown.rows, scrollback, fontFamily, fontSize, theme });
      term.open(host);
-     const line = "│ 0123456789 abcdefghijklmnopqrstuvwxyz ── ABCDEFGHIJKLMNOPQRSTUVWXYZ ─── │\n";
+     const line = "│ 0123456789 abcdefghijklmnopqrstuvwxyz ── ABCDEFGHIJKLMNOPQRSTUVWXYZ ─── │\\n";
      const bytes = new TextEncoder().encode(line).length;
-     const text = line.repeat(Math.ceil((mib * 1024 * 1024) / bytes)).replaceAll("\n", "\r\n");
+     const text = line.repeat(Math.ceil((mib * 1024 * 1024) / bytes)).replaceAll("\\n", "\\r\\n");
      const start = performance.now();
      term.write(text, () => {
        const seconds = (performance.now() - start) / 1000;
@@ -181,10 +180,7 @@ it("terminal latency and throughput in the window", { timeout: 900000 }, async (
     mkdirSync(folder);
     const sample = join(folder, "sample.txt");
     const bytes = writeSample(sample);
-    await seedWorkspaces(app, [
-      { id: "ws-bench", name: "Bench", path: folder },
-      { id: "ws-flood", name: "Flood", path: folder },
-    ]);
+    await seedWorkspaces(app, [{ id: "ws-bench", name: "Bench", path: folder }]);
     const sessionId = await startFromPicker(app, "shell");
     await typeInto(app, sessionId, "PS1='$ '; echo ready-$((1+1))");
     await waitForText(app, sessionId, /^ready-2$/m);
@@ -212,20 +208,6 @@ it("terminal latency and throughput in the window", { timeout: 900000 }, async (
         `  through the bridge, no widget:  ${bridge.toFixed(2)} s, ${(mib / bridge).toFixed(1)} MiB/s (ratio ${(widget / bridge).toFixed(2)})`,
         `  bare widget fed the same bytes: ${bare.toFixed(2)} s, ${(mib / bare).toFixed(1)} MiB/s (app at ${(bare / widget).toFixed(2)} x its speed)`,
       ].join("\n"),
-    );
-
-    // Last, as it keeps the machine busy: terminals of another workspace printing as fast as they can, and
-    // the keys typed into the one on screen again.
-    await activateWorkspace(app, "ws-flood");
-    for (let index = 0; index < FLOODING_TERMINALS; index++) {
-      const flooding = await startFromPicker(app, "shell");
-      await typeInto(app, flooding, "yes 'a line of an agent that prints as fast as it can, over and over'");
-    }
-    await activateWorkspace(app, "ws-bench");
-    const busyKeys = await keyLatencies(app, sessionId);
-    console.log(
-      `keystroke to screen with ${FLOODING_TERMINALS} terminals printing elsewhere: median ${ms(percentile(busyKeys, 0.5))}, p95 ${ms(percentile(busyKeys, 0.95))}` +
-        ` (floor p95 ${ms(floorP95)}, over it by ${ms(percentile(busyKeys, 0.95) - floorP95)})`,
     );
   } finally {
     await app.close();
