@@ -1,6 +1,7 @@
-// The Git Lens history and branch list on a generated repository of 20,000 commits with merges, 1,000 local
-// and 1,000 remote-tracking branches, beside the git runs their answers cannot do without: the top-level
+// The Git Lens history and branch list on generated repositories of 1,000 and 80,000 commits with merges, 500
+// local and 500 remote-tracking branches, beside the git runs their answers cannot do without: the top-level
 // lookup and the same `git log`, and the top-level lookup, the current branch and the same `for-each-ref`.
+// Then how the app's time grew from the small history to the large one.
 
 #include "harness.h"
 
@@ -12,15 +13,14 @@ namespace {
 
 using namespace kestrow::bench;
 
-constexpr int commit_count = 20000;
-constexpr int branch_count = 1000;
+constexpr int branch_count = 500;
 
 constexpr std::string_view log_format = "--pretty=format:%H%x1f%P%x1f%an%x1f%ae%x1f%cr%x1f%s%x1f%D%x1e";
 
 // A repository built with one run of git fast-import, removed with its folder.
 class GeneratedHistory {
 public:
-    GeneratedHistory()
+    explicit GeneratedHistory(int commit_count)
     {
         ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
         ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
@@ -28,7 +28,7 @@ public:
         m_root = ::mkdtemp(pattern.data());
         run_tool({"git", "init", "-q", "-b", "main"}, m_root);
         auto stream = m_root / ".git" / "history.stream";
-        std::ofstream(stream, std::ios::binary) << history();
+        std::ofstream(stream, std::ios::binary) << history(commit_count);
         run_tool({"/bin/sh", "-c", "exec git fast-import --quiet < \"$0\"", stream.string()}, m_root);
         run_tool({"git", "reset", "-q", "--hard"}, m_root);
     }
@@ -44,7 +44,7 @@ public:
 
 private:
     // A main line where every fifth commit goes to a side line that the next tenth commit merges back.
-    static std::string history()
+    static std::string history(int commit_count)
     {
         std::string stream;
         int main_tip = 0;
@@ -84,18 +84,21 @@ private:
     std::filesystem::path m_root;
 };
 
-} // namespace
+using Millis = std::chrono::duration<double, std::milli>;
 
-int main()
+struct Scope {
+    bool all;
+    int limit;
+};
+constexpr Scope scopes[] = {{true, 500}, {false, 120}};
+
+// The rows of one history; answers the app's times, the history's two scopes first, then the branches.
+std::vector<Millis> measure(int commit_count)
 {
-    GeneratedHistory repo;
+    GeneratedHistory repo(commit_count);
     auto root = repo.root().string();
-
-    struct Scope {
-        bool all;
-        int limit;
-    };
-    for (auto [all, limit] : {Scope {true, 500}, Scope {false, 120}}) {
+    std::vector<Millis> app_times;
+    for (auto [all, limit] : scopes) {
         nlohmann::json args {{"rootPath", root}, {"allBranches", all}, {"limit", limit}};
         std::vector<std::string> log {"git", "log"};
         if (all)
@@ -109,8 +112,10 @@ int main()
                 run_tool({"git", "rev-parse", "--show-toplevel"}, root);
                 run_tool(log, root);
             });
-        report(fmt::format("git_lens_commits, 20,000 commits, {}, {}", all ? "all" : "current", limit), app,
-            "rev-parse --show-toplevel + git log", bound);
+        report(
+            fmt::format("git_lens_commits, {} commits, {}, {}", commit_count, all ? "all" : "current", limit),
+            app, "rev-parse --show-toplevel + git log", bound);
+        app_times.push_back(app);
     }
 
     auto [app, bound] = paired_median_times(
@@ -127,6 +132,21 @@ int main()
                     "refs/heads", "refs/remotes"},
                 root);
         });
-    report("git_lens_branches, 1,000 local and 1,000 remote", app,
-        "rev-parse --show-toplevel + branch --show-current + for-each-ref", bound);
+    report(fmt::format("git_lens_branches, {} commits, {} local and {} remote", commit_count, branch_count,
+               branch_count),
+        app, "rev-parse --show-toplevel + branch --show-current + for-each-ref", bound);
+    app_times.push_back(app);
+    return app_times;
+}
+
+} // namespace
+
+int main()
+{
+    auto small = measure(1000);
+    auto large = measure(80000);
+    std::string_view const rows[]
+        = {"git_lens_commits, all, 500", "git_lens_commits, current, 120", "git_lens_branches"};
+    for (std::size_t row = 0; row < std::size(rows); ++row)
+        report_growth(rows[row], "1000 commits", small[row], "80000 commits", large[row], 80);
 }

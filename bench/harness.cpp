@@ -1,7 +1,7 @@
 #include "harness.h"
 
+#include "app/command_table.h"
 #include "core/call.h"
-#include "core/command_table.h"
 #include "core/managed_states.h"
 #include "platform/process_runner.h"
 #include "tools/headless_app.h"
@@ -69,7 +69,7 @@ paired_median_times(int runs, std::function<void()> const& app, std::function<vo
 
 std::string answer_command(std::string_view name, nlohmann::json const& args)
 {
-    auto const* entry = find_command(name);
+    auto const* entry = command_table().find(name);
     if (!entry)
         fail(fmt::format("no command {}", name));
     HeadlessApp app;
@@ -102,6 +102,14 @@ void report(std::string_view what, std::chrono::duration<double, std::milli> app
 {
     fmt::print("{}: app {:.1f} ms, {} {:.1f} ms, ratio {:.2f}\n", what, app.count(), bound_name,
         bound.count(), app / bound);
+}
+
+void report_growth(std::string_view what, std::string_view from,
+    std::chrono::duration<double, std::milli> small, std::string_view to,
+    std::chrono::duration<double, std::milli> large, double input_factor)
+{
+    fmt::print(
+        "{}: {} -> {}, app time x {:.1f} for input x {:.1f}\n", what, from, to, large / small, input_factor);
 }
 
 } // namespace kestrow::bench

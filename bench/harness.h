@@ -29,4 +29,10 @@ void run_tool(std::vector<std::string> argv, std::filesystem::path const& workin
 void report(std::string_view what, std::chrono::duration<double, std::milli> app, std::string_view bound_name,
     std::chrono::duration<double, std::milli> bound);
 
+// Prints how the app's time for one kind of work grew with its input: from `small` at size `from` to `large`
+// at size `to`, an input `input_factor` times larger.
+void report_growth(std::string_view what, std::string_view from,
+    std::chrono::duration<double, std::milli> small, std::string_view to,
+    std::chrono::duration<double, std::milli> large, double input_factor);
+
 } // namespace kestrow::bench

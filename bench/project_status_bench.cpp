@@ -1,26 +1,37 @@
-// project_status on a generated repository of about 20,000 files, beside the git runs its answer cannot do
-// without: one `git status --porcelain -z` and one `git diff --numstat -z`, one after the other.
+// project_status on generated repositories of 1,000, 20,000 and 100,000 files, clean and with 1,000 files
+// changed, beside the git runs its answer cannot do without: one `git status --porcelain -z` and one
+// `git diff --numstat -z`, one after the other. Then how the app's time grew from 20,000 to 100,000 files.
 
 #include "generated_repo.h"
 #include "harness.h"
 
 #include <fmt/format.h>
+#include <map>
 
 int main()
 {
     using namespace kestrow::bench;
-    GeneratedRepo repo;
-    auto root = repo.root();
-    int changed_so_far = 0;
-    for (int changed : {10, 1000}) {
-        repo.change_files(changed);
-        changed_so_far = changed;
-        auto app = median_time(15, [&] { answer_command("project_status", {{"rootPath", root.string()}}); });
-        auto bound = median_time(15, [&] {
-            run_tool({"git", "status", "--porcelain", "-z", "--untracked-files=all"}, root);
-            run_tool({"git", "diff", "--numstat", "-z", "--no-renames", "HEAD"}, root);
-        });
-        report(fmt::format("project_status, 20,000 files, {} changed", changed_so_far), app,
-            "git status + git diff --numstat", bound);
+    std::map<std::pair<int, int>, std::chrono::duration<double, std::milli>> app_times;
+    for (int files : {1000, 20000, 100000}) {
+        GeneratedRepo repo(files);
+        auto root = repo.root();
+        for (int changed : {0, 1000}) {
+            repo.change_files(changed);
+            auto [app, bound] = paired_median_times(
+                files > 20000 ? 5 : 15,
+                [&] {
+                    answer_command("project_status", {{"rootPath", root.string()}});
+                },
+                [&] {
+                    run_tool({"git", "status", "--porcelain", "-z", "--untracked-files=all"}, root);
+                    run_tool({"git", "diff", "--numstat", "-z", "--no-renames", "HEAD"}, root);
+                });
+            report(fmt::format("project_status, {} files, {} changed", files, changed), app,
+                "git status + git diff --numstat", bound);
+            app_times[{files, changed}] = app;
+        }
     }
+    for (int changed : {0, 1000})
+        report_growth(fmt::format("project_status, {} changed", changed), "20000 files",
+            app_times[{20000, changed}], "100000 files", app_times[{100000, changed}], 5);
 }

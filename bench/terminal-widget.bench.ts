@@ -102,6 +102,35 @@ async function bridgeSeconds(app: App, file: string): Promise<number> {
   );
 }
 
+// The floor: a bare widget of the same build, size and options, over the app's terminal in the same web view,
+// fed the same bytes as one text; from the write to the moment they are parsed.
+async function bareWidgetSeconds(app: App, sessionId: string, mib: number): Promise<number> {
+  return app.driver.executeAsyncScript<number>(
+    `const [sessionId, mib, done] = arguments;
+     const shown = window.__KESTROW_AUTOMATION__.terminal(sessionId).term;
+     const place = document.getElementById("terminal-" + sessionId).getBoundingClientRect();
+     const host = document.createElement("div");
+     host.style.cssText = "position:fixed;z-index:9999;left:" + place.left + "px;top:" + place.top + "px;width:" +
+       place.width + "px;height:" + place.height + "px";
+     document.body.append(host);
+     const { cols, rows, scrollback, fontFamily, fontSize, theme } = shown.options;
+     const term = new shown.constructor({ cols: shown.cols, rows: shown.rows, scrollback, fontFamily, fontSize, theme });
+     term.open(host);
+     const line = "│ 0123456789 abcdefghijklmnopqrstuvwxyz ── ABCDEFGHIJKLMNOPQRSTUVWXYZ ─── │\\n";
+     const bytes = new TextEncoder().encode(line).length;
+     const text = line.repeat(Math.ceil((mib * 1024 * 1024) / bytes)).replaceAll("\\n", "\\r\\n");
+     const start = performance.now();
+     term.write(text, () => {
+       const seconds = (performance.now() - start) / 1000;
+       term.dispose();
+       host.remove();
+       done(seconds);
+     });`,
+    sessionId,
+    mib,
+  );
+}
+
 it("terminal latency and throughput in the window", { timeout: 900000 }, async () => {
   const app = await App.start({ env: { KESTROW_SHELL: "/bin/bash" } });
   try {
@@ -129,11 +158,13 @@ it("terminal latency and throughput in the window", { timeout: 900000 }, async (
 
     const widget = await widgetSeconds(app, sessionId, sample);
     const bridge = await bridgeSeconds(app, sample);
+    const bare = await bareWidgetSeconds(app, sessionId, SAMPLE_MIB);
     const mib = bytes / (1024 * 1024);
     console.log(
       [
         `cat of ${mib.toFixed(1)} MiB into the widget: ${widget.toFixed(2)} s, ${(mib / widget).toFixed(1)} MiB/s`,
         `  through the bridge, no widget:  ${bridge.toFixed(2)} s, ${(mib / bridge).toFixed(1)} MiB/s (ratio ${(widget / bridge).toFixed(2)})`,
+        `  bare widget fed the same bytes: ${bare.toFixed(2)} s, ${(mib / bare).toFixed(1)} MiB/s (app at ${(bare / widget).toFixed(2)} x its speed)`,
       ].join("\n"),
     );
   } finally {

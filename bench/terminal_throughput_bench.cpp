@@ -7,9 +7,11 @@
 
 #include "app/start_backend.h"
 #include "core/call.h"
+#include "platform/allocator_settings.h"
 #include "platform/pty.h"
 #include "tools/headless_app.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +73,12 @@ class App {
 public:
     nlohmann::json call(std::string command, nlohmann::json args)
     {
+        return nlohmann::json::parse(answer(std::move(command), std::move(args)));
+    }
+
+    // The answer's JSON text as the page receives it; the page parses it in its own process.
+    std::string answer(std::string command, nlohmann::json args)
+    {
         std::promise<Answer> promise;
         auto answer = promise.get_future();
         kestrow::Call call {
@@ -83,7 +91,7 @@ public:
         auto got = answer.get();
         if (!got)
             fail(got.error());
-        return nlohmann::json::parse(*got);
+        return std::move(*got);
     }
 
 private:
@@ -106,9 +114,12 @@ void through_the_app(App& app, std::filesystem::path const& file)
     std::size_t taken = 0;
     while (tail.find(marker) == std::string::npos) {
         std::this_thread::sleep_for(poll_interval);
-        auto text = read();
-        taken += text.size();
-        tail = tail.substr(tail.size() > marker.size() ? tail.size() - marker.size() : 0) + text;
+        // Inside the JSON string's quotes: the marker needs no escape, and less one character per escape the
+        // string's length is near enough to the bytes it stands for to tell lost output.
+        auto quoted = app.answer("pty_read", {{"id", id}});
+        auto text = std::string_view(quoted).substr(1, quoted.size() - 2);
+        taken += text.size() - static_cast<std::size_t>(std::ranges::count(text, '\\'));
+        tail = tail.substr(tail.size() > marker.size() ? tail.size() - marker.size() : 0) + std::string(text);
     }
     app.call("pty_close", {{"id", id}});
     if (taken < sample_bytes)
@@ -120,6 +131,7 @@ void through_the_app(App& app, std::filesystem::path const& file)
 int main()
 {
     using namespace kestrow::bench;
+    kestrow::keep_freed_memory_briefly();
     char pattern[] = "/tmp/kestrow-bench-XXXXXX";
     std::filesystem::path folder = ::mkdtemp(pattern);
     auto file = folder / "sample.txt";

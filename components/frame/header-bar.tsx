@@ -1,5 +1,6 @@
 "use client";
 
+import { useEffect } from "react";
 import { CircleQuestionMark, GitGraph, PanelLeft, PanelRight, Settings } from "lucide-react";
 import { ActivityFeed } from "@/components/activity/activity-feed";
 import { PromptLibrary } from "@/components/prompts/prompt-library";
@@ -28,7 +29,17 @@ function OpenSpecIcon() {
   );
 }
 
+// The first frame in which the header's controls answer: its handlers are attached once it has been committed,
+// so the frame after that. The start-up benchmark reads this mark.
+function useInteractiveMark() {
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => performance.mark("header-interactive"));
+    return () => cancelAnimationFrame(frame);
+  }, []);
+}
+
 export function HeaderBar(props: HeaderBarProps) {
+  useInteractiveMark();
   return (
     <header className="flex h-10 shrink-0 items-center gap-1 border-b px-2">
       <HeaderButton

@@ -96,10 +96,15 @@ export function createTerminalRegistry(options: RegistryOptions) {
         const shown = text
           ? tracker.processTerminalOutput(instance.sessionId, text)
           : tracker.flushTerminalOutput(instance.sessionId);
+        // The next read waits until the widget has parsed this text: output that comes faster than the widget
+        // takes it waits in the backend, which holds the program back at its limit, and never piles up here.
         if (!shown) return;
-        instance.term.write(shown, () => {
-          if (!instance.disposed) capture.scheduleScrollbackCapture(instance.sessionId, instance.term);
-        });
+        return new Promise<void>((parsed) =>
+          instance.term.write(shown, () => {
+            if (!instance.disposed) capture.scheduleScrollbackCapture(instance.sessionId, instance.term);
+            parsed();
+          }),
+        );
       })
       .catch(() => undefined)
       .finally(() => {

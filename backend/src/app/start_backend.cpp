@@ -1,5 +1,6 @@
 #include "app/start_backend.h"
 
+#include "app/command_table.h"
 #include "terminal/pty_state.h"
 #include "update/update_state.h"
 
@@ -7,7 +8,7 @@ namespace kestrow {
 
 std::unique_ptr<Backend> start_backend(AppHandle& app)
 {
-    auto backend = std::make_unique<Backend>(app);
+    auto backend = std::make_unique<Backend>(app, command_table());
     backend->states().manage(std::make_shared<terminal::PtyState>());
     backend->states().manage(std::make_shared<update::UpdateState>());
     return backend;

@@ -118,6 +118,15 @@ namespace adapter_detail {
         }
     }
 
+    template<class T>
+    void resolve(Reply& reply, T const& value)
+    {
+        if constexpr (std::is_same_v<T, std::string>)
+            reply.resolve_text(value);
+        else
+            reply.resolve(to_answer(value));
+    }
+
     template<class R>
     void answer(Reply& reply, R&& result)
     {
@@ -128,9 +137,9 @@ namespace adapter_detail {
             if constexpr (std::is_void_v<typename T::value_type>)
                 reply.resolve(nullptr);
             else
-                reply.resolve(to_answer(*result));
+                resolve(reply, *result);
         } else {
-            reply.resolve(to_answer(result));
+            resolve(reply, result);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace kestrow {
 
@@ -31,6 +32,8 @@ public:
 
     [[nodiscard]] bool answered() const { return !m_sink; }
     void resolve(nlohmann::ordered_json const& value);
+    // The same answer as resolve() with the text as a JSON string, written without building a JSON value.
+    void resolve_text(std::string_view text);
     void reject(std::string error) { send(std::unexpected(std::move(error))); }
 
 private:

@@ -2,7 +2,9 @@
 
 #include "core/arguments.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -73,10 +75,27 @@ struct CommandEntry {
     [[nodiscard]] std::span<ArgSpec const> args() const { return {arg_list.data(), arg_count}; }
 };
 
-// The table of every command the pages may call.
-std::span<CommandEntry const> command_table();
+// A table of commands and the lookup by name. The composition root builds the one the pages call; the core
+// knows no feature.
+class CommandTable {
+public:
+    constexpr explicit CommandTable(std::span<CommandEntry const> entries) : m_entries(entries)
+    {
+        for (auto const& entry : entries) {
+            m_shortest_name = std::min(m_shortest_name, entry.name.size());
+            m_longest_name = std::max(m_longest_name, entry.name.size());
+        }
+    }
 
-// The entry whose name equals `name` byte for byte, or null.
-CommandEntry const* find_command(std::string_view name);
+    [[nodiscard]] std::span<CommandEntry const> entries() const { return m_entries; }
+
+    // The entry whose name equals `name` byte for byte, or null.
+    [[nodiscard]] CommandEntry const* find(std::string_view name) const;
+
+private:
+    std::span<CommandEntry const> m_entries;
+    std::size_t m_shortest_name = SIZE_MAX;
+    std::size_t m_longest_name = 0;
+};
 
 } // namespace kestrow

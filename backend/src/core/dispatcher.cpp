@@ -70,11 +70,11 @@ std::string unknown_command_error(std::string_view name)
     return fmt::format("command {} not found", name);
 }
 
-Backend::Backend(AppHandle& app) : m_app(app) { }
+Backend::Backend(AppHandle& app, CommandTable const& commands) : m_app(app), m_commands(commands) { }
 
 bool Backend::dispatch(Call& call)
 {
-    auto const* entry = find_command(call.command);
+    auto const* entry = m_commands.find(call.command);
     if (!entry)
         return false;
     auto lane = lane_of(*entry, call.args);

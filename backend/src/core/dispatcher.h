@@ -18,11 +18,11 @@ std::string unknown_command_error(std::string_view name);
 // Runs the entry's adapter on this thread; an exception that escapes the body becomes the call's error reply.
 void answer_call(CommandEntry const& entry, CommandContext const& context, Call& call) noexcept;
 
-// Everything that answers commands: the managed states, the lanes the bodies run on, and the command table.
+// Everything that answers commands: the command table, the managed states and the lanes the bodies run on.
 // The desktop app and the command driver each own one.
 class Backend {
 public:
-    explicit Backend(AppHandle& app);
+    Backend(AppHandle& app, CommandTable const& commands);
     Backend(Backend const&) = delete;
     Backend& operator=(Backend const&) = delete;
 
@@ -34,6 +34,7 @@ public:
 
 private:
     AppHandle& m_app;
+    CommandTable const& m_commands;
     ManagedStates m_states;
     // Declared after the states: the lanes finish their jobs before the states they use go away.
     Lanes m_lanes;

@@ -47,13 +47,13 @@ namespace {
 
 } // namespace
 
-AppWindow::AppWindow(Shell& shell, WindowOptions const& options, std::uint64_t id)
+AppWindow::AppWindow(Shell& shell, WindowOptions const& options, std::uint64_t id, WebKitWebView* related)
     : m_shell(shell)
     , m_label(options.label)
     , m_id(id)
     , m_resizable(options.resizable)
 {
-    build(options);
+    build(options, related);
 }
 
 AppWindow::~AppWindow()
@@ -64,15 +64,16 @@ AppWindow::~AppWindow()
     gtk_widget_destroy(GTK_WIDGET(m_window));
 }
 
-void AppWindow::build(WindowOptions const& options)
+void AppWindow::build(WindowOptions const& options, WebKitWebView* related)
 {
     m_content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     install_bridge();
 
-    // The view belongs to the window it is packed into.
-    m_view = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_shell.web_context(), "user-content-manager",
-            m_content.get(), "is-controlled-by-automation", m_shell.automated(), nullptr));
+    // The view belongs to the window it is packed into. Its own content manager keeps the bridge telling the
+    // windows apart when it shares the related view's web process.
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_shell.web_context(),
+        "related-view", related, "user-content-manager", m_content.get(), "is-controlled-by-automation",
+        m_shell.automated(), nullptr));
     auto* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);

@@ -18,8 +18,9 @@ class Shell;
 // its page are made in its name.
 class AppWindow {
 public:
-    // Creates the window with its view and starts loading its page; it shows when its options say so.
-    AppWindow(Shell& shell, WindowOptions const& options, std::uint64_t id);
+    // Creates the window with its view and starts loading its page; it shows when its options say so. A view
+    // given as `related` lends the new one its web process, so a second window costs no process of its own.
+    AppWindow(Shell& shell, WindowOptions const& options, std::uint64_t id, WebKitWebView* related);
     ~AppWindow();
     AppWindow(AppWindow const&) = delete;
     AppWindow& operator=(AppWindow const&) = delete;
@@ -48,7 +49,7 @@ public:
     [[nodiscard]] bool cursor_inside() const;
 
 private:
-    void build(WindowOptions const& options);
+    void build(WindowOptions const& options, WebKitWebView* related);
     void install_bridge();
 
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,

@@ -116,7 +116,9 @@ std::expected<AppWindow*, std::string> Shell::create_window(WindowOptions const&
 {
     if (find_window(options.label))
         return std::unexpected(fmt::format("a window with label `{}` already exists", options.label));
-    m_windows.push_back(std::make_unique<AppWindow>(*this, options, m_next_window_id++));
+    // Every later window shares the first one's web process.
+    auto* related = m_windows.empty() ? nullptr : m_windows.front()->view();
+    m_windows.push_back(std::make_unique<AppWindow>(*this, options, m_next_window_id++, related));
     remember_labels();
     return m_windows.back().get();
 }

@@ -2,12 +2,15 @@
 
 #include "core/text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kestrow::terminal {
 
 void OutputQueue::append(std::string_view bytes)
 {
+    if (m_text.empty())
+        m_text.reserve(std::min(std::max(m_last_taken, bytes.size()), m_capacity));
     if (m_partial.empty()) {
         auto used = append_utf8_lossy(bytes, m_text, Utf8Input::Continues);
         m_partial.assign(bytes.substr(used));
@@ -25,6 +28,7 @@ void OutputQueue::finish()
 
 std::string OutputQueue::take()
 {
+    m_last_taken = m_text.size();
     return std::exchange(m_text, {});
 }
 

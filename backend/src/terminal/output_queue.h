@@ -25,6 +25,9 @@ public:
 private:
     std::size_t m_capacity;
     std::string m_text;
+    // How much the last take() found: the next output is given that much room at once, as a program that
+    // printed a lot between two reads tends to go on, and growing the text step by step copies it each time.
+    std::size_t m_last_taken = 0;
     // The start of a character whose other bytes have not arrived yet (at most 3 bytes).
     std::string m_partial;
 };

@@ -2,9 +2,11 @@
 
 #include "core/error_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <poll.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,6 +19,9 @@ namespace {
 
     // Small reads hand output to the page in small slices.
     constexpr std::size_t read_size = 512;
+    // While the terminal has more, reads follow each other without a poll between them, and their bytes go to
+    // the queue together, under one lock, once this much has come or the terminal has no more for now.
+    constexpr std::size_t batch_size = 64 * 1024;
     // Past this much unread text the reader stops reading, and the program waits on its terminal until the
     // page takes the text: memory stays flat however long a hidden terminal goes unread, and nothing is lost.
     constexpr std::size_t output_capacity = 4 * 1024 * 1024;
@@ -26,6 +31,32 @@ namespace {
     // How long the programs of a closed terminal get to end after the hang-up before they are signalled.
     constexpr auto close_grace = std::chrono::milliseconds(500);
     constexpr std::string_view close_text = "exit\n";
+
+    enum class ReadOutcome : std::uint8_t {
+        // The terminal has nothing more for now, or the batch is full.
+        Waiting,
+        // EIO (or an end of file) once no program holds the terminal's child side any more.
+        Ended,
+    };
+
+    // Appends 512-byte reads of `terminal` to `batch` while the terminal has more, up to batch_size.
+    ReadOutcome read_batch(int terminal, std::string& batch)
+    {
+        while (batch.size() < batch_size) {
+            auto start = batch.size();
+            batch.resize(start + read_size);
+            auto count = ::read(terminal, batch.data() + start, read_size);
+            batch.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+            if (count < 0 && (errno == EAGAIN || errno == EINTR))
+                return ReadOutcome::Waiting;
+            if (count <= 0)
+                return ReadOutcome::Ended;
+            // A short read emptied the terminal.
+            if (static_cast<std::size_t>(count) < read_size)
+                return ReadOutcome::Waiting;
+        }
+        return ReadOutcome::Waiting;
+    }
 
 } // namespace
 
@@ -143,7 +174,8 @@ void PtySession::read_loop() noexcept
 
 void PtySession::pump()
 {
-    std::array<char, read_size> buffer;
+    std::string batch;
+    batch.reserve(batch_size + read_size);
     bool full = false;
     while (true) {
         std::array<pollfd, 3> waiting {{
@@ -167,19 +199,19 @@ void PtySession::pump()
         }
         if (waiting[0].revents == 0)
             continue;
-        auto count = ::read(m_process.master(), buffer.data(), buffer.size());
-        if (count < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        // The end of the output: EIO once no program holds the terminal's child side any more.
-        if (count <= 0)
+        auto outcome = read_batch(m_process.master(), batch);
+        if (!batch.empty()) {
+            auto now_full = m_output.with([&](OutputQueue& queue) {
+                queue.append(batch);
+                return queue.full();
+            });
+            if (!now_full)
+                return;
+            full = *now_full;
+            batch.clear();
+        }
+        if (outcome == ReadOutcome::Ended)
             break;
-        auto now_full = m_output.with([&](OutputQueue& queue) {
-            queue.append({buffer.data(), static_cast<std::size_t>(count)});
-            return queue.full();
-        });
-        if (!now_full)
-            return;
-        full = *now_full;
     }
     [[maybe_unused]] auto finished = m_output.with([](OutputQueue& queue) { queue.finish(); });
 }

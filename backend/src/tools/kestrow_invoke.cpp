@@ -5,6 +5,7 @@
 
 #include "app/start_backend.h"
 #include "core/dispatcher.h"
+#include "platform/allocator_settings.h"
 #include "tools/headless_app.h"
 
 #include <csignal>
@@ -56,6 +57,7 @@ Answer answer_request(kestrow::Backend& backend, std::string const& text)
 
 int main()
 {
+    kestrow::keep_freed_memory_briefly();
     std::signal(SIGPIPE, SIG_IGN);
     kestrow::HeadlessApp app;
     auto backend = kestrow::start_backend(app);

@@ -1,4 +1,4 @@
-#include "core/command_table.h"
+#include "app/command_table.h"
 #include "support/calls.h"
 #include "support/test_app.h"
 
@@ -36,7 +36,7 @@ namespace {
     Answer run_with(AppHandle& app, std::string const& command)
     {
         auto pending = make_call(command, nlohmann::json::object());
-        auto const* entry = find_command(command);
+        auto const* entry = command_table().find(command);
         entry->adapter(*entry, CommandContext {app, {}}, pending.call);
         return pending.answer.get();
     }
@@ -44,7 +44,7 @@ namespace {
     TEST(PetCommands, WithoutAWindowBothFail)
     {
         for (auto name : {"pet_configure_overlay", "pet_is_cursor_inside"}) {
-            auto answer = run_entry(*find_command(name), nlohmann::json::object());
+            auto answer = run_entry(*command_table().find(name), nlohmann::json::object());
             ASSERT_FALSE(answer) << name;
             EXPECT_EQ(answer.error(), "pet window not found") << name;
         }

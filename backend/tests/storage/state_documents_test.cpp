@@ -1,4 +1,4 @@
-#include "core/command_table.h"
+#include "app/command_table.h"
 #include "support/calls.h"
 #include "support/private_profile.h"
 
@@ -13,7 +13,7 @@ namespace {
     // The command's answer as the page receives it: the JSON text of its value, or "error: " and its text.
     std::string call(std::string_view name, nlohmann::json args = nlohmann::json::object())
     {
-        auto const* entry = find_command(name);
+        auto const* entry = command_table().find(name);
         EXPECT_NE(entry, nullptr) << name;
         auto answer = testing::run_entry(*entry, std::move(args));
         return answer ? *answer : "error: " + answer.error();

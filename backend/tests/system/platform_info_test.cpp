@@ -1,4 +1,4 @@
-#include "core/command_table.h"
+#include "app/command_table.h"
 #include "support/calls.h"
 #include "support/private_profile.h"
 
@@ -26,7 +26,8 @@ namespace {
             PrivateProfile profile;
             profile.set("KESTROW_SHELL", kestrow_shell);
             profile.set("SHELL", shell);
-            auto answer = testing::run_entry(*find_command("get_platform_info"), nlohmann::json::object());
+            auto answer
+                = testing::run_entry(*command_table().find("get_platform_info"), nlohmann::json::object());
             ASSERT_TRUE(answer) << answer.error();
             nlohmann::ordered_json expected_json = {
                 {"os", "linux"},

@@ -1,4 +1,4 @@
-#include "core/command_table.h"
+#include "app/command_table.h"
 #include "core/dispatcher.h"
 #include "platform/process_runner.h"
 #include "support/temp_dir.h"
@@ -55,7 +55,7 @@ namespace {
         // Arguments of the wrong type prove that a command with keys reached its own entry without running
         // it.
         std::string requests;
-        auto table = command_table();
+        auto table = command_table().entries();
         for (auto const& entry : table) {
             auto args = nlohmann::json::object();
             for (auto const& arg : entry.args())

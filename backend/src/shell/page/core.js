@@ -7,10 +7,12 @@
   const pending = new Map();
   let nextCall = 1;
   document.addEventListener("kestrow:reply", (event) => {
-    let id, reply;
+    if (typeof event.detail !== "string") return;
+    const space = event.detail.indexOf(" ");
+    const id = Number(event.detail.slice(0, space));
+    let reply;
     try {
-      ({ id, envelope: reply } = JSON.parse(event.detail));
-      reply = JSON.parse(reply);
+      reply = JSON.parse(event.detail.slice(space + 1));
     } catch {
       return;
     }

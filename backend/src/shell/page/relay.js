@@ -1,6 +1,6 @@
 // Runs in the bridge's own script world of the application's top frame, where the page's scripts cannot
 // reach the native message handler. It carries each call of the page to the handler and its envelope back,
-// as JSON text in document events: a frame of another origin cannot dispatch events on this document.
+// as text in document events: a frame of another origin cannot dispatch events on this document.
 (() => {
   if (window.top !== window || location.protocol !== "kestrow:") return;
   document.addEventListener("kestrow:call", async (event) => {
@@ -17,6 +17,7 @@
     } catch (error) {
       envelope = JSON.stringify({ ok: false, error: String((error && error.message) || error) });
     }
-    document.dispatchEvent(new CustomEvent("kestrow:reply", { detail: JSON.stringify({ id, envelope }) }));
+    // "<id> <envelope>": the envelope can be megabytes of terminal output, so it is not escaped a second time.
+    document.dispatchEvent(new CustomEvent("kestrow:reply", { detail: `${id} ${envelope}` }));
   });
 })();

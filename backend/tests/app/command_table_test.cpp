@@ -1,4 +1,4 @@
-#include "core/command_table.h"
+#include "app/command_table.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -101,7 +101,7 @@ namespace {
 
     TEST(CommandTable, ListsEveryCommandWithItsArgumentsAndMode)
     {
-        auto table = command_table();
+        auto table = command_table().entries();
         ASSERT_EQ(table.size(), std::size(expected_commands));
         for (std::size_t i = 0; i < table.size(); ++i)
             EXPECT_EQ(describe(table[i]), expected_commands[i]);
@@ -110,10 +110,10 @@ namespace {
     TEST(CommandTable, EveryNameReachesItsOwnEntry)
     {
         std::set<std::string_view> names;
-        for (auto const& entry : command_table()) {
+        for (auto const& entry : command_table().entries()) {
             EXPECT_GE(entry.name.size(), 8u);
             EXPECT_LE(entry.name.size(), 25u);
-            auto const* found = find_command(std::string(entry.name));
+            auto const* found = command_table().find(std::string(entry.name));
             ASSERT_NE(found, nullptr) << entry.name;
             EXPECT_EQ(found, &entry);
             names.insert(entry.name);
@@ -139,7 +139,7 @@ namespace {
             "git_lens_pusH",
         };
         for (auto const& name : near_misses)
-            EXPECT_EQ(find_command(name), nullptr) << testing::PrintToString(name);
+            EXPECT_EQ(command_table().find(name), nullptr) << testing::PrintToString(name);
     }
 
 } // namespace

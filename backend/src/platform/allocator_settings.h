@@ -1,0 +1,20 @@
+#pragma once
+
+#if KESTROW_MIMALLOC
+#include <mimalloc.h>
+#endif
+
+namespace kestrow {
+
+// Freed memory stays with the process for half a second before it goes back to the system. A terminal's
+// output is taken every 100 ms in blocks of up to megabytes; given back sooner, the same memory comes back at
+// the next read as page faults, which cost more than the reading itself. Called first in each program's main;
+// a build without the allocator (the sanitizers') has nothing to set.
+inline void keep_freed_memory_briefly()
+{
+#if KESTROW_MIMALLOC
+    mi_option_set(mi_option_decommit_delay, 500);
+#endif
+}
+
+} // namespace kestrow
