@@ -12,6 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" sanitize
 ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$(nproc)"
 
+# Every parser that reads outside input, over its seed corpus and 20 seconds of new inputs.
+"$root/bench/fuzz.sh" 20
+
 (cd "$root" && npm test)
 
 "$root/scripts/build.sh" release
