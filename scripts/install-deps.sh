@@ -16,6 +16,9 @@ packages=(
   # Reads the X clipboard, for the end-to-end check of a copied prompt.
   xclip
   webp
+  # The fuzz targets: clang with libFuzzer, built against libc++ because clang lacks std::expected with the
+  # system's libstdc++.
+  clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
   # What the bundled fonts lack: Symbola draws symbols and emoji, WenQuanYi Micro Hei Chinese, Japanese and
   # Korean. Together about 3 MB, a fraction of the larger font families that cover the same characters.
   fontconfig fonts-symbola fonts-wqy-microhei

@@ -12,8 +12,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" sanitize
 ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$(nproc)"
 
+# Every parser that reads outside input, over its seed corpus and 20 seconds of new inputs.
+"$root/bench/fuzz.sh" 20
+
 (cd "$root" && npm test)
 
 "$root/scripts/build.sh" release
+# Kills during saves: no document may be torn and no acknowledged save lost.
+"$root/bench/stress-saves.sh" 300
 # The suite starts its own Xvfb; it never uses the desktop of whoever runs it.
 (cd "$root" && env -u DISPLAY -u WAYLAND_DISPLAY npm run test:e2e)

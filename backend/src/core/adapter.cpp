@@ -34,12 +34,23 @@ namespace {
 
 void run_pending(CommandEntry const& entry, CommandContext const&, Call& call)
 {
-    for (auto const& arg : entry.args()) {
-        auto read = read_kind(arg.kind, find_argument(call.args, arg.key));
-        if (!read)
-            return call.reply.reject(argument_error(entry.name, arg.key, read.error()));
-    }
+    if (auto read = check_arguments(entry, call.args); !read)
+        return call.reply.reject(std::move(read.error()));
     call.reply.reject(fmt::format("not implemented yet: {}", entry.name));
 }
 
 } // namespace kestrow::adapter_detail
+
+namespace kestrow {
+
+ArgResult check_arguments(CommandEntry const& entry, nlohmann::json const& args)
+{
+    for (auto const& arg : entry.args()) {
+        auto read = adapter_detail::read_kind(arg.kind, find_argument(args, arg.key));
+        if (!read)
+            return std::unexpected(argument_error(entry.name, arg.key, read.error()));
+    }
+    return {};
+}
+
+} // namespace kestrow

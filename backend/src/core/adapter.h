@@ -173,6 +173,10 @@ namespace adapter_detail {
 
 } // namespace adapter_detail
 
+// Reads every keyed argument of `entry` from `args` the way its adapter does, in order, and gives the error
+// the first one that is refused rejects the call with.
+ArgResult check_arguments(CommandEntry const& entry, nlohmann::json const& args);
+
 // The table entry of a built command.
 template<auto Body>
 constexpr CommandEntry command(

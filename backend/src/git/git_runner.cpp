@@ -38,7 +38,10 @@ std::expected<ProcessOutput, std::string> git_output(
     std::vector<std::string> argv {"git"};
     switch (role) {
     case GitRole::Query:
-        argv.insert(argv.end(), {"-c", "core.fsmonitor=false", "--no-optional-locks", "--literal-pathspecs"});
+        // No hooks either: "git diff" still writes a refreshed index, which starts post-index-change.
+        argv.insert(argv.end(),
+            {"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null", "--no-optional-locks",
+                "--literal-pathspecs"});
         break;
     case GitRole::Operation:
         break;

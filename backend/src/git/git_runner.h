@@ -22,8 +22,9 @@ using GitArgs = std::vector<std::string>;
 // Who a run of git is for, which decides what the repository's own configuration may make it do.
 enum class GitRole : std::uint8_t {
     // A look the app takes on its own (status, diff, log, listings, rev-parse, file contents): the
-    // repository's configuration cannot make it start a program (core.fsmonitor is off), it takes no
-    // optional lock that the user's own git commands could run into, and paths are matched literally.
+    // repository's configuration cannot make it start a program (core.fsmonitor is off, no hook runs), it
+    // takes no optional lock that the user's own git commands could run into, and paths are matched
+    // literally.
     Query,
     // An operation the user started (fetch, pull, push, merge, checkout, commit, add): hooks and helpers run
     // as git users expect. A caller that passes paths puts "--literal-pathspecs" first and the paths after

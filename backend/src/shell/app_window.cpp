@@ -1,5 +1,6 @@
 #include "shell/app_window.h"
 
+#include "core/request.h"
 #include "shell/app_origin.h"
 #include "shell/page_scripts.h"
 #include "shell/shell.h"
@@ -237,18 +238,18 @@ gboolean AppWindow::on_script_message(
     auto& window = *static_cast<AppWindow*>(self);
     try {
         auto page_reply = window.m_shell.page_reply(window, reply, jsc_value_get_context(message));
-        nlohmann::ordered_json call;
-        if (jsc_value_is_string(message)) {
-            GCharPtr text(jsc_value_to_string(message));
-            call = nlohmann::ordered_json::parse(text.get(), nullptr, false);
-        }
-        if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+        if (!jsc_value_is_string(message)) {
             page_reply.reject("the bridge received a malformed call");
             return TRUE;
         }
-        auto args = call.contains("args") ? call["args"] : nlohmann::ordered_json::object();
+        GCharPtr text(jsc_value_to_string(message));
+        auto call = decode_request(text.get());
+        if (!call) {
+            page_reply.reject(std::move(call.error()));
+            return TRUE;
+        }
         window.m_shell.handle_call(
-            window, call["cmd"].get<std::string>(), std::move(args), std::move(page_reply));
+            window, std::move(call->command), std::move(call->args), std::move(page_reply));
     } catch (std::exception const& error) {
         g_warning("bridge call failed: %s", error.what());
     }

@@ -18,6 +18,8 @@ namespace {
     struct Overloaded : F... {
         using F::operator()...;
     };
+    template<class... F>
+    Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 

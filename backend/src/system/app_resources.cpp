@@ -3,6 +3,8 @@
 #include "system/process_table.h"
 
 #include <charconv>
+#include <locale>
+#include <sstream>
 #include <unistd.h>
 
 namespace kestrow {
@@ -15,8 +17,11 @@ namespace {
     {
         char text[32];
         auto written = std::to_chars(text, text + sizeof text, value);
+        // Read back through a stream in the classic locale: libc++ has no from_chars for doubles.
+        std::istringstream decimal(std::string(text, written.ptr));
+        decimal.imbue(std::locale::classic());
         double widened = 0;
-        std::from_chars(text, written.ptr, widened);
+        decimal >> widened;
         return widened;
     }
 

@@ -5,6 +5,7 @@
 
 #include "app/start_backend.h"
 #include "core/dispatcher.h"
+#include "core/request.h"
 #include "platform/allocator_settings.h"
 #include "tools/headless_app.h"
 
@@ -35,16 +36,14 @@ Answer failure(std::string text)
 
 Answer answer_request(kestrow::Backend& backend, std::string const& text)
 {
-    auto request = nlohmann::json::parse(text, nullptr, false);
-    if (request.is_discarded())
-        return failure("the request is not valid JSON");
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
-        return failure("the request needs a \"cmd\" string");
+    auto request = kestrow::decode_request(text);
+    if (!request)
+        return failure(std::move(request.error()));
     std::promise<Answer> promise;
     auto answered = promise.get_future();
     kestrow::Call call {
-        .command = request["cmd"].get<std::string>(),
-        .args = request.value("args", nlohmann::json::object()),
+        .command = std::move(request->command),
+        .args = nlohmann::json(request->args),
         .window_label = "main",
         .reply = kestrow::Reply([&promise](Answer answer) { promise.set_value(std::move(answer)); }),
     };

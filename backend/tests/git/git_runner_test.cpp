@@ -85,7 +85,9 @@ esac)");
             return run ? run->out : run.error();
         };
         EXPECT_EQ(recorded(GitRole::Query),
-            "-c|core.fsmonitor=false|--no-optional-locks|--literal-pathspecs|record|" + fixed_environment);
+            "-c|core.fsmonitor=false|-c|core.hooksPath=/dev/"
+            "null|--no-optional-locks|--literal-pathspecs|record|"
+                + fixed_environment);
         EXPECT_EQ(recorded(GitRole::Operation), "record|" + fixed_environment);
     }
 

@@ -33,6 +33,13 @@ namespace {
         return replies;
     }
 
+    // A dir_exists request whose path is `depth` arrays inside each other, as one line.
+    std::string nested_path(std::size_t depth)
+    {
+        return "{\"cmd\": \"dir_exists\", \"args\": {\"path\": " + std::string(depth, '[')
+            + std::string(depth, ']') + "}}\n";
+    }
+
     TEST(CommandDriver, AnswersABadRequestLineAndKeepsGoing)
     {
         TempDir temp;
@@ -41,13 +48,17 @@ namespace {
             "{\"args\": {}}\n"
             "\n"
             "{\"cmd\": \"no_such_command\"}\n"
-            "{\"cmd\": \"pty_read\", \"args\": {\"id\": \"3\"}}\n");
-        ASSERT_EQ(replies.size(), 4u);
+            "{\"cmd\": \"pty_read\", \"args\": {\"id\": \"3\"}}\n"
+                // Nested deep enough to exhaust a stack when copied, and just shallow enough to be read.
+                + nested_path(100000) + nested_path(62));
+        ASSERT_EQ(replies.size(), 6u);
         EXPECT_EQ(replies[0], nlohmann::json({{"ok", false}, {"error", "the request is not valid JSON"}}));
         EXPECT_EQ(replies[1]["error"], "the request needs a \"cmd\" string");
         EXPECT_EQ(replies[2]["error"], "command no_such_command not found");
         EXPECT_FALSE(replies[3]["ok"]);
         EXPECT_NE(replies[3]["error"].get<std::string>().find("`id`"), std::string::npos);
+        EXPECT_EQ(replies[4]["error"], "the request nests deeper than 64 levels");
+        EXPECT_NE(replies[5]["error"].get<std::string>().find("`path`"), std::string::npos);
     }
 
     TEST(CommandDriver, EveryCommandReachesItsOwnEntry)

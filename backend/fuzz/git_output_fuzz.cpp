@@ -1,0 +1,44 @@
+// What git prints, as each parser receives it: the -z listings as raw bytes, the rest after the git runner
+// has decoded it. A repository's file names, branch names and commit messages are outside input.
+
+#include "core/text.h"
+#include "git/branches.h"
+#include "git/commits.h"
+#include "git/merge_conflicts.h"
+#include "git/summary.h"
+#include "git/working_changes.h"
+#include "git/worktrees.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+void parse_branch_lines(std::string_view listing)
+{
+    std::vector<kestrow::BranchInfo> branches;
+    while (!listing.empty()) {
+        auto end = listing.find('\n');
+        if (auto branch = kestrow::parse_branch_line(listing.substr(0, end), "main"))
+            branches.push_back(std::move(*branch));
+        listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+    }
+    kestrow::sort_branches(branches);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    std::string_view bytes(reinterpret_cast<char const*>(data), size);
+    (void)kestrow::parse_status(bytes);
+    (void)kestrow::parse_numstat(bytes);
+    (void)kestrow::collect_conflicted_files(bytes);
+
+    auto text = kestrow::utf8_lossy(bytes);
+    (void)kestrow::parse_behind_ahead(text);
+    (void)kestrow::collect_commits(text);
+    (void)kestrow::parse_worktrees(text, "/nonexistent/reference");
+    parse_branch_lines(text);
+    return 0;
+}
