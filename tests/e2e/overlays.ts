@@ -49,6 +49,21 @@ export const overlays: Overlay[] = [
     open: (app) => app.click("button[aria-label='Skill management']"),
     close: (app) => app.click("button[aria-label='Close skill management']"),
   },
+  {
+    name: "prompt library",
+    open: (app) => app.click("header button[aria-label='Prompt library']"),
+    close: (app) => app.click("button[aria-label='Close prompt library']"),
+  },
+  {
+    name: "activity feed",
+    open: (app) => app.click("button[aria-label='AI Activity']"),
+    close: (app) => app.click("button[aria-label='AI Activity']"),
+  },
+  {
+    name: "Git Lens",
+    open: (app) => app.click("header button[aria-label='Git Lens']"),
+    close: (app) => app.click("button[aria-label='Close Git Lens']"),
+  },
   { name: "new workspace dialog", open: (app) => app.click("button[aria-label='New Workspace']"), close: closeModal },
   {
     name: "workspace menu",
