@@ -53,7 +53,9 @@ const folder = (path: string): FileTreeEntry => ({ path, isDir: true, size: null
 const tree = [folder("src"), file("src/app.ts"), file("src/util.ts"), file("README.md")];
 
 const commands = (calls: BridgeCall[], command: string) => calls.filter((call) => call.command === command);
-const viewer = () => screen.findByTestId("viewer", {}, { timeout: 5_000 });
+const viewer = () => screen.findByTestId("viewer");
+// The viewer mounts before the file's text arrives, so its text is awaited, not read once.
+const viewerShows = (text: string) => waitFor(() => expect(screen.getByTestId("viewer").textContent).toBe(text));
 const button = (name: string) => screen.getByRole("button", { name });
 
 function seed(workspaces: Workspace[], sessions: TerminalSession[] = []) {
@@ -82,7 +84,7 @@ describe("the review drawer", () => {
       project_read_file: (args) => `text of ${args.relativePath}`,
     });
     render(<ReviewPanel isOpen />);
-    expect((await viewer()).textContent).toBe("|text of README.md");
+    await viewerShows("|text of README.md");
     expect((await viewer()).dataset.mode).toBe("preview");
     screen.getByText("File preview");
     screen.getByText("3 preview files");
@@ -117,7 +119,7 @@ describe("the review drawer", () => {
       project_file_pair: (args) => ({ path: args.relativePath, oldContent: "old", newContent: "new" }),
     });
     render(<ReviewPanel isOpen />);
-    expect((await viewer()).textContent).toBe("old|new");
+    await viewerShows("old|new");
     expect((await viewer()).dataset.language).toBe("typescript");
     const rows = screen.getAllByRole("button").filter((row) => row.textContent?.match(/\+2-1$/));
     expect(rows.map((row) => row.firstElementChild?.textContent)).toEqual(["M", "U", "D", "R", "A", "M"]);
@@ -170,9 +172,9 @@ describe("the review drawer", () => {
     fireEvent.click(button("src"));
     fireEvent.click(button("app.ts"));
     fireEvent.click(button("util.ts"));
-    await waitFor(async () => expect((await viewer()).textContent).toBe("|text of src/util.ts"));
+    await viewerShows("|text of src/util.ts");
     await act(async () => slow.answer("late text"));
-    expect((await viewer()).textContent).toBe("|text of src/util.ts");
+    await viewerShows("|text of src/util.ts");
     expect(screen.queryByText("Loading file...")).toBeNull();
   });
 
@@ -185,9 +187,9 @@ describe("the review drawer", () => {
     });
     render(<ReviewPanel isOpen />);
     act(() => useWorkspaceStore.setState({ activeWorkspaceId: "w2" }));
-    expect((await viewer()).textContent).toBe("|/work/other/other.md");
+    await viewerShows("|/work/other/other.md");
     await act(async () => first.answer(status("/work/app", [change("src/app.ts", "M")])));
-    expect((await viewer()).textContent).toBe("|/work/other/other.md");
+    await viewerShows("|/work/other/other.md");
     screen.getByText("1 preview file");
   });
 
@@ -205,7 +207,7 @@ describe("the review drawer", () => {
     screen.getByText("Could not load project");
     fireEvent.click(button("src"));
     fireEvent.click(button("app.ts"));
-    expect((await viewer()).textContent).toBe("|text of src/app.ts");
+    await viewerShows("|text of src/app.ts");
   });
 });
 
@@ -229,7 +231,7 @@ describe("file-navigation requests", () => {
     request("/work/app", path);
     expect(onOpenChange).toHaveBeenCalledWith(true);
     rerender(<ReviewPanel isOpen onOpenChange={onOpenChange} />);
-    expect((await viewer()).textContent).toBe(`|text of ${path}`);
+    await viewerShows(`|text of ${path}`);
     expect((screen.getByPlaceholderText("Filter files...") as HTMLInputElement).value).toBe(path);
     expect(useActivityStore.getState().fileNavigationRequest).toBeNull();
     expect(useActivityStore.getState().isReviewPanelOpen).toBe(true);
@@ -243,7 +245,7 @@ describe("file-navigation requests", () => {
     });
     render(<ReviewPanel />);
     request("/elsewhere", "src/app.ts");
-    expect((await viewer()).textContent).toBe("a|b");
+    await viewerShows("a|b");
     expect(useActivityStore.getState().fileNavigationRequest?.relativePath).toBe("src/app.ts");
   });
 
@@ -258,9 +260,9 @@ describe("file-navigation requests", () => {
     render(<ReviewPanel />);
     request("/work/other", "src/app.ts");
     act(() => useWorkspaceStore.setState({ activeWorkspaceId: "w1" }));
-    expect((await viewer()).textContent).toBe("|/work/app/README.md");
+    await viewerShows("|/work/app/README.md");
     await act(async () => first.answer(status("/work/other", [], false)));
-    expect((await viewer()).textContent).toBe("|/work/app/README.md");
+    await viewerShows("|/work/app/README.md");
     expect(useActivityStore.getState().fileNavigationRequest?.rootPath).toBe("/work/other");
   });
 });
