@@ -5,10 +5,11 @@
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
-import { By, until } from "selenium-webdriver";
+import { until, type By } from "selenium-webdriver";
 import { it } from "vitest";
 import { commitAll, git } from "../tests/e2e/git";
 import { App, clickWhenReady } from "../tests/e2e/harness";
+import { drawerButton, openDrawer } from "../tests/e2e/review-drawer";
 import { dismissOfferedPicker, seedWorkspaces } from "../tests/e2e/workbench";
 import { buildDiffRows } from "../lib/diff-rows";
 
@@ -34,8 +35,6 @@ function makeRepository(folder: string): { oldText: string; newText: string } {
   writeFileSync(join(folder, "small.ts"), "export const small = 2;\n");
   return { oldText, newText };
 }
-
-const drawerButton = (text: string) => By.xpath(`//aside[@aria-label='Review panel']//button[.//*[text()='${text}']]`);
 
 // In the page: the time from the next click to the moment `ready` holds and the frame after it has run.
 async function armClickTimer(app: App, ready: string): Promise<void> {
@@ -130,9 +129,8 @@ it("review diff and first preview in the window", { timeout: 900000 }, async () 
 
     await seedWorkspaces(app, [{ id: "w1", name: "Bench", path: folder }]);
     await dismissOfferedPicker(app);
-    await app.click("button[aria-label='Show review panel']");
+    await openDrawer(app);
     await app.driver.wait(until.elementLocated(drawerButton("big.ts")), 15000);
-    await app.driver.sleep(500);
 
     const drawn: number[] = [];
     for (let sample = 0; sample <= SAMPLES; sample++) {

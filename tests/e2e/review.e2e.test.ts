@@ -4,9 +4,9 @@ import { By, Origin, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { commitAll, git } from "./git";
 import { clickWhenReady, useApp, type App } from "./harness";
+import { DRAWER, drawerButton, openDrawer } from "./review-drawer";
 import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
 
-const DRAWER = "aside[aria-label='Review panel']";
 // The palette backgrounds of the two presets the test shows, as the editor paints them.
 const DARK_BACKGROUND = "rgb(10, 10, 10)";
 const LIGHT_BACKGROUND = "rgb(255, 255, 255)";
@@ -30,13 +30,6 @@ function makeRepository(folder: string) {
   rmSync(join(folder, "gone.txt"));
   git(folder, "mv", "old-name.txt", "new-name.txt");
 }
-
-async function openDrawer(app: App) {
-  await app.click("button[aria-label='Show review panel']");
-  await app.driver.wait(async () => (await app.driver.findElement(By.css(DRAWER)).getAttribute("inert")) === null, 5000);
-}
-
-const drawerButton = (text: string) => By.xpath(`//aside[@aria-label='Review panel']//button[.//*[text()='${text}']]`);
 
 async function paneScrollTops(app: App): Promise<number[]> {
   return app.driver.executeScript<number[]>(
@@ -85,20 +78,26 @@ describe("the review drawer in the real window", () => {
     expect(header).toContain(`-${deletions}`);
 
     await clickWhenReady(app().driver, drawerButton("long.ts"));
-    await app().find(".changes-code-viewer [data-diff-row-index]", 10000);
+    await app().find(".changes-code-viewer [data-diff-row-index='250']", 10000);
     const changedBackgrounds = await app().driver.executeScript<string[]>(
       `return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) =>
          getComputedStyle(pane.querySelector('[data-diff-row-index="10"]')).backgroundColor)`,
     );
     expect(changedBackgrounds.every((colour) => colour !== "rgba(0, 0, 0, 0)")).toBe(true);
 
+    const reached = (rowIndex: number) => async () =>
+      (await rowPositions(app(), rowIndex)).every((top) => top > 0 && top < 40);
     await app().click("button[aria-label='Next change']");
-    await app().driver.sleep(400);
+    await app().driver.wait(reached(10), 5000, "Next change did not reach the first block in both panes");
     await app().click("button[aria-label='Next change']");
-    await app().driver.wait(async () => (await rowPositions(app(), 250)).every((top) => top > 0 && top < 40), 5000);
+    await app().driver.wait(
+      reached(250),
+      5000,
+      "Next change did not reach the second block in both panes",
+    );
 
     await app().driver.executeScript("document.querySelector('.changes-code-viewer .grid > div').scrollTop = 0");
-    await app().driver.wait(async () => (await paneScrollTops(app())).every((top) => top === 0), 5000);
+    await app().driver.wait(async () => (await paneScrollTops(app())).every((top) => top === 0), 5000, "the panes did not scroll together");
     expect(await app().driver.executeScript("return window.MonacoEnvironment === undefined")).toBe(true);
 
     await clickWhenReady(app().driver, drawerButton("Preview files"));
@@ -110,7 +109,7 @@ describe("the review drawer in the real window", () => {
     await app().click("button[aria-label='Settings']");
     await clickWhenReady(app().driver, By.xpath("//button[@role='tab'][normalize-space()='Theme']"));
     await clickWhenReady(app().driver, By.xpath("//button[.//span[text()='Default Light']]"));
-    await app().driver.wait(async () => (await editorBackground(app())) === LIGHT_BACKGROUND, 5000);
+    await app().driver.wait(async () => (await editorBackground(app())) === LIGHT_BACKGROUND, 5000, "the editor kept its theme");
 
     const outside = await app().driver.executeScript<string[]>(
       `const origin = location.protocol + "//" + location.host + "/";
@@ -140,7 +139,7 @@ describe("the review drawer in the real window", () => {
     const width = () => app().driver.executeScript<number>(`return document.querySelector("${DRAWER}").getBoundingClientRect().width`);
     const before = await width();
     await dragEdge(app(), await app().find("[role=separator][aria-label='Resize review panel']"), -60);
-    expect(await width()).toBe(before + 60);
+    await app().driver.wait(async () => (await width()) === before + 60, 5000, "the drag did not widen the drawer");
 
     await app().driver.navigate().refresh();
     await app().find("#terminal-pane-grid", 15000);
