@@ -3,7 +3,6 @@
 // texts, one plain div per line per pane made by DOM calls and laid out). Also the first preview's click to
 // text in the code editor, and how much the web process grows when the editor loads.
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { join } from "node:path";
 import { until, type By } from "selenium-webdriver";
 import { it } from "vitest";
@@ -27,7 +26,8 @@ function makeRepository(folder: string): { oldText: string; newText: string } {
     changed ? `  const changed${index} = compute("${index}", ${index * 2}); // edited` : `  const value${index} = ${index}; // line`;
   const step = Math.floor(LINES / CHANGES);
   const oldText = Array.from({ length: LINES }, (_, index) => `${line(index, false)}\n`).join("");
-  const newText = Array.from({ length: LINES }, (_, index) => `${line(index, index % step === step / 2)}\n`).join("");
+  const isChanged = (index: number) => index < step * CHANGES && index % step === Math.floor(step / 2);
+  const newText = Array.from({ length: LINES }, (_, index) => `${line(index, isChanged(index))}\n`).join("");
   writeFileSync(join(folder, "big.ts"), oldText);
   writeFileSync(join(folder, "small.ts"), "export const small = 1;\n");
   commitAll(folder, "first");
@@ -56,7 +56,8 @@ async function armClickTimer(app: App, ready: string): Promise<void> {
 async function clickAndTime(app: App, target: By, ready: string): Promise<number> {
   await armClickTimer(app, ready);
   await clickWhenReady(app.driver, target);
-  await app.driver.wait(() => app.driver.executeScript("return window.__clickTimer.result !== null"), 60000, "never drawn");
+  // Laying out all rows can take minutes on a loaded machine; the wait only guards against a page that hangs.
+  await app.driver.wait(() => app.driver.executeScript("return window.__clickTimer.result !== null"), 600000, "never drawn");
   return app.driver.executeScript<number>("return window.__clickTimer.result");
 }
 
@@ -118,14 +119,15 @@ function webProcessMiB(app: App): number {
   throw new Error("the app has no web process");
 }
 
-it("review diff and first preview in the window", { timeout: 900000 }, async () => {
+it("review diff and first preview in the window", { timeout: 3600000 }, async () => {
   const app = await App.start();
   try {
+    await app.driver.manage().setTimeouts({ script: 600000 });
     const folder = join(app.home, "repo");
     mkdirSync(folder);
     const { oldText, newText } = makeRepository(folder);
     const rows = buildDiffRows(oldText, newText).length;
-    const diffSource = readFileSync(createRequire(import.meta.url).resolve("diff/dist/diff.min.js"), "utf8");
+    const diffSource = readFileSync(join(__dirname, "../node_modules/diff/dist/diff.min.js"), "utf8");
 
     await seedWorkspaces(app, [{ id: "w1", name: "Bench", path: folder }]);
     await dismissOfferedPicker(app);
@@ -135,7 +137,7 @@ it("review diff and first preview in the window", { timeout: 900000 }, async () 
     const drawn: number[] = [];
     for (let sample = 0; sample <= SAMPLES; sample++) {
       await clickWhenReady(app.driver, drawerButton("small.ts"));
-      await app.driver.wait(() => app.driver.executeScript<boolean>(`return (() => { ${allRowsDrawn(1)} })()`), 15000);
+      await app.driver.wait(() => app.driver.executeScript<boolean>(`return (() => { ${allRowsDrawn(1)} })()`), 600000);
       const elapsed = await clickAndTime(app, drawerButton("big.ts"), allRowsDrawn(rows));
       // The first click also fetches the viewer's chunk; it is not counted.
       if (sample > 0) drawn.push(elapsed);
