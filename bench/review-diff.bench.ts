@@ -106,15 +106,22 @@ async function floorSample(app: App, rootPath: string): Promise<number> {
   );
 }
 
-// The proportional set size of the app's web process, in MiB.
+function childProcesses(pid: number): number[] {
+  return readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+    readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").trim().split(" ").filter(Boolean).map(Number),
+  );
+}
+
+// The proportional set size of the app's web process, in MiB; it may run below a sandbox helper of the app.
 function webProcessMiB(app: App): number {
-  const parent = app.appProcessId();
-  for (const task of readdirSync(`/proc/${parent}/task`)) {
-    for (const child of readFileSync(`/proc/${parent}/task/${task}/children`, "utf8").trim().split(" ")) {
-      if (child === "" || !readFileSync(`/proc/${child}/comm`, "utf8").startsWith("WebKitWebProces")) continue;
-      const pss = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${child}/smaps_rollup`, "utf8"));
+  const queue = childProcesses(app.appProcessId());
+  while (queue.length > 0) {
+    const pid = queue.shift()!;
+    if (readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebProces")) {
+      const pss = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
       if (pss) return Number(pss[1]) / 1024;
     }
+    queue.push(...childProcesses(pid));
   }
   throw new Error("the app has no web process");
 }
@@ -152,6 +159,14 @@ it("review diff and first preview in the window", { timeout: 3600000 }, async ()
     const floor: number[] = [];
     for (let sample = 0; sample < SAMPLES; sample++) floor.push(await floorSample(app, folder));
 
+    console.log(
+      [
+        `review diff of ${LINES} lines changed in ${CHANGES} places (${rows} rows), click to all rows drawn, median of ${SAMPLES}: ${ms(median(drawn))}`,
+        `  floor (pair through the bridge, line diff, one div per line per pane): ${ms(median(floor))}` +
+          ` (ratio ${(median(drawn) / median(floor)).toFixed(2)}, target at most ${TARGET_RATIO})`,
+      ].join("\n"),
+    );
+
     const memoryBefore = webProcessMiB(app);
     await clickWhenReady(app.driver, drawerButton("Preview files"));
     await app.driver.wait(until.elementLocated(drawerButton("small.ts")), 10000);
@@ -166,9 +181,6 @@ it("review diff and first preview in the window", { timeout: 3600000 }, async ()
 
     console.log(
       [
-        `review diff of ${LINES} lines changed in ${CHANGES} places (${rows} rows), click to all rows drawn, median of ${SAMPLES}: ${ms(median(drawn))}`,
-        `  floor (pair through the bridge, line diff, one div per line per pane): ${ms(median(floor))}` +
-          ` (ratio ${(median(drawn) / median(floor)).toFixed(2)}, target at most ${TARGET_RATIO})`,
         `first file preview, click to text in the editor: ${ms(preview)}`,
         `web process growth from loading the editor: ${(memoryAfter - memoryBefore).toFixed(1)} MiB` +
           ` (${memoryBefore.toFixed(1)} -> ${memoryAfter.toFixed(1)} MiB proportional set size)`,
