@@ -1,7 +1,6 @@
 "use client";
 
 import { memo, useMemo } from "react";
-import { cn } from "@/lib/cn";
 import { layoutDiff, type DiffRow } from "@/lib/diff-rows";
 import type { EditorTokens } from "@/lib/theme/presets";
 import { ChangeNavigation } from "./change-navigation";
@@ -66,7 +65,7 @@ export function DiffCodeViewer({ oldContent, newContent, language, editorTokens 
           </div>
         </div>
       ) : (
-        <div className={cn("flex h-full items-center justify-center p-6 text-center text-sm text-muted-foreground")}>
+        <div className="flex h-full items-center justify-center p-6 text-center text-sm text-muted-foreground">
           {`This diff is too large to show here (${layout.lineCount} lines).`}
         </div>
       )}

@@ -1,7 +1,13 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
+import { MonacoDiffViewer } from "@/components/code-viewer/monaco-diff-viewer";
 import { getThemePreset } from "@/lib/theme/presets";
+
+// The editor's chunk fails to load, as a broken or missing script would.
+vi.mock("@/components/code-viewer/monaco-file-viewer", () => {
+  throw new Error("chunk failed");
+});
 
 const editorTokens = getThemePreset("default-dark")!.editorTokens;
 const ROW_HEIGHT = 20;
@@ -123,5 +129,19 @@ describe("the plain viewer", () => {
     );
     expect([...container.querySelectorAll("pre")].map((cell) => cell.previousElementSibling?.textContent)).toEqual(["1", "2", "3"]);
     expect(container.textContent).not.toContain("ignored");
+  });
+});
+
+describe("the preview switch", () => {
+  it("shows a failure in the viewer's place when the editor's chunk cannot be loaded", async () => {
+    render(<MonacoDiffViewer mode="preview" language="typescript" newContent="x" theme="kestrow-default-dark" editorTokens={editorTokens} />);
+    await screen.findByText("The editor could not be loaded.");
+  });
+
+  it("draws a diff with the light viewer, never the editor", () => {
+    const { container } = render(
+      <MonacoDiffViewer mode="diff" language="typescript" oldContent="a\n" newContent="b\n" theme="" editorTokens={editorTokens} />,
+    );
+    expect(container.querySelectorAll("[data-diff-row-index]")).toHaveLength(2);
   });
 });

@@ -6,6 +6,7 @@ import type { Workspace } from "@/lib/documents/workspaces";
 import type { SkillInfo } from "@/lib/skills";
 import { useSessionStore } from "@/stores/session-store";
 import { useWorkspaceStore } from "@/stores/workspace-store";
+import { deferred } from "./support/deferred";
 import { installFakeBridge, removeFakeBridge, type BridgeCall } from "./support/fake-bridge";
 
 const review: SkillInfo = {
@@ -48,17 +49,6 @@ function refusal(text: string) {
   return () => {
     throw text;
   };
-}
-
-// An answer the test gives when it chooses.
-function deferred<T>() {
-  let answer!: (value: T) => void;
-  let fail!: (reason: unknown) => void;
-  const promise = new Promise<T>((resolve, reject) => {
-    answer = resolve;
-    fail = reject;
-  });
-  return { promise, answer, fail };
 }
 
 const toggle = () => fireEvent.click(screen.getByRole("button", { name: "Skill management" }));

@@ -1,0 +1,150 @@
+import { mkdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By, Origin, until, type WebElement } from "selenium-webdriver";
+import { describe, expect, it } from "vitest";
+import { commitAll, git } from "./git";
+import { clickWhenReady, useApp, type App } from "./harness";
+import { DRAWER, drawerButton, openDrawer } from "./review-drawer";
+import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
+
+// The palette backgrounds of the two presets the test shows, as the editor paints them.
+const DARK_BACKGROUND = "rgb(10, 10, 10)";
+const LIGHT_BACKGROUND = "rgb(255, 255, 255)";
+
+const lines = (count: number, name: (index: number) => string) =>
+  Array.from({ length: count }, (_, index) => `${name(index)}\n`).join("");
+
+/** A repository with a file changed in two distant places, an untracked file, a deletion and a staged rename. */
+function makeRepository(folder: string) {
+  mkdirSync(join(folder, "src"), { recursive: true });
+  git(folder, "init", "-q", "-b", "main");
+  writeFileSync(join(folder, "src/long.ts"), lines(300, (index) => `export const value${index} = ${index};`));
+  writeFileSync(join(folder, "gone.txt"), "soon deleted\n");
+  writeFileSync(join(folder, "old-name.txt"), "moved\n");
+  commitAll(folder, "first");
+  const changed = lines(300, (index) =>
+    index === 10 || index === 250 ? `export const value${index} = "changed";` : `export const value${index} = ${index};`,
+  );
+  writeFileSync(join(folder, "src/long.ts"), changed);
+  writeFileSync(join(folder, "notes.md"), "# untracked\n");
+  rmSync(join(folder, "gone.txt"));
+  git(folder, "mv", "old-name.txt", "new-name.txt");
+}
+
+async function paneScrollTops(app: App): Promise<number[]> {
+  return app.driver.executeScript<number[]>(
+    "return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) => pane.scrollTop)",
+  );
+}
+
+// Where a row stands in each pane's visible area, in pixels from the pane's top.
+async function rowPositions(app: App, rowIndex: number): Promise<number[]> {
+  return app.driver.executeScript<number[]>(
+    `return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) =>
+       pane.querySelector('[data-diff-row-index="${rowIndex}"]').getBoundingClientRect().top - pane.getBoundingClientRect().top)`,
+  );
+}
+
+async function editorBackground(app: App): Promise<string> {
+  return app.driver.executeScript<string>("return getComputedStyle(document.querySelector('.monaco-editor-background')).backgroundColor");
+}
+
+async function firstEditorLine(app: App): Promise<string> {
+  return app.driver.executeScript<string>(
+    "return document.querySelector('.monaco-editor .view-line')?.textContent.replace(/\\u00a0/g, ' ') ?? ''",
+  );
+}
+
+async function dragEdge(app: App, handle: WebElement, x: number) {
+  await app.driver.actions({ async: true }).move({ origin: handle }).press().move({ origin: Origin.POINTER, x, y: 0 }).release().perform();
+}
+
+describe("the review drawer in the real window", () => {
+  const app = useApp();
+
+  it("shows a repository's changes side by side and previews its files in the editor, all from the app", async () => {
+    const repo = join(app().home, "repo");
+    makeRepository(repo);
+    await seedWorkspaces(app(), [{ id: "w1", name: "Repo", path: repo }]);
+    await dismissOfferedPicker(app());
+    await openDrawer(app());
+
+    const status = await app().invoke("project_status", { rootPath: repo });
+    if (!status.ok) throw new Error(JSON.stringify(status));
+    const { additions, deletions } = status.value as { additions: number; deletions: number };
+    for (const name of ["long.ts", "notes.md", "gone.txt", "new-name.txt"]) await app().driver.wait(until.elementLocated(drawerButton(name)), 10000);
+    const header = await app().text(`${DRAWER} .min-h-12`);
+    expect(header).toContain(`+${additions}`);
+    expect(header).toContain(`-${deletions}`);
+
+    await clickWhenReady(app().driver, drawerButton("long.ts"));
+    await app().find(".changes-code-viewer [data-diff-row-index='250']", 10000);
+    const changedBackgrounds = await app().driver.executeScript<string[]>(
+      `return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) =>
+         getComputedStyle(pane.querySelector('[data-diff-row-index="10"]')).backgroundColor)`,
+    );
+    expect(changedBackgrounds.every((colour) => colour !== "rgba(0, 0, 0, 0)")).toBe(true);
+
+    const reached = (rowIndex: number) => async () =>
+      (await rowPositions(app(), rowIndex)).every((top) => top > 0 && top < 40);
+    await app().click("button[aria-label='Next change']");
+    await app().driver.wait(reached(10), 5000, "Next change did not reach the first block in both panes");
+    await app().click("button[aria-label='Next change']");
+    await app().driver.wait(
+      reached(250),
+      5000,
+      "Next change did not reach the second block in both panes",
+    );
+
+    await app().driver.executeScript("document.querySelector('.changes-code-viewer .grid > div').scrollTop = 0");
+    await app().driver.wait(async () => (await paneScrollTops(app())).every((top) => top === 0), 5000, "the panes did not scroll together");
+    expect(await app().driver.executeScript("return window.MonacoEnvironment === undefined")).toBe(true);
+
+    await clickWhenReady(app().driver, drawerButton("Preview files"));
+    await app().type(`${DRAWER} input[placeholder='Filter files...']`, "long");
+    await clickWhenReady(app().driver, drawerButton("src/long.ts"));
+    await app().driver.wait(async () => (await firstEditorLine(app())) === "export const value0 = 0;", 15000);
+    expect(await editorBackground(app())).toBe(DARK_BACKGROUND);
+
+    await app().click("button[aria-label='Settings']");
+    await clickWhenReady(app().driver, By.xpath("//button[@role='tab'][normalize-space()='Theme']"));
+    await clickWhenReady(app().driver, By.xpath("//button[.//span[text()='Default Light']]"));
+    await app().driver.wait(async () => (await editorBackground(app())) === LIGHT_BACKGROUND, 5000, "the editor kept its theme");
+
+    const outside = await app().driver.executeScript<string[]>(
+      `const origin = location.protocol + "//" + location.host + "/";
+       return performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => !name.startsWith(origin))`,
+    );
+    expect(outside).toEqual([]);
+  });
+
+  it("shows an unreadable first file's failure in the viewer and previews the next file picked", async () => {
+    const folder = join(app().home, "plain");
+    mkdirSync(join(folder, "inner"), { recursive: true });
+    symlinkSync(join(folder, "inner"), join(folder, "a-link"));
+    writeFileSync(join(folder, "b.txt"), "second file\n");
+    await seedWorkspaces(app(), [{ id: "w1", name: "Plain", path: folder }]);
+    await dismissOfferedPicker(app());
+    await openDrawer(app());
+
+    await app().driver.wait(until.elementLocated(By.xpath(`//aside//*[text()='Selected path is not a file' or text()='Failed to load file']`)), 15000);
+    await clickWhenReady(app().driver, drawerButton("b.txt"));
+    await app().driver.wait(async () => (await firstEditorLine(app())) === "second file", 15000);
+  });
+
+  it("keeps a dragged width through a reload of the page", async () => {
+    await seedWorkspaces(app(), [{ id: "w1", name: "Home", path: app().home }]);
+    await dismissOfferedPicker(app());
+    await openDrawer(app());
+    const width = () => app().driver.executeScript<number>(`return document.querySelector("${DRAWER}").getBoundingClientRect().width`);
+    const before = await width();
+    await dragEdge(app(), await app().find("[role=separator][aria-label='Resize review panel']"), -60);
+    await app().driver.wait(async () => (await width()) === before + 60, 5000, "the drag did not widen the drawer");
+
+    await app().driver.navigate().refresh();
+    await app().find("#terminal-pane-grid", 15000);
+    await dismissOfferedPicker(app());
+    await openDrawer(app());
+    expect(await width()).toBe(before + 60);
+  });
+});
