@@ -1,9 +1,6 @@
 "use client";
 
 import "@/components/monaco/monaco-setup";
-// The result pane is edited by hand: typing, deleting and moving the cursor are the core commands, which
-// the editor's bare API leaves out.
-import "monaco-editor/editor/browser/coreCommands";
 import "monaco-editor/features/codelens/register";
 import "monaco-editor/features/folding/register";
 import Editor, { type OnMount } from "@monaco-editor/react";

@@ -6,6 +6,8 @@
 // handed this copy so it never fetches one.
 import { loader } from "@monaco-editor/react";
 import * as monaco from "monaco-editor/editor/editor.api";
+// The editor's own keys (cursor movement, selection, typing) are a contribution of their own.
+import "monaco-editor/editor/browser/coreCommands";
 import "monaco-editor/features/clipboard/register";
 import "monaco-editor/features/contextmenu/register";
 import "monaco-editor/features/find/register";
