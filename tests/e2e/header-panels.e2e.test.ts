@@ -4,7 +4,8 @@ import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { promptTemplates } from "../../components/prompts/prompt-templates";
-import { clickWhenReady, useApp, type App } from "./harness";
+import { clickWhenReady, useApp, waitUntil, type App } from "./harness";
+import { DRAWER } from "./review-drawer";
 import {
   activateWorkspace,
   dismissOfferedPicker,
@@ -74,6 +75,22 @@ describe("the header's panels", () => {
     expect(await activeTab.getAttribute("textContent")).toBe("Claude Code");
     await app().driver.wait(async () => storedItems(app()).find((item) => item.kind === "terminal-completed")?.read, 5000);
     expect(await app().driver.findElements(By.css("[role=dialog][aria-label='AI Activity']"))).toHaveLength(0);
+
+    // The file's item opens the closed review drawer on that file, the filter set to its path.
+    await clickWhenReady(app().driver, feedButton);
+    await clickWhenReady(
+      app().driver,
+      By.xpath("//*[@role='dialog'][@aria-label='AI Activity']//button[.//*[normalize-space()='Claude Code generated notes.md']]"),
+    );
+    const filter = By.css(`${DRAWER} input[placeholder='Filter files...']`);
+    await waitUntil(
+      app().driver,
+      async () =>
+        !(await app().driver.executeScript<boolean>(`return document.querySelector("${DRAWER}").hasAttribute("inert")`)) &&
+        (await (await app().driver.findElement(filter)).getAttribute("value")) === "notes.md",
+      15000,
+      "the drawer did not open on notes.md",
+    );
   });
 
   it("puts a copied prompt on the X clipboard exactly", async () => {
