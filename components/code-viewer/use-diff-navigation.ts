@@ -46,10 +46,14 @@ export function useDiffNavigation(starts: readonly number[]): DiffNavigation {
   const frame = useRef<number | null>(null);
   const current = useRef(-1);
   const settleTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  // The pane last scrolled while a press settled: its position is copied once the settling ends, so a scroll
+  // made during it is not lost and the panes never stay apart.
+  const scrolledWhileSettling = useRef<(() => void) | null>(null);
 
   const stopSettling = () => {
     if (settleTimer.current !== null) clearTimeout(settleTimer.current);
     settleTimer.current = null;
+    scrolledWhileSettling.current = null;
   };
 
   useEffect(() => {
@@ -68,7 +72,11 @@ export function useDiffNavigation(starts: readonly number[]): DiffNavigation {
   const follow = useCallback(
     (source: RefObject<HTMLDivElement | null>, target: RefObject<HTMLDivElement | null>) => {
       const pane = source.current;
-      if (!pane || settleTimer.current !== null) return;
+      if (!pane) return;
+      if (settleTimer.current !== null) {
+        scrolledWhileSettling.current = () => follow(source, target);
+        return;
+      }
       current.current = changeIndexAt(pane, starts);
       if (frame.current !== null) return;
       frame.current = requestAnimationFrame(() => {
@@ -94,7 +102,12 @@ export function useDiffNavigation(starts: readonly number[]): DiffNavigation {
         const top = pane ? rowOffset(pane, starts[to]) : null;
         if (pane && top !== null) pane.scrollTo({ top, behavior: "smooth" });
       }
-      settleTimer.current = setTimeout(() => (settleTimer.current = null), NAVIGATION_SETTLE_MS);
+      settleTimer.current = setTimeout(() => {
+        const scrolled = scrolledWhileSettling.current;
+        settleTimer.current = null;
+        scrolledWhileSettling.current = null;
+        scrolled?.();
+      }, NAVIGATION_SETTLE_MS);
     },
     [starts],
   );

@@ -120,6 +120,20 @@ describe("the diff viewer", () => {
     act(() => frames[0](0));
     expect(newPane.scrollTop).toBe(120);
   });
+
+  it("copies a scroll made while a press settles once it has settled", () => {
+    vi.useFakeTimers();
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, "requestAnimationFrame").mockImplementation((callback) => frames.push(callback));
+    const { oldPane, newPane } = renderDiff(numbered(40, []), numbered(40, [20]));
+    fireEvent.click(screen.getByRole("button", { name: "Next change" }));
+    oldPane.scrollTop = 0;
+    fireEvent.scroll(oldPane);
+    expect(frames).toHaveLength(0);
+    vi.advanceTimersByTime(400);
+    act(() => frames[0](0));
+    expect(newPane.scrollTop).toBe(0);
+  });
 });
 
 describe("the plain viewer", () => {
