@@ -106,7 +106,8 @@ describe("the self-update", () => {
     await (await byText(app(), "button", "Update and relaunch")).click();
     await byText(app(), "span", "Downloading update...");
     const figures = await app().driver.wait(until.elementLocated(By.xpath("//span[contains(., '% (')]")), 10000);
-    expect(await figures.getText()).toMatch(/^\d+% \(\d+\.\d MB \/ \d+\.\d MB\)$/);
+    // The first figures can come before a whole megabyte has arrived.
+    expect(await figures.getText()).toMatch(/^\d+% \(\d+(\.\d)? [KM]?B \/ \d+\.\d MB\)$/);
     await app().screenshot("update-downloading.png");
 
     // The file becomes the package with its mode, and the same process now runs it (not the deleted file).
