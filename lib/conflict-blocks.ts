@@ -37,7 +37,7 @@ export type BlockChoice = "ours" | "theirs" | "both";
 const MIN_MARKER_SIZE = 7;
 
 /** A text's lines as the editor splits them: at CRLF, LF or a lone CR, after a leading byte-order mark. */
-export function splitLines(text: string): string[] {
+export function editorLines(text: string): string[] {
   return withoutBom(text).split(/\r\n|\r|\n/);
 }
 
@@ -167,7 +167,7 @@ export function scanConflicts(lines: readonly string[], stages: StageTexts | nul
 
 /** The count before the editor has the text, by the same rules as the editor's own scan. */
 export function countUnresolved(text: string): number {
-  return unresolvedCount(scanConflicts(splitLines(text)));
+  return unresolvedCount(scanConflicts(editorLines(text)));
 }
 
 /** The lines that replace a block; joining lines, never texts, keeps an empty side at zero lines. */

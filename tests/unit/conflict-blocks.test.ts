@@ -11,7 +11,7 @@ import {
   findAnchoredBlock,
   locateBlockInSide,
   scanConflicts,
-  splitLines,
+  editorLines,
   type BlockChoice,
   type LineEdit,
   type StageTexts,
@@ -52,7 +52,7 @@ function applyEdit(text: string, edit: LineEdit): string {
 }
 
 function accept(text: string, choice: BlockChoice, stages: StageTexts | null): string {
-  const lines = splitLines(text);
+  const lines = editorLines(text);
   const block = scanConflicts(lines, stages).blocks[0];
   return applyEdit(text, blockEdit(lines, block, chosenLines(block, choice)));
 }
@@ -172,7 +172,7 @@ const rows: Row[] = [
 
 describe("conflict blocks in what git writes", () => {
   it.each(rows)("$name", (row) => {
-    const scan = scanConflicts(splitLines(row.merged), row.stages ?? null);
+    const scan = scanConflicts(editorLines(row.merged), row.stages ?? null);
     expect(scan.blocks.map((block) => [block.ours, block.theirs])).toEqual(row.sides);
     expect(countUnresolved(row.merged)).toBe(row.count);
     const stages = row.stages ?? null;
@@ -182,14 +182,14 @@ describe("conflict blocks in what git writes", () => {
   });
 
   it("marks stray start, base and end markers but not content", () => {
-    const lines = splitLines("<<<<<<< a\n||||||| b\nx\n>>>>>>> c\n=======\n<<<<<<<<x\n");
+    const lines = editorLines("<<<<<<< a\n||||||| b\nx\n>>>>>>> c\n=======\n<<<<<<<<x\n");
     expect(scanConflicts(lines).strayMarkers).toEqual([1, 2, 4]);
   });
 });
 
 describe("where a block's side begins in its stage text", () => {
   const merged = "one\n<<<<<<< ours\n=======\nnew\n>>>>>>> theirs\nthree\n";
-  const block = scanConflicts(splitLines(merged)).blocks[0];
+  const block = scanConflicts(editorLines(merged)).blocks[0];
 
   it.each([
     { name: "its own lines", side: "theirs" as const, text: "one\nnew\nthree\n", line: 2 },
@@ -205,7 +205,7 @@ describe("where a block's side begins in its stage text", () => {
 
 describe("the block a lens drawn before the last edit stands for", () => {
   const merged = "<<<<<<< ours\na\n=======\nb\n>>>>>>> theirs\nmid\n<<<<<<< ours\nc\n=======\nd\n>>>>>>> theirs\nend\n";
-  const lines = splitLines(merged);
+  const lines = editorLines(merged);
   const [first, second] = scanConflicts(lines).blocks;
 
   it.each([
@@ -213,14 +213,14 @@ describe("the block a lens drawn before the last edit stands for", () => {
     { name: "an earlier block, after a later one was taken", settled: second, anchored: first, sides: ["a", "b"] },
   ])("finds $name", ({ settled, anchored, sides }) => {
     const anchor = blockAnchor(anchored, lines.length);
-    const edited = splitLines(applyEdit(merged, blockEdit(lines, settled, chosenLines(settled, "both"))));
+    const edited = editorLines(applyEdit(merged, blockEdit(lines, settled, chosenLines(settled, "both"))));
     const found = findAnchoredBlock(scanConflicts(edited).blocks, edited.length, anchor);
     expect([found?.ours[0], found?.theirs[0]]).toEqual(sides);
   });
 
   it("finds nothing once its block is gone", () => {
     const anchor = blockAnchor(first, lines.length);
-    const edited = splitLines(applyEdit(merged, blockEdit(lines, first, chosenLines(first, "ours"))));
+    const edited = editorLines(applyEdit(merged, blockEdit(lines, first, chosenLines(first, "ours"))));
     expect(findAnchoredBlock(scanConflicts(edited).blocks, edited.length, anchor)).toBeUndefined();
   });
 });
