@@ -1,25 +1,22 @@
 import { memo } from "react";
 import { highlightLine } from "@/lib/code-highlight";
-import type { EditorTokens } from "@/lib/theme/presets";
+import { tokenClass } from "@/lib/code-token-styles";
 
 export interface HighlightedCodeProps {
   text: string;
   language: string;
-  editorTokens: EditorTokens;
 }
 
-// The pieces are text children of spans, so markup in a file is shown as written, never parsed.
-export const HighlightedCode = memo(function HighlightedCode({ text, language, editorTokens }: HighlightedCodeProps) {
+// The pieces are text children of spans, so markup in a file is shown as written, never parsed. A piece
+// without a kind is a bare text node.
+export const HighlightedCode = memo(function HighlightedCode({ text, language }: HighlightedCodeProps) {
   return (
     <code>
       {highlightLine(text, language).map((token, index) =>
         token.kind === null ? (
-          <span key={index}>{token.text}</span>
+          token.text
         ) : (
-          <span
-            key={index}
-            style={{ color: editorTokens[token.kind], fontStyle: token.kind === "comment" ? "italic" : undefined }}
-          >
+          <span key={index} className={tokenClass(token.kind)}>
             {token.text}
           </span>
         ),

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ROW_HEIGHT_PX } from "@/components/code-viewer/code-line";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
 import { MonacoDiffViewer } from "@/components/code-viewer/monaco-diff-viewer";
 import { getThemePreset } from "@/lib/theme/presets";
@@ -10,16 +11,9 @@ vi.mock("@/components/code-viewer/monaco-file-viewer", () => {
 });
 
 const editorTokens = getThemePreset("default-dark")!.editorTokens;
-const ROW_HEIGHT = 20;
-
-// jsdom lays nothing out: rows stand ROW_HEIGHT apart and panes remember where they were scrolled to.
+// jsdom lays nothing out: panes remember where they were scrolled to, and rows stand where their fixed
+// height puts them.
 beforeEach(() => {
-  vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
-    const index = this.getAttribute("data-diff-row-index");
-    const pane = this.closest(".overflow-auto");
-    const top = index === null || pane === null ? 0 : Number(index) * ROW_HEIGHT - pane.scrollTop;
-    return { top } as DOMRect;
-  });
   HTMLElement.prototype.scrollTo = vi.fn(function (this: HTMLElement, options?: ScrollToOptions | number) {
     this.scrollTop = (options as ScrollToOptions).top ?? 0;
   }) as typeof HTMLElement.prototype.scrollTo;
@@ -62,9 +56,10 @@ describe("the diff viewer", () => {
   });
 
   it("colours tokens with the preset's editor tokens", () => {
-    renderDiff("", "const a = 1 // note\n");
-    expect(screen.getByText("const").style.color).not.toBe("");
-    expect(screen.getByText("// note").style.fontStyle).toBe("italic");
+    const { container } = renderDiff("", "const a = 1 // note\n");
+    const frame = container.querySelector<HTMLElement>(".changes-code-viewer")!;
+    const colour = (text: string) => frame.style.getPropertyValue(`--${screen.getByText(text).className}`);
+    expect([colour("const"), colour("// note")]).toEqual([editorTokens.keyword, editorTokens.comment]);
   });
 
   it.each([
@@ -84,13 +79,13 @@ describe("the diff viewer", () => {
 
   it("goes from the top to the first change with Next and to the last with Previous", () => {
     vi.useFakeTimers();
-    const { oldPane, newPane } = renderDiff(numbered(40, []), numbered(40, [10, 20, 30]));
+    const { oldPane, newPane } = renderDiff(numbered(200, []), numbered(200, [10, 100, 190]));
     fireEvent.click(screen.getByRole("button", { name: "Next change" }));
-    expect([oldPane.scrollTop, newPane.scrollTop]).toEqual([10 * ROW_HEIGHT - 16, 10 * ROW_HEIGHT - 16]);
+    expect([oldPane.scrollTop, newPane.scrollTop]).toEqual([10 * ROW_HEIGHT_PX - 16, 10 * ROW_HEIGHT_PX - 16]);
     newPane.scrollTop = 0;
     vi.advanceTimersByTime(400);
     fireEvent.click(screen.getByRole("button", { name: "Previous change" }));
-    expect(newPane.scrollTop).toBe(30 * ROW_HEIGHT - 16);
+    expect(newPane.scrollTop).toBe(190 * ROW_HEIGHT_PX - 16);
   });
 
   it("steps from the change chosen by the press before while the scroll settles", () => {
@@ -106,7 +101,7 @@ describe("the diff viewer", () => {
       fireEvent.scroll(newPane);
       vi.advanceTimersByTime(200);
     }
-    expect(reached).toEqual([10, 20, 30].map((row) => row * ROW_HEIGHT - 16));
+    expect(reached).toEqual([10, 20, 30].map((row) => row * ROW_HEIGHT_PX - 16));
   });
 
   it("copies one pane's vertical position to the other in the next frame", () => {
