@@ -148,12 +148,10 @@ it("review diff and first preview in the window", { timeout: 3600000 }, async ()
     await app.driver.sleep(1000);
 
     const memoryBefore = webProcessMiB(app);
-    await clickWhenReady(app.driver, drawerButton("Preview files"));
-    await app.driver.wait(until.elementLocated(drawerButton(SMALL)), 10000);
-    await app.driver.sleep(500);
+    // Files mode selects the first top-level file, so its first preview starts with the mode's button.
     const preview = await clickAndTime(
       app,
-      drawerButton(SMALL),
+      drawerButton("Preview files"),
       `return document.querySelector(".monaco-editor .view-line")?.textContent.includes("small") === true;`,
     );
     await app.driver.sleep(1000);

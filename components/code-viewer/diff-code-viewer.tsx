@@ -34,8 +34,7 @@ function SideRow({ row, index, side, language }: { row: DiffRow; index: number; 
       number={side === "old" ? row.oldLine : row.newLine}
       text={side === "old" ? row.oldText : row.newText}
       language={language}
-      className={changed ? (side === "old" ? "bg-red-500/15" : "bg-green-500/15") : undefined}
-      numberClassName={changed ? (side === "old" ? "text-red-400" : "text-green-400") : undefined}
+      tone={changed ? (side === "old" ? "removed" : "added") : "plain"}
     />
   );
 }

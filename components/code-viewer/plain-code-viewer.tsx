@@ -19,7 +19,7 @@ export function PlainCodeViewer({ content, language, editorTokens }: PlainCodeVi
       <div className="h-full overflow-auto py-2">
         <div className="w-max min-w-full">
           {lines.map((line, index) => (
-            <CodeLine key={index} number={index + 1} text={line} language={language} />
+            <CodeLine key={index} number={index + 1} text={line} language={language} tone="plain" />
           ))}
         </div>
       </div>

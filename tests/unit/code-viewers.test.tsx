@@ -46,7 +46,8 @@ describe("the diff viewer", () => {
     expect(sideRows(oldPane).map((row) => row.className.includes("bg-red-500/15"))).toEqual([false, true, true]);
     expect(sideRows(newPane).map((row) => row.className.includes("bg-green-500/15"))).toEqual([false, true, false]);
     expect(sideRows(newPane)[2].textContent).toBe("");
-    expect(sideRows(oldPane)[2].textContent).toBe("3c");
+    expect(sideRows(newPane)[2].hasAttribute("data-line-number")).toBe(false);
+    expect([sideRows(oldPane)[2].dataset.lineNumber, sideRows(oldPane)[2].textContent]).toEqual(["3", "c"]);
   });
 
   it("shows markup in a file as text", () => {
@@ -136,7 +137,7 @@ describe("the plain viewer", () => {
     const { container } = render(
       <CodeViewer mode="file" language="python" oldContent="ignored" newContent={"x = 1\n\ny\n"} editorTokens={editorTokens} />,
     );
-    expect([...container.querySelectorAll("pre")].map((cell) => cell.previousElementSibling?.textContent)).toEqual(["1", "2", "3"]);
+    expect([...container.querySelectorAll<HTMLElement>("[data-line-number]")].map((row) => row.dataset.lineNumber)).toEqual(["1", "2", "3"]);
     expect(container.textContent).not.toContain("ignored");
   });
 });
