@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ROW_HEIGHT_PX } from "@/components/code-viewer/code-line";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
+import { lineColumns, rowsWidth } from "@/components/code-viewer/rows-width";
 import { MonacoDiffViewer } from "@/components/code-viewer/monaco-diff-viewer";
 import { getThemePreset } from "@/lib/theme/presets";
 
@@ -153,5 +154,21 @@ describe("the preview switch", () => {
       <MonacoDiffViewer mode="diff" language="typescript" oldContent="a\n" newContent="b\n" theme="" editorTokens={editorTokens} />,
     );
     expect(container.querySelectorAll("[data-diff-row-index]")).toHaveLength(2);
+  });
+});
+
+describe("the width of a pane's rows", () => {
+  // Blocks of rows clip what overflows them, so a line must never take more columns than counted.
+  it.each([
+    ["ascii", "let a = 1;", 10],
+    ["tabs take the tab size", "\tx\t", 5],
+    ["wide characters take two columns", "漢字x", 5],
+    ["emoji take at least two columns", "😀", 4],
+  ])("counts %s", (_name, text, columns) => {
+    expect(lineColumns(text)).toBe(columns);
+  });
+
+  it("fits the longest line of a side and keeps the code cell's minimum", () => {
+    expect(rowsWidth(["ab", null, "abcd"])).toBe("calc(2.75rem + max(28rem, 4ch + 1rem))");
   });
 });
