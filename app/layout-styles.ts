@@ -1,5 +1,7 @@
 // The root layout's inline style block: the terminal fonts and the overrides that must apply before the
 // application stylesheet has loaded. The shell swaps the nonce placeholder for a fresh nonce per page.
+import { tokenRules } from "@/lib/code-token-styles";
+
 export const STYLE_NONCE_PLACEHOLDER = "__KESTROW_STYLE_NONCE__";
 
 const fontFaces = [
@@ -21,7 +23,11 @@ const overrides =
   ".xterm:not(.allow-transparency) .xterm-viewport{background-color:var(--terminal-background,#0a0a0a)!important}" +
   ".changes-code-viewer{will-change:transform;transform:translateZ(0);contain:strict}" +
   ".changes-code-viewer>*{contain:layout style}" +
-  ".changes-code-viewer pre,.changes-code-viewer code{" +
-  'font-family:"Cascadia Code","MesloLGS NF",Menlo,Monaco,Consolas,monospace;white-space:pre;tab-size:2}';
+  ".changes-code-viewer pre,.changes-code-viewer code,.changes-code-rows{" +
+  'font-family:"Cascadia Code","MesloLGS NF",Menlo,Monaco,Consolas,monospace;white-space:pre;tab-size:2}' +
+  // A block of rows off screen is neither styled nor laid out until it scrolls near; its placeholder has
+  // the block's exact height (set on the block), so positions below it do not move when it is drawn.
+  ".changes-code-block{content-visibility:auto}" +
+  tokenRules;
 
 export const layoutStyles = fontFaces + overrides;

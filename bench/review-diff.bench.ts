@@ -1,7 +1,8 @@
 // The review drawer in the real window: from the click on a large changed file to all its diff rows drawn,
 // beside a floor measured in the same page (the same file pair through the bridge, the line diff on its
 // texts, one plain div per line per pane made by DOM calls and laid out). Also the first preview's click to
-// text in the code editor, and how much the web process grows when the editor loads.
+// text in the code editor, and how much the web process grows from loading the editor: from a page showing
+// only a one-line diff to the editor showing its first file.
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { until, type By } from "selenium-webdriver";
@@ -16,6 +17,8 @@ const LINES = 10_000;
 const CHANGES = 300;
 const SAMPLES = 10;
 const TARGET_RATIO = 3;
+// Listed first, so it is the file the drawer selects when it opens and the page starts without the large diff.
+const SMALL = "a-small.ts";
 
 const median = (samples: number[]) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 const ms = (value: number) => `${value.toFixed(1)} ms`;
@@ -29,10 +32,10 @@ function makeRepository(folder: string): { oldText: string; newText: string } {
   const isChanged = (index: number) => index < step * CHANGES && index % step === Math.floor(step / 2);
   const newText = Array.from({ length: LINES }, (_, index) => `${line(index, isChanged(index))}\n`).join("");
   writeFileSync(join(folder, "big.ts"), oldText);
-  writeFileSync(join(folder, "small.ts"), "export const small = 1;\n");
+  writeFileSync(join(folder, SMALL), "export const small = 1;\n");
   commitAll(folder, "first");
   writeFileSync(join(folder, "big.ts"), newText);
-  writeFileSync(join(folder, "small.ts"), "export const small = 2;\n");
+  writeFileSync(join(folder, SMALL), "export const small = 2;\n");
   return { oldText, newText };
 }
 
@@ -63,11 +66,11 @@ async function clickAndTime(app: App, target: By, ready: string): Promise<number
 
 // Both panes hold every row and the last one has been laid out.
 const allRowsDrawn = (rows: number) =>
-  `const panes = document.querySelectorAll(".changes-code-viewer .grid > div");
+  `const panes = [...document.querySelectorAll(".changes-code-viewer .grid > div")];
    if (panes.length !== 2) return false;
-   const boxes = [...panes].map((pane) => pane.firstElementChild);
-   if (!boxes.every((box) => box && box.children.length === ${rows})) return false;
-   return boxes.every((box) => box.lastElementChild.getBoundingClientRect().height > 0);`;
+   const sides = panes.map((pane) => pane.querySelectorAll("[data-diff-row-index]"));
+   if (!sides.every((side) => side.length === ${rows})) return false;
+   return sides.every((side) => side[${rows - 1}].getBoundingClientRect().height > 0);`;
 
 // The floor, in the same page: the pair through the bridge, the line diff, then one div per line per pane.
 async function floorSample(app: App, rootPath: string): Promise<number> {
@@ -140,13 +143,35 @@ it("review diff and first preview in the window", { timeout: 3600000 }, async ()
     await dismissOfferedPicker(app);
     await openDrawer(app);
     await app.driver.wait(until.elementLocated(drawerButton("big.ts")), 15000);
+    const drawnOneRow = () => app.driver.executeScript<boolean>(`return (() => { ${allRowsDrawn(1)} })()`);
+    await app.driver.wait(drawnOneRow, 15000, "the first file's diff was not drawn");
+    await app.driver.sleep(1000);
 
+    const memoryBefore = webProcessMiB(app);
+    // Files mode selects the first top-level file, so its first preview starts with the mode's button.
+    const preview = await clickAndTime(
+      app,
+      drawerButton("Preview files"),
+      `return document.querySelector(".monaco-editor .view-line")?.textContent.includes("small") === true;`,
+    );
+    await app.driver.sleep(1000);
+    const memoryAfter = webProcessMiB(app);
+    console.log(
+      [
+        `first file preview, click to text in the editor: ${ms(preview)}`,
+        `web process growth from loading the editor: ${(memoryAfter - memoryBefore).toFixed(1)} MiB` +
+          ` (${memoryBefore.toFixed(1)} -> ${memoryAfter.toFixed(1)} MiB proportional set size)`,
+      ].join("\n"),
+    );
+
+    await clickWhenReady(app.driver, drawerButton("Review changes"));
+    await app.driver.wait(until.elementLocated(drawerButton("big.ts")), 15000);
     const drawn: number[] = [];
     for (let sample = 0; sample <= SAMPLES; sample++) {
-      await clickWhenReady(app.driver, drawerButton("small.ts"));
-      await app.driver.wait(() => app.driver.executeScript<boolean>(`return (() => { ${allRowsDrawn(1)} })()`), 600000);
+      await clickWhenReady(app.driver, drawerButton(SMALL));
+      await app.driver.wait(drawnOneRow, 600000);
       const elapsed = await clickAndTime(app, drawerButton("big.ts"), allRowsDrawn(rows));
-      // The first click also fetches the viewer's chunk; it is not counted.
+      // The first sample warms the page's caches; it is not counted.
       if (sample > 0) drawn.push(elapsed);
     }
 
@@ -164,26 +189,6 @@ it("review diff and first preview in the window", { timeout: 3600000 }, async ()
         `review diff of ${LINES} lines changed in ${CHANGES} places (${rows} rows), click to all rows drawn, median of ${SAMPLES}: ${ms(median(drawn))}`,
         `  floor (pair through the bridge, line diff, one div per line per pane): ${ms(median(floor))}` +
           ` (ratio ${(median(drawn) / median(floor)).toFixed(2)}, target at most ${TARGET_RATIO})`,
-      ].join("\n"),
-    );
-
-    const memoryBefore = webProcessMiB(app);
-    await clickWhenReady(app.driver, drawerButton("Preview files"));
-    await app.driver.wait(until.elementLocated(drawerButton("small.ts")), 10000);
-    await app.driver.sleep(500);
-    const preview = await clickAndTime(
-      app,
-      drawerButton("small.ts"),
-      `return document.querySelector(".monaco-editor .view-line")?.textContent.includes("small") === true;`,
-    );
-    await app.driver.sleep(1000);
-    const memoryAfter = webProcessMiB(app);
-
-    console.log(
-      [
-        `first file preview, click to text in the editor: ${ms(preview)}`,
-        `web process growth from loading the editor: ${(memoryAfter - memoryBefore).toFixed(1)} MiB` +
-          ` (${memoryBefore.toFixed(1)} -> ${memoryAfter.toFixed(1)} MiB proportional set size)`,
       ].join("\n"),
     );
   } finally {

@@ -2,10 +2,8 @@ import type { EditorTokenKey } from "./theme/presets";
 
 // A light highlighter for the read-only viewers: one regular-expression scan per line, no grammar. Colours
 // come from the preset's editor tokens under these kinds.
-export type HighlightKind = Extract<
-  EditorTokenKey,
-  "meta" | "string" | "number" | "keyword" | "literal" | "type" | "attr" | "comment"
->;
+export const HIGHLIGHT_KINDS = ["meta", "string", "number", "keyword", "literal", "type", "attr", "comment"] as const satisfies readonly EditorTokenKey[];
+export type HighlightKind = (typeof HIGHLIGHT_KINDS)[number];
 
 /** A piece of a line; a piece without a kind takes the viewer's foreground. */
 export interface HighlightToken {

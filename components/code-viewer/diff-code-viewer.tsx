@@ -4,7 +4,8 @@ import { memo, useMemo } from "react";
 import { layoutDiff, type DiffRow } from "@/lib/diff-rows";
 import type { EditorTokens } from "@/lib/theme/presets";
 import { ChangeNavigation } from "./change-navigation";
-import { CodeLine, viewerFrameClass } from "./code-line";
+import { CodeLine, ROW_HEIGHT_PX, ViewerFrame } from "./code-line";
+import { rowsWidth } from "./rows-width";
 import { useDiffNavigation } from "./use-diff-navigation";
 
 export interface DiffCodeViewerProps {
@@ -16,31 +17,44 @@ export interface DiffCodeViewerProps {
 
 const NO_STARTS: number[] = [];
 
+// Rows are drawn in blocks of this many; only blocks near the visible part of a pane are styled and laid out.
+const BLOCK_ROWS = 64;
+
 interface PaneRowsProps {
   rows: DiffRow[];
   side: "old" | "new";
   language: string;
-  editorTokens: EditorTokens;
 }
 
-// One side's rows; drawn again only when the rows, the language or the colours change, not on a scroll.
-const PaneRows = memo(function PaneRows({ rows, side, language, editorTokens }: PaneRowsProps) {
-  const marked = side === "old" ? "delete" : "add";
+function SideRow({ row, index, side, language }: { row: DiffRow; index: number; side: "old" | "new"; language: string }) {
+  const changed = row.kind === (side === "old" ? "delete" : "add") || row.kind === "change";
   return (
-    <div className="w-max min-w-full">
-      {rows.map((row, index) => {
-        const changed = row.kind === marked || row.kind === "change";
+    <CodeLine
+      rowIndex={index}
+      number={side === "old" ? row.oldLine : row.newLine}
+      text={side === "old" ? row.oldText : row.newText}
+      language={language}
+      tone={changed ? (side === "old" ? "removed" : "added") : "plain"}
+    />
+  );
+}
+
+// One side's rows, in blocks whose placeholder height is exact; drawn again only when the rows or the
+// language change, not on a scroll or a change of colours.
+const PaneRows = memo(function PaneRows({ rows, side, language }: PaneRowsProps) {
+  const width = useMemo(() => rowsWidth(rows.map((row) => (side === "old" ? row.oldText : row.newText))), [rows, side]);
+  const blocks: number[] = [];
+  for (let start = 0; start < rows.length; start += BLOCK_ROWS) blocks.push(start);
+  return (
+    <div className="changes-code-rows min-w-full" style={{ width }}>
+      {blocks.map((start) => {
+        const blockRows = rows.slice(start, start + BLOCK_ROWS);
         return (
-          <CodeLine
-            key={index}
-            rowIndex={index}
-            number={side === "old" ? row.oldLine : row.newLine}
-            text={side === "old" ? row.oldText : row.newText}
-            language={language}
-            editorTokens={editorTokens}
-            className={changed ? (side === "old" ? "bg-red-500/15" : "bg-green-500/15") : undefined}
-            numberClassName={changed ? (side === "old" ? "text-red-400" : "text-green-400") : undefined}
-          />
+          <div key={start} className="changes-code-block" style={{ containIntrinsicSize: `auto ${blockRows.length * ROW_HEIGHT_PX}px` }}>
+            {blockRows.map((row, offset) => (
+              <SideRow key={offset} row={row} index={start + offset} side={side} language={language} />
+            ))}
+          </div>
         );
       })}
     </div>
@@ -54,14 +68,14 @@ export function DiffCodeViewer({ oldContent, newContent, language, editorTokens 
   const navigation = useDiffNavigation(starts);
 
   return (
-    <div className={viewerFrameClass}>
+    <ViewerFrame editorTokens={editorTokens}>
       {layout.kind === "rows" ? (
         <div className="grid h-full grid-cols-2 overflow-hidden">
           <div ref={navigation.oldPane} onScroll={navigation.onOldScroll} className="overflow-auto border-r border-border py-2">
-            <PaneRows rows={layout.rows} side="old" language={language} editorTokens={editorTokens} />
+            <PaneRows rows={layout.rows} side="old" language={language} />
           </div>
           <div ref={navigation.newPane} onScroll={navigation.onNewScroll} className="overflow-auto py-2">
-            <PaneRows rows={layout.rows} side="new" language={language} editorTokens={editorTokens} />
+            <PaneRows rows={layout.rows} side="new" language={language} />
           </div>
         </div>
       ) : (
@@ -70,6 +84,6 @@ export function DiffCodeViewer({ oldContent, newContent, language, editorTokens 
         </div>
       )}
       <ChangeNavigation disabled={starts.length === 0} onStep={navigation.goToChange} />
-    </div>
+    </ViewerFrame>
   );
 }

@@ -3,7 +3,7 @@
 import { useMemo } from "react";
 import { splitLines } from "@/lib/diff-rows";
 import type { EditorTokens } from "@/lib/theme/presets";
-import { CodeLine, viewerFrameClass } from "./code-line";
+import { CodeLine, ViewerFrame } from "./code-line";
 
 export interface PlainCodeViewerProps {
   content: string;
@@ -15,14 +15,14 @@ export interface PlainCodeViewerProps {
 export function PlainCodeViewer({ content, language, editorTokens }: PlainCodeViewerProps) {
   const lines = useMemo(() => splitLines(content), [content]);
   return (
-    <div className={viewerFrameClass}>
+    <ViewerFrame editorTokens={editorTokens}>
       <div className="h-full overflow-auto py-2">
         <div className="w-max min-w-full">
           {lines.map((line, index) => (
-            <CodeLine key={index} number={index + 1} text={line} language={language} editorTokens={editorTokens} />
+            <CodeLine key={index} number={index + 1} text={line} language={language} tone="plain" />
           ))}
         </div>
       </div>
-    </div>
+    </ViewerFrame>
   );
 }

@@ -1,6 +1,7 @@
 "use client";
 
 import { useCallback, useEffect, useRef, type RefObject } from "react";
+import { ROW_HEIGHT_PX } from "./code-line";
 
 // A row scrolled to stands this far below the pane's top edge, so the unchanged line above it shows.
 const ROW_MARGIN = 16;
@@ -9,20 +10,21 @@ const REACHED_SLACK = 2;
 // Smooth scrolling fires scroll events; for this long after a press they neither copy nor recompute.
 const NAVIGATION_SETTLE_MS = 350;
 
-// Rows are the children of the pane's content box, in row order.
-function rowOffset(pane: HTMLElement, rowIndex: number): number | null {
-  const row = pane.firstElementChild?.children[rowIndex];
-  if (!row) return null;
-  const top = row.getBoundingClientRect().top - pane.getBoundingClientRect().top + pane.scrollTop;
-  return Math.max(0, top - ROW_MARGIN);
+// Rows start below the pane's top padding and have one fixed height, so a row's place follows from its
+// index: nothing is measured, and rows far from view, which are not laid out, need not be.
+const topPadding = (pane: HTMLElement) => parseFloat(getComputedStyle(pane).paddingTop) || 0;
+
+/** Where a pane scrolls to show a row, its top padding given. */
+function rowOffset(padding: number, rowIndex: number): number {
+  return Math.max(0, padding + rowIndex * ROW_HEIGHT_PX - ROW_MARGIN);
 }
 
 /** The last change start at or above the pane's scroll position, as an index into the starts; -1 for none. */
 function changeIndexAt(pane: HTMLElement, starts: readonly number[]): number {
+  const padding = topPadding(pane);
   let index = -1;
   for (let i = 0; i < starts.length; i += 1) {
-    const offset = rowOffset(pane, starts[i]);
-    if (offset !== null && offset > pane.scrollTop + REACHED_SLACK) break;
+    if (rowOffset(padding, starts[i]) > pane.scrollTop + REACHED_SLACK) break;
     index = i;
   }
   return index;
@@ -98,10 +100,7 @@ export function useDiffNavigation(starts: readonly number[]): DiffNavigation {
       if (frame.current !== null) cancelAnimationFrame(frame.current);
       frame.current = null;
       stopSettling();
-      for (const pane of [oldPane.current, newPane.current]) {
-        const top = pane ? rowOffset(pane, starts[to]) : null;
-        if (pane && top !== null) pane.scrollTo({ top, behavior: "smooth" });
-      }
+      for (const pane of [oldPane.current, newPane.current]) pane?.scrollTo({ top: rowOffset(topPadding(pane), starts[to]), behavior: "smooth" });
       settleTimer.current = setTimeout(() => {
         const scrolled = scrolledWhileSettling.current;
         settleTimer.current = null;

@@ -1,6 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ROW_HEIGHT_PX } from "@/components/code-viewer/code-line";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
+import { lineColumns, rowsWidth } from "@/components/code-viewer/rows-width";
 import { MonacoDiffViewer } from "@/components/code-viewer/monaco-diff-viewer";
 import { getThemePreset } from "@/lib/theme/presets";
 
@@ -10,16 +12,9 @@ vi.mock("@/components/code-viewer/monaco-file-viewer", () => {
 });
 
 const editorTokens = getThemePreset("default-dark")!.editorTokens;
-const ROW_HEIGHT = 20;
-
-// jsdom lays nothing out: rows stand ROW_HEIGHT apart and panes remember where they were scrolled to.
+// jsdom lays nothing out: panes remember where they were scrolled to, and rows stand where their fixed
+// height puts them.
 beforeEach(() => {
-  vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
-    const index = this.getAttribute("data-diff-row-index");
-    const pane = this.closest(".overflow-auto");
-    const top = index === null || pane === null ? 0 : Number(index) * ROW_HEIGHT - pane.scrollTop;
-    return { top } as DOMRect;
-  });
   HTMLElement.prototype.scrollTo = vi.fn(function (this: HTMLElement, options?: ScrollToOptions | number) {
     this.scrollTop = (options as ScrollToOptions).top ?? 0;
   }) as typeof HTMLElement.prototype.scrollTo;
@@ -52,7 +47,8 @@ describe("the diff viewer", () => {
     expect(sideRows(oldPane).map((row) => row.className.includes("bg-red-500/15"))).toEqual([false, true, true]);
     expect(sideRows(newPane).map((row) => row.className.includes("bg-green-500/15"))).toEqual([false, true, false]);
     expect(sideRows(newPane)[2].textContent).toBe("");
-    expect(sideRows(oldPane)[2].textContent).toBe("3c");
+    expect(sideRows(newPane)[2].hasAttribute("data-line-number")).toBe(false);
+    expect([sideRows(oldPane)[2].dataset.lineNumber, sideRows(oldPane)[2].textContent]).toEqual(["3", "c"]);
   });
 
   it("shows markup in a file as text", () => {
@@ -62,9 +58,10 @@ describe("the diff viewer", () => {
   });
 
   it("colours tokens with the preset's editor tokens", () => {
-    renderDiff("", "const a = 1 // note\n");
-    expect(screen.getByText("const").style.color).not.toBe("");
-    expect(screen.getByText("// note").style.fontStyle).toBe("italic");
+    const { container } = renderDiff("", "const a = 1 // note\n");
+    const frame = container.querySelector<HTMLElement>(".changes-code-viewer")!;
+    const colour = (text: string) => frame.style.getPropertyValue(`--${screen.getByText(text).className}`);
+    expect([colour("const"), colour("// note")]).toEqual([editorTokens.keyword, editorTokens.comment]);
   });
 
   it.each([
@@ -84,13 +81,13 @@ describe("the diff viewer", () => {
 
   it("goes from the top to the first change with Next and to the last with Previous", () => {
     vi.useFakeTimers();
-    const { oldPane, newPane } = renderDiff(numbered(40, []), numbered(40, [10, 20, 30]));
+    const { oldPane, newPane } = renderDiff(numbered(200, []), numbered(200, [10, 100, 190]));
     fireEvent.click(screen.getByRole("button", { name: "Next change" }));
-    expect([oldPane.scrollTop, newPane.scrollTop]).toEqual([10 * ROW_HEIGHT - 16, 10 * ROW_HEIGHT - 16]);
+    expect([oldPane.scrollTop, newPane.scrollTop]).toEqual([10 * ROW_HEIGHT_PX - 16, 10 * ROW_HEIGHT_PX - 16]);
     newPane.scrollTop = 0;
     vi.advanceTimersByTime(400);
     fireEvent.click(screen.getByRole("button", { name: "Previous change" }));
-    expect(newPane.scrollTop).toBe(30 * ROW_HEIGHT - 16);
+    expect(newPane.scrollTop).toBe(190 * ROW_HEIGHT_PX - 16);
   });
 
   it("steps from the change chosen by the press before while the scroll settles", () => {
@@ -106,7 +103,7 @@ describe("the diff viewer", () => {
       fireEvent.scroll(newPane);
       vi.advanceTimersByTime(200);
     }
-    expect(reached).toEqual([10, 20, 30].map((row) => row * ROW_HEIGHT - 16));
+    expect(reached).toEqual([10, 20, 30].map((row) => row * ROW_HEIGHT_PX - 16));
   });
 
   it("copies one pane's vertical position to the other in the next frame", () => {
@@ -141,7 +138,7 @@ describe("the plain viewer", () => {
     const { container } = render(
       <CodeViewer mode="file" language="python" oldContent="ignored" newContent={"x = 1\n\ny\n"} editorTokens={editorTokens} />,
     );
-    expect([...container.querySelectorAll("pre")].map((cell) => cell.previousElementSibling?.textContent)).toEqual(["1", "2", "3"]);
+    expect([...container.querySelectorAll<HTMLElement>("[data-line-number]")].map((row) => row.dataset.lineNumber)).toEqual(["1", "2", "3"]);
     expect(container.textContent).not.toContain("ignored");
   });
 });
@@ -157,5 +154,21 @@ describe("the preview switch", () => {
       <MonacoDiffViewer mode="diff" language="typescript" oldContent="a\n" newContent="b\n" theme="" editorTokens={editorTokens} />,
     );
     expect(container.querySelectorAll("[data-diff-row-index]")).toHaveLength(2);
+  });
+});
+
+describe("the width of a pane's rows", () => {
+  // Blocks of rows clip what overflows them, so a line must never take more columns than counted.
+  it.each([
+    ["ascii", "let a = 1;", 10],
+    ["tabs take the tab size", "\tx\t", 5],
+    ["wide characters take two columns", "漢字x", 5],
+    ["emoji take at least two columns", "😀", 4],
+  ])("counts %s", (_name, text, columns) => {
+    expect(lineColumns(text)).toBe(columns);
+  });
+
+  it("fits the longest line of a side and keeps the code cell's minimum", () => {
+    expect(rowsWidth(["ab", null, "abcd"])).toBe("calc(2.75rem + max(28rem, 4ch + 1rem))");
   });
 });
