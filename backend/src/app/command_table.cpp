@@ -3,6 +3,7 @@
 #include "agents/agent_detection.h"
 #include "agents/agent_install.h"
 #include "core/adapter.h"
+#include "core/dispatcher.h"
 #include "git/branch_operations.h"
 #include "git/branches.h"
 #include "git/commits.h"
@@ -74,7 +75,8 @@ namespace {
         // Terminals, agents and OpenSpec.
         command<&terminal::pty_create>("pty_create", Direct, TerminalCreate, {"cwd"}),
         command<&terminal::pty_write>("pty_write", Direct, Terminal, {"id", "data"}),
-        command<&terminal::pty_read>("pty_read", Direct, TerminalRead, {"id"}),
+        command<&terminal::pty_read>("pty_read", Direct, TerminalRead, {"id"})
+            .answered_in_place(&terminal::answer_idle_read),
         command<&terminal::pty_resize>("pty_resize", Direct, Terminal, {"id", "rows", "cols"}),
         command<&terminal::pty_close>("pty_close", Direct, Terminal, {"id"}),
         command<&openspec::dir_exists>("dir_exists", Direct, Concurrent, {"path"}),
@@ -127,7 +129,8 @@ namespace {
 
         // Desktop pet.
         command<&pet::pet_configure_overlay>("pet_configure_overlay", Direct, Concurrent),
-        command<&pet::pet_is_cursor_inside>("pet_is_cursor_inside", Direct, Concurrent),
+        command<&pet::pet_is_cursor_inside>("pet_is_cursor_inside", Direct, Concurrent)
+            .answered_in_place(&answer_always_in_place),
     };
 
 } // namespace

@@ -58,6 +58,9 @@ struct CommandContext {
 
 struct CommandEntry;
 using CommandAdapter = void (*)(CommandEntry const&, CommandContext const&, Call&);
+// Answers the call on the thread that received it and returns true, or returns false and leaves the call
+// untouched for its lane.
+using InPlaceAnswer = bool (*)(CommandEntry const&, CommandContext const&, Call&);
 
 // One command of the table: its name, how and where it runs, what the shell supplies, the keyed arguments in
 // the order they are read, and the adapter that reads them, calls the body and answers.
@@ -70,6 +73,18 @@ struct CommandEntry {
     std::array<ArgSpec, 3> arg_list {};
     std::uint8_t arg_count = 0;
     CommandAdapter adapter = nullptr;
+    // Tried before the lane when the hop to a worker and back would cost more than the answer: a question
+    // about a window, which only the thread that owns the windows can answer, or a terminal read that finds
+    // nothing waiting.
+    InPlaceAnswer in_place = nullptr;
+
+    // This entry with `answer` tried first.
+    [[nodiscard]] constexpr CommandEntry answered_in_place(InPlaceAnswer answer) const
+    {
+        auto entry = *this;
+        entry.in_place = answer;
+        return entry;
+    }
 
     [[nodiscard]] std::span<Handle const> handles() const { return {handle_list.data(), handle_count}; }
     [[nodiscard]] std::span<ArgSpec const> args() const { return {arg_list.data(), arg_count}; }

@@ -65,6 +65,12 @@ void answer_call(CommandEntry const& entry, CommandContext const& context, Call&
     }
 }
 
+bool answer_always_in_place(CommandEntry const& entry, CommandContext const& context, Call& call) noexcept
+{
+    answer_call(entry, context, call);
+    return true;
+}
+
 std::string unknown_command_error(std::string_view name)
 {
     return fmt::format("command {} not found", name);
@@ -77,6 +83,8 @@ bool Backend::dispatch(Call& call)
     auto const* entry = m_commands.find(call.command);
     if (!entry)
         return false;
+    if (entry->in_place && entry->in_place(*entry, CommandContext {m_app, m_states}, call))
+        return true;
     auto lane = lane_of(*entry, call.args);
     auto job = [this, entry, call = std::move(call)]() mutable {
         answer_call(*entry, CommandContext {m_app, m_states}, call);

@@ -18,6 +18,9 @@ std::string unknown_command_error(std::string_view name);
 // Runs the entry's adapter on this thread; an exception that escapes the body becomes the call's error reply.
 void answer_call(CommandEntry const& entry, CommandContext const& context, Call& call) noexcept;
 
+// The in-place answer of a command that always runs where its call arrives.
+bool answer_always_in_place(CommandEntry const& entry, CommandContext const& context, Call& call) noexcept;
+
 // Everything that answers commands: the command table, the managed states and the lanes the bodies run on.
 // The desktop app and the command driver each own one.
 class Backend {
@@ -29,7 +32,8 @@ public:
     ManagedStates& states() { return m_states; }
 
     // Takes the call over and returns true when its name is a command: the call is then answered from a lane
-    // or a task, never on the calling thread. Returns false and leaves the call untouched otherwise.
+    // or a task, or on the calling thread when its entry answers it in place. Returns false and leaves the
+    // call untouched otherwise.
     bool dispatch(Call& call);
 
 private:

@@ -201,8 +201,11 @@ Reply Shell::page_reply(AppWindow const& caller, WebKitScriptMessageReply* reply
     auto id = m_next_reply_id++;
     m_pending_replies.emplace(
         id, PendingReply {caller.id(), ScriptReply(reply), GObjectRef<JSCContext>::share(script_context)});
-    // Answers come from worker threads; the page is answered on the main thread.
+    // Answers come from worker threads and are carried to the main thread, which answers the page; one given
+    // on the main thread itself (a command answered in place) goes out at once.
     return Reply([this, id](Answer answer) {
+        if (g_main_context_is_owner(g_main_context_default()))
+            return answer_page(id, answer);
         post_to_main_thread([this, id, answer = std::move(answer)] { answer_page(id, answer); });
     });
 }

@@ -75,7 +75,7 @@ SystemInfo ResourceMeter::measure(ProcessTable const& table, Pid root, Clock::ti
 
 SystemInfo get_app_resources(AppHandle&)
 {
-    return app_meter().measure(read_process_table(), ::getpid(), ResourceMeter::Clock::now());
+    return app_meter().measure(read_process_tree(::getpid()), ::getpid(), ResourceMeter::Clock::now());
 }
 
 } // namespace kestrow

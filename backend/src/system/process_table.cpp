@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace kestrow {
 
@@ -47,6 +49,48 @@ namespace {
         return value > 0 ? static_cast<std::uint64_t>(value) : fallback;
     }
 
+    ProcessTable empty_table(std::uint64_t page_size)
+    {
+        return ProcessTable {
+            .total_memory_bytes = system_figure(_SC_PHYS_PAGES, 0) * page_size,
+            .ticks_per_second = system_figure(_SC_CLK_TCK, 100),
+        };
+    }
+
+    std::optional<ProcessInfo> read_process(std::filesystem::path const& folder, std::uint64_t page_size)
+    {
+        auto text = read_regular_file(folder / "stat");
+        if (!text || !*text)
+            return std::nullopt;
+        return parse_process_stat(**text, page_size);
+    }
+
+    // The children that the threads of the process in `folder` started, as their "children" lists name
+    // them; nullopt when the first thread has no such list.
+    std::optional<std::vector<Pid>> children_of(std::filesystem::path const& folder)
+    {
+        std::vector<Pid> children;
+        std::error_code error;
+        bool listed = false;
+        for (std::filesystem::directory_iterator task(folder / "task", error), end; !error && task != end;
+             task.increment(error)) {
+            auto text = read_regular_file(task->path() / "children");
+            if (!text || !*text)
+                continue;
+            listed = true;
+            std::string_view rest = **text;
+            while (!rest.empty()) {
+                auto blank = rest.find(' ');
+                if (auto child = parse_number<Pid>(rest.substr(0, blank)))
+                    children.push_back(*child);
+                rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+            }
+        }
+        if (!listed)
+            return std::nullopt;
+        return children;
+    }
+
 } // namespace
 
 std::optional<ProcessInfo> parse_process_stat(std::string_view text, std::uint64_t page_size)
@@ -77,20 +121,40 @@ std::optional<ProcessInfo> parse_process_stat(std::string_view text, std::uint64
 ProcessTable read_process_table()
 {
     auto page_size = system_figure(_SC_PAGESIZE, 4096);
-    ProcessTable table {
-        .total_memory_bytes = system_figure(_SC_PHYS_PAGES, 0) * page_size,
-        .ticks_per_second = system_figure(_SC_CLK_TCK, 100),
-    };
+    auto table = empty_table(page_size);
     std::error_code error;
     for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
          entry.increment(error)) {
         if (!parse_number<Pid>(entry->path().filename().native()))
             continue;
-        auto text = read_regular_file(entry->path() / "stat");
-        if (!text || !*text)
-            continue;
-        if (auto process = parse_process_stat(**text, page_size))
+        if (auto process = read_process(entry->path(), page_size))
             table.processes.push_back(*process);
+    }
+    return table;
+}
+
+ProcessTable read_process_tree(Pid root)
+{
+    auto page_size = system_figure(_SC_PAGESIZE, 4096);
+    auto table = empty_table(page_size);
+    std::vector<Pid> waiting {root};
+    std::unordered_set<Pid> seen {root};
+    while (!waiting.empty()) {
+        auto pid = waiting.back();
+        waiting.pop_back();
+        auto folder = std::filesystem::path("/proc") / std::to_string(pid);
+        auto process = read_process(folder, page_size);
+        // A process that ended meanwhile takes its descendants out of sight with it.
+        if (!process)
+            continue;
+        table.processes.push_back(*process);
+        auto children = children_of(folder);
+        if (!children && pid == root)
+            return read_process_table();
+        for (auto child : children.value_or(std::vector<Pid> {})) {
+            if (seen.insert(child).second)
+                waiting.push_back(child);
+        }
     }
     return table;
 }

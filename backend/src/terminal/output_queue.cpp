@@ -32,4 +32,12 @@ std::string OutputQueue::take()
     return std::exchange(m_text, {});
 }
 
+bool OutputQueue::take_if_empty()
+{
+    if (!m_text.empty())
+        return false;
+    m_last_taken = 0;
+    return true;
+}
+
 } // namespace kestrow::terminal

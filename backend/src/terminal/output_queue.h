@@ -21,6 +21,9 @@ public:
     [[nodiscard]] bool full() const { return m_text.size() >= m_capacity; }
     // Everything decoded so far, in arrival order; the queue is empty afterwards.
     std::string take();
+    // The take() that finds nothing: true, with the queue as that take leaves it, when no text is queued;
+    // false, changing nothing, when text waits.
+    bool take_if_empty();
 
 private:
     std::size_t m_capacity;

@@ -1,5 +1,7 @@
 #include "terminal/pty_commands.h"
 
+#include "core/call.h"
+#include "core/managed_states.h"
 #include "platform/default_shell.h"
 #include "terminal/shell_working_dir.h"
 
@@ -54,6 +56,19 @@ std::expected<std::string, std::string> pty_read(PtyState& state, TerminalId id)
     if (!*session)
         return std::string();
     return (*session)->read();
+}
+
+bool answer_idle_read(CommandEntry const&, CommandContext const& context, Call& call)
+{
+    auto* state = context.states.find<PtyState>();
+    auto id = ArgTraits<TerminalId>::read(find_argument(call.args, "id"));
+    if (!state || !id)
+        return false;
+    auto session = state->find(*id);
+    if (!session || (*session && !(*session)->read_if_empty()))
+        return false;
+    call.reply.resolve_text("");
+    return true;
 }
 
 std::expected<void, std::string> pty_resize(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/arguments.h"
+#include "core/command_table.h"
 #include "terminal/pty_state.h"
 
 #include <cstdint>
@@ -16,6 +17,10 @@ std::expected<TerminalId, std::string> pty_create(PtyState& state, std::optional
 std::expected<void, std::string> pty_write(PtyState& state, TerminalId id, std::string data);
 // Everything the terminal printed since the last read; an empty string for a closed terminal.
 std::expected<std::string, std::string> pty_read(PtyState& state, TerminalId id);
+// The in-place answer of pty_read: the page polls every terminal ten times a second and most polls find
+// nothing, so a read of a closed terminal or of one with no output waiting is answered "" where it arrives.
+// Output, an unknown id or a refused argument go to the read's lane.
+bool answer_idle_read(CommandEntry const& entry, CommandContext const& context, Call& call);
 std::expected<void, std::string> pty_resize(
     PtyState& state, TerminalId id, std::uint16_t rows, std::uint16_t cols);
 // Ends the terminal and everything running in it. Closing an unknown or closed id succeeds.

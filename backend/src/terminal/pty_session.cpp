@@ -138,6 +138,13 @@ std::expected<std::string, std::string> PtySession::read()
     return std::move(taken->first);
 }
 
+bool PtySession::read_if_empty()
+{
+    // An empty queue is never full, so the reader needs no signal.
+    auto empty = m_output.with([](OutputQueue& queue) { return queue.take_if_empty(); });
+    return empty && *empty;
+}
+
 std::expected<void, std::string> PtySession::resize(TerminalSize size)
 {
     std::lock_guard lock(m_io);

@@ -42,6 +42,9 @@ public:
     [[nodiscard]] std::expected<void, std::string> write(std::string_view data);
     // All output queued so far, an empty string when there is none.
     [[nodiscard]] std::expected<std::string, std::string> read();
+    // The read() that finds no output, done without copying anything: true when there was none. False when
+    // output waits, or when the queue is poisoned, for read() to report.
+    [[nodiscard]] bool read_if_empty();
     [[nodiscard]] std::expected<void, std::string> resize(TerminalSize size);
     // Types "exit\n", stops the reader, hangs the terminal up and ends its programs. Later calls do nothing.
     void close();

@@ -91,7 +91,7 @@ namespace {
         EXPECT_FALSE(parse_process_stat("", 4096));
     }
 
-    TEST(ProcessTable, SeesAShellAndTheProgramsItStarted)
+    TEST(ProcessTable, BothReadersSeeAShellAndTheProgramsItStarted)
     {
         char const* argv[] = {"/bin/sh", "-c", "sleep 5 & sleep 5", nullptr};
         pid_t shell = 0;
@@ -102,22 +102,35 @@ namespace {
         ASSERT_EQ(posix_spawn(&shell, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ), 0);
         posix_spawnattr_destroy(&attributes);
 
-        // The shell needs a moment to start both sleeps.
-        std::vector<Pid> found;
-        auto sleeps_below_shell = [&] {
-            auto table = read_process_table();
-            found = descendants(table, ::getpid());
-            return std::count_if(table.processes.begin(), table.processes.end(), [&](ProcessInfo const& p) {
-                return p.parent == shell;
-            }) == 2;
+        auto const own = ::getpid();
+        std::pair<char const*, ProcessTable (*)()> const readers[] = {
+            {"whole table", [] { return read_process_table(); }},
+            {"own tree", [] { return read_process_tree(::getpid()); }},
         };
-        for (int attempt = 0; attempt < 100 && !sleeps_below_shell(); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (auto const& [name, read] : readers) {
+            SCOPED_TRACE(name);
+            // The shell needs a moment to start both sleeps.
+            ProcessTable table;
+            auto sleeps_below_shell = [&] {
+                table = read();
+                return std::count_if(table.processes.begin(), table.processes.end(),
+                           [&](ProcessInfo const& p) { return p.parent == shell; })
+                    == 2;
+            };
+            for (int attempt = 0; attempt < 100 && !sleeps_below_shell(); ++attempt)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            auto found = descendants(table, own);
+            EXPECT_NE(std::find(found.begin(), found.end(), shell), found.end());
+            EXPECT_GE(found.size(), 3u);
+            EXPECT_GT(table.total_memory_bytes, 0u);
+        }
+        // The tree holds this process and its descendants and nothing else.
+        auto tree = read_process_tree(own);
+        EXPECT_EQ(tree.processes.size(), descendants(tree, own).size() + 1);
+        EXPECT_TRUE(read_process_tree(shell).processes.size() >= 3);
         ::kill(-shell, SIGKILL);
         ::waitpid(shell, nullptr, 0);
-
-        EXPECT_NE(std::find(found.begin(), found.end(), shell), found.end());
-        EXPECT_GE(found.size(), 3u);
+        EXPECT_TRUE(read_process_tree(shell).processes.empty());
     }
 
 } // namespace

@@ -66,6 +66,30 @@ namespace {
         EXPECT_TRUE(blocked.get()) << "the write completes once the program reads";
     }
 
+    TEST_F(BackendTerminalTest, ReadsThatFindNothingAreAnsweredBeforeDispatchReturns)
+    {
+        auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
+        value(send("pty_write", {{"id", id}, {"data", "echo a-$((1+1))\n"}}));
+        read_until(id, "a-2");
+        // The prompt after the output may still be on its way.
+        std::this_thread::sleep_for(300ms);
+        value(send("pty_read", {{"id", id}}));
+
+        auto idle = send("pty_read", {{"id", id}});
+        ASSERT_EQ(idle.wait_for(0s), std::future_status::ready);
+        EXPECT_EQ(value(std::move(idle)), "");
+
+        // Output still comes through the read's lane, whole and in order.
+        value(send("pty_write", {{"id", id}, {"data", "echo b-$((1+1)); echo c-$((1+2))\n"}}));
+        read_until(id, "b-2\r\nc-3");
+
+        value(send("pty_close", {{"id", id}}));
+        auto closed = send("pty_read", {{"id", id}});
+        ASSERT_EQ(closed.wait_for(0s), std::future_status::ready);
+        EXPECT_EQ(value(std::move(closed)), "");
+        EXPECT_EQ(send("pty_read", {{"id", id + 1}}).get(), Answer(std::unexpected("PTY instance not found")));
+    }
+
     TEST(TerminalDriver, ATerminalAnswersThroughTheCommandDriver)
     {
         testing::TempDir temp;
