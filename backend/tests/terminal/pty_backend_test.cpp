@@ -1,6 +1,7 @@
 #include "app/start_backend.h"
 #include "platform/process_runner.h"
 #include "support/calls.h"
+#include "support/live_heap.h"
 #include "terminal_fixture.h"
 #include "tools/headless_app.h"
 
@@ -64,6 +65,26 @@ namespace {
         EXPECT_EQ(blocked.wait_for(0s), std::future_status::timeout)
             << "the other terminal was served while the write was still blocked";
         EXPECT_TRUE(blocked.get()) << "the write completes once the program reads";
+    }
+
+    TEST_F(BackendTerminalTest, AThousandTerminalsOpenedAndClosedKeepOnlyTheirIds)
+    {
+        // Each shell prints, and is closed with output nobody read still queued.
+        auto cycle = [&] {
+            auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
+            value(send("pty_write", {{"id", id}, {"data", "seq 1 2000; echo up-$((1+1)); seq 1 2000\n"}}));
+            read_until(id, "up-2");
+            value(send("pty_close", {{"id", id}}));
+        };
+        // The first terminals start the workers and lanes that stay for the rest of the run.
+        for (int i = 0; i < 20; ++i)
+            cycle();
+        auto before = testing::live_heap_bytes();
+        for (int i = 0; i < 1000; ++i)
+            cycle();
+        auto grown = static_cast<std::ptrdiff_t>(testing::live_heap_bytes() - before);
+        // What stays is each id's empty slot (an id is never handed out twice): 16 bytes a terminal.
+        EXPECT_LT(grown, 64 * 1024) << "bytes kept after 1,000 terminals were closed";
     }
 
     TEST(TerminalDriver, ATerminalAnswersThroughTheCommandDriver)
