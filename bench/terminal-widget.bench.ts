@@ -7,10 +7,13 @@ import { join } from "node:path";
 import { it } from "vitest";
 import { App } from "../tests/e2e/harness";
 import { KEYS, keyLatencies, LINE_KEYS, percentile } from "./key-latency";
-import { seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
+import { activateWorkspace, seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
 
 const POLL_INTERVAL_MS = 100;
 const SAMPLE_MIB = 8;
+const FLOODING_TERMINALS = 4;
+// Fewer keys than on a calm page: under the flood each takes many times as long.
+const FLOOD_KEYS = 100;
 
 const ms = (value: number) => `${value.toFixed(1)} ms`;
 
@@ -131,14 +134,17 @@ async function bareWidgetSeconds(app: App, sessionId: string, mib: number): Prom
   );
 }
 
-it("terminal latency and throughput in the window", { timeout: 900000 }, async () => {
+it("terminal latency and throughput in the window", { timeout: 1800000 }, async () => {
   const app = await App.start({ env: { KESTROW_SHELL: "/bin/bash" } });
   try {
     const folder = join(app.home, "bench");
     mkdirSync(folder);
     const sample = join(folder, "sample.txt");
     const bytes = writeSample(sample);
-    await seedWorkspaces(app, [{ id: "ws-bench", name: "Bench", path: folder }]);
+    await seedWorkspaces(app, [
+      { id: "ws-bench", name: "Bench", path: folder },
+      { id: "ws-flood", name: "Flood", path: folder },
+    ]);
     const sessionId = await startFromPicker(app, "shell");
     await typeInto(app, sessionId, "PS1='$ '; echo ready-$((1+1))");
     await waitForText(app, sessionId, /^ready-2$/m);
@@ -166,6 +172,28 @@ it("terminal latency and throughput in the window", { timeout: 900000 }, async (
         `  through the bridge, no widget:  ${bridge.toFixed(2)} s, ${(mib / bridge).toFixed(1)} MiB/s (ratio ${(widget / bridge).toFixed(2)})`,
         `  bare widget fed the same bytes: ${bare.toFixed(2)} s, ${(mib / bare).toFixed(1)} MiB/s (app at ${(bare / widget).toFixed(2)} x its speed)`,
       ].join("\n"),
+    );
+
+    // Last, as it keeps the machine busy: terminals of another workspace printing as fast as they can, and the
+    // keys typed into the one on screen again. Each waits for a file before it prints, so all four are made while
+    // the page is calm, and start together once the bench workspace is back on screen.
+    const go = join(folder, "flood-go");
+    await activateWorkspace(app, "ws-flood");
+    const flooding: string[] = [];
+    for (let index = 0; index < FLOODING_TERMINALS; index++) {
+      const session = await startFromPicker(app, "shell");
+      flooding.push(session);
+      // The typed line shows "flood-$((1+1))"; only the output starts with "flood-2".
+      await typeInto(app, session, `until [ -e '${go}' ]; do sleep 0.1; done; yes "flood-$((1+1)) a line of an agent"`);
+    }
+    await activateWorkspace(app, "ws-bench");
+    writeFileSync(go, "");
+    for (const session of flooding) await waitForText(app, session, /^flood-2 /m, 60000);
+    const busyKeys = await keyLatencies(app, sessionId, FLOOD_KEYS);
+    const busyP95 = percentile(busyKeys, 0.95);
+    console.log(
+      `keystroke to screen with ${FLOODING_TERMINALS} terminals printing elsewhere, ${busyKeys.length} keys: median ${ms(percentile(busyKeys, 0.5))}, p95 ${ms(busyP95)}` +
+        ` (floor p95 ${ms(floorP95)} + 20 ms = ${ms(floorP95 + 20)}, over the floor by ${ms(busyP95 - floorP95)})`,
     );
   } finally {
     await app.close();

@@ -1,6 +1,7 @@
 #include "app/start_backend.h"
 #include "platform/process_runner.h"
 #include "support/calls.h"
+#include "support/live_heap.h"
 #include "terminal_fixture.h"
 #include "tools/headless_app.h"
 
@@ -88,6 +89,26 @@ namespace {
         ASSERT_EQ(closed.wait_for(0s), std::future_status::ready);
         EXPECT_EQ(value(std::move(closed)), "");
         EXPECT_EQ(send("pty_read", {{"id", id + 1}}).get(), Answer(std::unexpected("PTY instance not found")));
+    }
+
+    TEST_F(BackendTerminalTest, AThousandTerminalsOpenedAndClosedKeepOnlyTheirIds)
+    {
+        // Each shell prints, and is closed with output nobody read still queued.
+        auto cycle = [&] {
+            auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
+            value(send("pty_write", {{"id", id}, {"data", "seq 1 2000; echo up-$((1+1)); seq 1 2000\n"}}));
+            read_until(id, "up-2");
+            value(send("pty_close", {{"id", id}}));
+        };
+        // The first terminals start the workers and lanes that stay for the rest of the run.
+        for (int i = 0; i < 20; ++i)
+            cycle();
+        auto before = testing::live_heap_bytes();
+        for (int i = 0; i < 1000; ++i)
+            cycle();
+        auto grown = static_cast<std::ptrdiff_t>(testing::live_heap_bytes() - before);
+        // What stays is each id's empty slot (an id is never handed out twice): 16 bytes a terminal.
+        EXPECT_LT(grown, 64 * 1024) << "bytes kept after 1,000 terminals were closed";
     }
 
     TEST(TerminalDriver, ATerminalAnswersThroughTheCommandDriver)
