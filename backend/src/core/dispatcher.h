@@ -29,7 +29,8 @@ public:
     ManagedStates& states() { return m_states; }
 
     // Takes the call over and returns true when its name is a command: the call is then answered from a lane
-    // or a task, never on the calling thread. Returns false and leaves the call untouched otherwise.
+    // or a task, never on the calling thread, unless the argument that names its lane is refused (a project
+    // root longer than a path can be). Returns false and leaves the call untouched otherwise.
     bool dispatch(Call& call);
 
 private:
