@@ -10,9 +10,9 @@ for bench in project_status_bench file_snapshot_bench terminal_throughput_bench 
   "$root/build/bench/$bench"
 done
 
-# The real window (terminal, pet, idle cost, memory, start-up): the release app, driven through WebKitWebDriver
-# under a virtual display; the idle, memory and start-up benchmarks measure it beside build/bench/blank_window,
-# built above.
+# The real window (terminal, pet, idle cost, memory, start-up, four terminals at full output): the release app,
+# driven through WebKitWebDriver under a virtual display; the idle, memory and start-up benchmarks measure it
+# beside build/bench/blank_window, built above.
 "$root/scripts/install-web.sh"
 (cd "$root" && npm run build)
 "$root/scripts/build.sh" release

@@ -2,6 +2,7 @@
 
 #include "core/command_table.h"
 
+#include <climits>
 #include <filesystem>
 #include <fmt/format.h>
 #include <memory>
@@ -11,25 +12,41 @@ namespace kestrow {
 
 namespace {
 
-    std::string lane_argument(nlohmann::json const& args, std::string_view key)
+    // The longest path the system takes (its limit counts the closing NUL).
+    constexpr std::size_t max_path_bytes = PATH_MAX - 1;
+
+    // Only an integer can name a terminal; any other id shares one lane with the rest, where the adapter
+    // refuses it. The id is looked at in place: a huge string must not be copied on the receiving thread.
+    std::string terminal_key(nlohmann::json const& args)
     {
-        auto const* value = find_argument(args, key);
-        if (!value)
-            return {};
-        return value->is_string() ? value->get<std::string>() : value->dump();
+        auto const* id = find_argument(args, "id");
+        return id && id->is_number_integer() ? id->dump() : std::string();
     }
 
-    // Two spellings of one project folder ("/p/a/" and "/p/./a") share a lane.
-    std::string project_lane(nlohmann::json const& args)
+    // Two spellings of one project folder ("/p/a/" and "/p/./a") share a lane. A root longer than any path
+    // the system takes is refused here, before it is copied into a lane's name; one that is no string shares
+    // a lane with the rest, where the adapter refuses it.
+    std::expected<std::string, std::string> project_lane(
+        CommandEntry const& entry, nlohmann::json const& args)
     {
-        auto root = std::filesystem::path(lane_argument(args, "rootPath")).lexically_normal().string();
+        auto const* value = find_argument(args, "rootPath");
+        if (!value || !value->is_string())
+            return "project:";
+        auto const& text = value->get_ref<std::string const&>();
+        if (text.size() > max_path_bytes)
+            return std::unexpected(argument_error(entry.name, "rootPath",
+                fmt::format(
+                    "invalid length: a path of {} bytes, expected at most {}", text.size(), max_path_bytes)));
+        auto root = std::filesystem::path(text).lexically_normal().string();
         while (root.size() > 1 && root.ends_with('/'))
             root.pop_back();
         return "project:" + root;
     }
 
-    // The lane a direct command runs in, or none when it may run beside anything.
-    std::optional<std::string> lane_of(CommandEntry const& entry, nlohmann::json const& args)
+    // The lane a direct command runs in, none when it may run beside anything, or the error that refuses
+    // the call before it reaches one.
+    std::expected<std::optional<std::string>, std::string> lane_of(
+        CommandEntry const& entry, nlohmann::json const& args)
     {
         switch (entry.lane) {
         case LanePolicy::Storage:
@@ -37,11 +54,11 @@ namespace {
         case LanePolicy::TerminalCreate:
             return "pty-create";
         case LanePolicy::Terminal:
-            return "pty:" + lane_argument(args, "id");
+            return "pty:" + terminal_key(args);
         case LanePolicy::TerminalRead:
-            return "pty-read:" + lane_argument(args, "id");
+            return "pty-read:" + terminal_key(args);
         case LanePolicy::ProjectChange:
-            return project_lane(args);
+            return project_lane(entry, args);
         case LanePolicy::Installs:
             return "installs";
         case LanePolicy::Concurrent:
@@ -86,13 +103,17 @@ bool Backend::dispatch(Call& call)
     if (entry->in_place && entry->in_place(*entry, CommandContext {m_app, m_states}, call))
         return true;
     auto lane = lane_of(*entry, call.args);
+    if (!lane) {
+        call.reply.reject(std::move(lane.error()));
+        return true;
+    }
     auto job = [this, entry, call = std::move(call)]() mutable {
         answer_call(*entry, CommandContext {m_app, m_states}, call);
     };
     if (entry->mode == RunMode::Task)
         m_lanes.run_task(std::move(job));
-    else if (lane)
-        m_lanes.run_in_lane(*lane, std::move(job));
+    else if (*lane)
+        m_lanes.run_in_lane(**lane, std::move(job));
     else
         m_lanes.run_concurrent(std::move(job));
     return true;
