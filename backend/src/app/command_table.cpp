@@ -3,7 +3,7 @@
 #include "agents/agent_detection.h"
 #include "agents/agent_install.h"
 #include "core/adapter.h"
-#include "core/dispatcher.h"
+#include "core/answer_call.h"
 #include "git/branch_operations.h"
 #include "git/branches.h"
 #include "git/commits.h"

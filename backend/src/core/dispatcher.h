@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/answer_call.h"
 #include "core/call.h"
 #include "core/command_table.h"
 #include "core/lanes.h"
@@ -14,12 +15,6 @@ class AppHandle;
 
 // The text a call to a name outside the command table is rejected with.
 std::string unknown_command_error(std::string_view name);
-
-// Runs the entry's adapter on this thread; an exception that escapes the body becomes the call's error reply.
-void answer_call(CommandEntry const& entry, CommandContext const& context, Call& call) noexcept;
-
-// The in-place answer of a command that always runs where its call arrives.
-bool answer_always_in_place(CommandEntry const& entry, CommandContext const& context, Call& call) noexcept;
 
 // Everything that answers commands: the command table, the managed states and the lanes the bodies run on.
 // The desktop app and the command driver each own one.
