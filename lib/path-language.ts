@@ -23,5 +23,7 @@ const languageByExtension: Record<string, string> = {
 export function editorLanguageForPath(path: string): string {
   const dot = path.lastIndexOf(".");
   if (dot < 0) return "plaintext";
-  return languageByExtension[path.slice(dot + 1).toLowerCase()] ?? "plaintext";
+  const extension = path.slice(dot + 1).toLowerCase();
+  // Own entries only: "x.constructor" is plain text, not the object's constructor.
+  return Object.hasOwn(languageByExtension, extension) ? languageByExtension[extension] : "plaintext";
 }
