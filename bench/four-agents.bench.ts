@@ -3,20 +3,17 @@
 // whole process tree at the start and the end, the bridge round trip of a trivial command beside the same
 // figure on the idle app, and the longest a WebDriver click waited for its answer.
 import { spawnSync } from "node:child_process";
-import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { expect, it } from "vitest";
 import { App } from "../tests/e2e/harness";
+import { percentile } from "./key-latency";
+import { processTree } from "./process-tree";
 
 const LOAD_SECONDS = 60;
 const SAMPLE_MIB = 100;
 const mib = 1024 * 1024;
-
-function percentile(samples: number[], fraction: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
-}
 
 // Lines of ASCII, so a character read is a byte printed.
 function writeSample(path: string) {
@@ -26,27 +23,8 @@ function writeSample(path: string) {
 
 // The resident memory of a process and all its descendants (the web view's processes among them).
 function treeResidentBytes(root: number): number {
-  const parents = new Map<number, number>();
-  for (const name of readdirSync("/proc").filter((entry) => /^\d+$/.test(entry))) {
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // Ended while listing.
-    }
-  }
-  const tree = new Set([root]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const [pid, parent] of parents) {
-      if (tree.has(parent) && !tree.has(pid)) {
-        tree.add(pid);
-        grew = true;
-      }
-    }
-  }
   let bytes = 0;
-  for (const pid of tree) {
+  for (const pid of processTree(root)) {
     try {
       bytes += Number(/VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0) * 1024;
     } catch {
