@@ -25,8 +25,9 @@ const overrides =
   ".changes-code-viewer>*{contain:layout style}" +
   ".changes-code-viewer pre,.changes-code-viewer code,.changes-code-rows{" +
   'font-family:"Cascadia Code","MesloLGS NF",Menlo,Monaco,Consolas,monospace;white-space:pre;tab-size:2}' +
-  // A block of rows off screen is neither styled nor laid out until it scrolls near; its placeholder has
-  // the block's exact height (set on the block), so positions below it do not move when it is drawn.
+  // A block of rows off screen is not laid out until it scrolls near (WebKit still styles it); its
+  // placeholder has the block's exact height (set on the block), so positions below it do not move when it
+  // is drawn.
   ".changes-code-block{content-visibility:auto}" +
   tokenRules;
 

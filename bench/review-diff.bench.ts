@@ -64,12 +64,13 @@ async function clickAndTime(app: App, target: By, ready: string): Promise<number
   return app.driver.executeScript<number>("return window.__clickTimer.result");
 }
 
-// Both panes hold every row and the last one has been laid out.
+// Both panes hold every row, the first row on screen shows its colours and the last one has been laid out.
 const allRowsDrawn = (rows: number) =>
   `const panes = [...document.querySelectorAll(".changes-code-viewer .grid > div")];
    if (panes.length !== 2) return false;
    const sides = panes.map((pane) => pane.querySelectorAll("[data-diff-row-index]"));
    if (!sides.every((side) => side.length === ${rows})) return false;
+   if (${rows > 1} && !sides.every((side) => side[0].querySelector("span") !== null)) return false;
    return sides.every((side) => side[${rows - 1}].getBoundingClientRect().height > 0);`;
 
 // The floor, in the same page: the pair through the bridge, the line diff, then one div per line per pane.
@@ -166,23 +167,26 @@ it("review diff and first preview in the window", { timeout: 3600000 }, async ()
 
     await clickWhenReady(app.driver, drawerButton("Review changes"));
     await app.driver.wait(until.elementLocated(drawerButton("big.ts")), 15000);
-    const drawn: number[] = [];
-    for (let sample = 0; sample <= SAMPLES; sample++) {
-      await clickWhenReady(app.driver, drawerButton(SMALL));
-      await app.driver.wait(drawnOneRow, 600000);
-      const elapsed = await clickAndTime(app, drawerButton("big.ts"), allRowsDrawn(rows));
-      // The first sample warms the page's caches; it is not counted.
-      if (sample > 0) drawn.push(elapsed);
-    }
-
     await app.driver.executeScript(
       `const module = { exports: {} };
        new Function("module", "exports", arguments[0])(module, module.exports);
        window.__benchDiff = module.exports;`,
       diffSource,
     );
+    // The app's and the floor's samples take turns, so a change in the machine's load meets both alike.
+    const drawn: number[] = [];
     const floor: number[] = [];
-    for (let sample = 0; sample < SAMPLES; sample++) floor.push(await floorSample(app, folder));
+    for (let sample = 0; sample <= SAMPLES; sample++) {
+      await clickWhenReady(app.driver, drawerButton(SMALL));
+      await app.driver.wait(drawnOneRow, 600000);
+      const elapsed = await clickAndTime(app, drawerButton("big.ts"), allRowsDrawn(rows));
+      const floorElapsed = await floorSample(app, folder);
+      // The first round warms the page's caches; it is not counted.
+      if (sample > 0) {
+        drawn.push(elapsed);
+        floor.push(floorElapsed);
+      }
+    }
 
     console.log(
       [

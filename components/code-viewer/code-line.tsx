@@ -1,41 +1,80 @@
 import type { CSSProperties, ReactNode } from "react";
 import { tokenColourVariables } from "@/lib/code-token-styles";
 import type { EditorTokens } from "@/lib/theme/presets";
-import { HighlightedCode } from "./highlighted-code";
+import { highlightedPieces } from "./highlighted-code";
 
 // Every row has this exact height, in whole pixels so that a row's position is its index times the height
 // with no rounding drift, whether or not the rows above it have been laid out.
 export const ROW_HEIGHT_PX = 19;
 
-// The number cell is the row's ::before box, showing the row's data-line-number: text that is never
-// selected or copied, and two fewer nodes per row.
-const ROW =
-  "flex h-[var(--code-row-height)] before:w-11 before:shrink-0 before:select-none before:border-r before:border-border before:px-2 before:text-right before:content-[attr(data-line-number)]";
+// A row is one element holding its code; its number stands in the block's gutter (see `lineNumbers`), so
+// the row's text is the line alone and a copy of rows never takes their numbers.
+const ROW = "h-[var(--code-row-height)] pl-[3.25rem] pr-2";
 
 export type LineTone = "plain" | "removed" | "added";
 
 const ROW_CLASSES: Record<LineTone, string> = {
-  plain: `${ROW} before:text-muted-foreground`,
-  removed: `${ROW} bg-red-500/15 before:text-red-400`,
-  added: `${ROW} bg-green-500/15 before:text-green-400`,
+  plain: ROW,
+  removed: `${ROW} bg-red-500/15`,
+  added: `${ROW} bg-green-500/15`,
 };
 
-export interface CodeLineProps {
+const NUMBER_CLASSES: Record<LineTone, string | null> = { plain: null, removed: "text-red-400", added: "text-green-400" };
+
+/** One row of a viewer pane; a side without a line in the row has null number and text. */
+export interface CodeRow {
   number: number | null;
-  /** Null when this side has no line in the row: the cell stays blank at the row's size. */
   text: string | null;
-  language: string;
   tone: LineTone;
-  rowIndex?: number;
 }
 
-/** One numbered line of a viewer pane. */
-export function CodeLine({ number, text, language, tone, rowIndex }: CodeLineProps) {
+/**
+ * A row's element. Its text is coloured only when `highlighted`; the diff viewer marks each row with its
+ * index in the diff.
+ */
+export function codeLine(row: CodeRow, index: number, language: string, highlighted: boolean, marksIndex: boolean): ReactNode {
+  const text = row.text === null ? null : highlighted ? highlightedPieces(row.text, language) : row.text;
   return (
-    <div className={ROW_CLASSES[tone]} data-line-number={number ?? undefined} data-diff-row-index={rowIndex}>
-      <pre className="min-h-[1.55em] min-w-[28rem] flex-1 px-2">
-        {text !== null && <HighlightedCode text={text} language={language} />}
-      </pre>
+    <div
+      key={index}
+      className={ROW_CLASSES[row.tone]}
+      data-line-number={row.number ?? undefined}
+      data-diff-row-index={marksIndex ? index : undefined}
+    >
+      {text}
+    </div>
+  );
+}
+
+const GUTTER =
+  "pointer-events-none absolute inset-y-0 left-0 w-11 select-none border-r border-border px-2 text-right text-muted-foreground";
+
+/**
+ * The numbers of a block's rows, one per line in one column over the rows' left padding: one element per
+ * block instead of a number cell per row, with a span only around each run of changed lines' numbers.
+ */
+export function lineNumbers(rows: readonly CodeRow[], start: number, end: number): ReactNode {
+  const pieces: ReactNode[] = [];
+  let run = "";
+  let runTone: LineTone = "plain";
+  const flush = (key: number) => {
+    const tone = NUMBER_CLASSES[runTone];
+    if (run !== "") pieces.push(tone === null ? run : <span key={key} className={tone}>{run}</span>);
+    run = "";
+  };
+  for (let index = start; index < end; index += 1) {
+    const row = rows[index];
+    const tone: LineTone = row.number === null ? runTone : row.tone;
+    if (tone !== runTone) {
+      flush(index);
+      runTone = tone;
+    }
+    run += `${index === start ? "" : "\n"}${row.number ?? ""}`;
+  }
+  flush(end);
+  return (
+    <div aria-hidden="true" className={GUTTER}>
+      {pieces}
     </div>
   );
 }

@@ -1,17 +1,15 @@
-import { memo, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { highlightLine } from "@/lib/code-highlight";
 import { tokenClass } from "@/lib/code-token-styles";
 
-export interface HighlightedCodeProps {
-  text: string;
-  language: string;
-}
-
-// A coloured piece is a span; the uncoloured pieces between two of them are joined into one text node, as
-// each node counts when thousands of lines are drawn. All are text children, so markup in a file is shown
-// as written, never parsed.
-function pieces(text: string, language: string): ReactNode[] {
+/**
+ * A line's coloured pieces: each coloured piece is a span, and the uncoloured pieces between two of them are
+ * joined into one text node, as each node counts when thousands of lines are drawn. All are text children,
+ * so markup in a file is shown as written, never parsed. An empty line has no pieces.
+ */
+export function highlightedPieces(text: string, language: string): ReactNode[] {
   const nodes: ReactNode[] = [];
+  if (text === "") return nodes;
   let plain = "";
   highlightLine(text, language).forEach((token, index) => {
     if (token.kind === null) {
@@ -29,7 +27,3 @@ function pieces(text: string, language: string): ReactNode[] {
   if (plain !== "") nodes.push(plain);
   return nodes;
 }
-
-export const HighlightedCode = memo(function HighlightedCode({ text, language }: HighlightedCodeProps) {
-  return <code>{pieces(text, language)}</code>;
-});

@@ -1,9 +1,10 @@
 "use client";
 
-import { useMemo } from "react";
+import { useMemo, useRef } from "react";
 import { splitLines } from "@/lib/diff-rows";
 import type { EditorTokens } from "@/lib/theme/presets";
-import { CodeLine, ViewerFrame } from "./code-line";
+import { ViewerFrame, type CodeRow } from "./code-line";
+import { CodeRows } from "./code-rows";
 
 export interface PlainCodeViewerProps {
   content: string;
@@ -13,15 +14,15 @@ export interface PlainCodeViewerProps {
 
 /** One text with line numbers, coloured by the light highlighter. */
 export function PlainCodeViewer({ content, language, editorTokens }: PlainCodeViewerProps) {
-  const lines = useMemo(() => splitLines(content), [content]);
+  const pane = useRef<HTMLDivElement | null>(null);
+  const rows = useMemo(
+    () => splitLines(content).map((text, index): CodeRow => ({ number: index + 1, text, tone: "plain" })),
+    [content],
+  );
   return (
     <ViewerFrame editorTokens={editorTokens}>
-      <div className="h-full overflow-auto py-2">
-        <div className="w-max min-w-full">
-          {lines.map((line, index) => (
-            <CodeLine key={index} number={index + 1} text={line} language={language} tone="plain" />
-          ))}
-        </div>
+      <div ref={pane} className="h-full overflow-auto py-2">
+        <CodeRows rows={rows} language={language} pane={pane} />
       </div>
     </ViewerFrame>
   );

@@ -45,6 +45,14 @@ async function rowPositions(app: App, rowIndex: number): Promise<number[]> {
   );
 }
 
+// Whether a row shows its tokens coloured, in each pane.
+async function rowsColoured(app: App, rowIndex: number): Promise<boolean[]> {
+  return app.driver.executeScript<boolean[]>(
+    `return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) =>
+       pane.querySelector('[data-diff-row-index="${rowIndex}"] .code-token-keyword') !== null)`,
+  );
+}
+
 async function editorBackground(app: App): Promise<string> {
   return app.driver.executeScript<string>("return getComputedStyle(document.querySelector('.monaco-editor-background')).backgroundColor");
 }
@@ -96,8 +104,16 @@ describe("the review drawer in the real window", () => {
       "Next change did not reach the second block in both panes",
     );
 
+    // Tokens are coloured only near view: the second change's rows in both panes, no longer the file's first lines.
+    await app().driver.wait(
+      async () => (await rowsColoured(app(), 250)).every(Boolean) && !(await rowsColoured(app(), 0)).some(Boolean),
+      5000,
+      "the rows in view were not the coloured ones",
+    );
+
     await app().driver.executeScript("document.querySelector('.changes-code-viewer .grid > div').scrollTop = 0");
     await app().driver.wait(async () => (await paneScrollTops(app())).every((top) => top === 0), 5000, "the panes did not scroll together");
+    await app().driver.wait(async () => (await rowsColoured(app(), 0)).every(Boolean), 5000, "the first lines were not coloured again");
     expect(await app().driver.executeScript("return window.MonacoEnvironment === undefined")).toBe(true);
 
     await clickWhenReady(app().driver, drawerButton("Preview files"));

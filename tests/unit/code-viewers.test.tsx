@@ -1,10 +1,13 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { NEAR_MARGIN } from "@/components/code-viewer/block-watcher";
 import { ROW_HEIGHT_PX } from "@/components/code-viewer/code-line";
+import { BLOCK_ROWS } from "@/components/code-viewer/code-rows";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
 import { lineColumns, rowsWidth } from "@/components/code-viewer/rows-width";
 import { MonacoDiffViewer } from "@/components/code-viewer/monaco-diff-viewer";
 import { getThemePreset } from "@/lib/theme/presets";
+import { FakeIntersectionObserver, installFakeIntersectionObserver } from "./support/fake-intersection-observer";
 
 // The editor's chunk fails to load, as a broken or missing script would.
 vi.mock("@/components/code-viewer/monaco-file-viewer", () => {
@@ -49,6 +52,19 @@ describe("the diff viewer", () => {
     expect(sideRows(newPane)[2].textContent).toBe("");
     expect(sideRows(newPane)[2].hasAttribute("data-line-number")).toBe(false);
     expect([sideRows(oldPane)[2].dataset.lineNumber, sideRows(oldPane)[2].textContent]).toEqual(["3", "c"]);
+  });
+
+  it("numbers each block's rows in its gutter, changed numbers coloured and an absent line blank", () => {
+    const { oldPane, newPane } = renderDiff("a\nb\nc\nd\n", "a\nB\nd\n");
+    const gutter = (pane: HTMLElement) => pane.querySelector<HTMLElement>(".changes-code-block > [aria-hidden]")!;
+    expect([gutter(oldPane).textContent, gutter(newPane).textContent]).toEqual(["1\n2\n3\n4", "1\n2\n\n3"]);
+    expect([...gutter(oldPane).querySelectorAll("span")].map((span) => [span.className, span.textContent])).toEqual([
+      ["text-red-400", "\n2\n3"],
+    ]);
+    expect([...gutter(newPane).querySelectorAll("span")].map((span) => [span.className, span.textContent])).toEqual([
+      ["text-green-400", "\n2\n"],
+    ]);
+    expect(oldPane.querySelector("[data-diff-row-index='1']")!.textContent).toBe("b");
   });
 
   it("shows markup in a file as text", () => {
@@ -130,6 +146,37 @@ describe("the diff viewer", () => {
     vi.advanceTimersByTime(400);
     act(() => frames[0](0));
     expect(newPane.scrollTop).toBe(0);
+  });
+});
+
+describe("colouring the rows near view", () => {
+  beforeEach(installFakeIntersectionObserver);
+  afterEach(() => vi.unstubAllGlobals());
+
+  const rowsOf = (pane: HTMLElement, index: number) => pane.querySelector<HTMLElement>(`[data-diff-row-index='${index}']`)!;
+  const coloured = (row: HTMLElement) => row.querySelector("span") !== null;
+  const blocks = (pane: HTMLElement) => [...pane.querySelectorAll<HTMLElement>(".changes-code-block")];
+
+  it("holds every row's text at once and colours a block's tokens while it is near view", () => {
+    const text = Array.from({ length: 5 * BLOCK_ROWS }, (_, index) => `const value${index} = ${index};`).join("\n");
+    const { oldPane, newPane } = renderDiff(text, text.replace("value300 = 300", "value300 = 301"));
+    const far = 3 * BLOCK_ROWS + 5;
+    expect(newPane.querySelectorAll("[data-diff-row-index]")).toHaveLength(5 * BLOCK_ROWS);
+    expect([coloured(rowsOf(newPane, 0)), coloured(rowsOf(newPane, far))]).toEqual([true, false]);
+    expect(rowsOf(newPane, far).textContent).toBe(`const value${far} = ${far};`);
+
+    const observer = FakeIntersectionObserver.of(blocks(newPane)[3]);
+    expect([observer.root, observer.rootMargin, observer.targets.size]).toEqual([newPane, NEAR_MARGIN, 5]);
+    expect(FakeIntersectionObserver.of(blocks(oldPane)[3]).root).toBe(oldPane);
+
+    act(() => observer.report(blocks(newPane)[3], true));
+    expect(coloured(rowsOf(newPane, far))).toBe(true);
+    expect(newPane.querySelector(`[data-diff-row-index='${far}'] .code-token-keyword`)?.textContent).toBe("const");
+    expect(coloured(rowsOf(oldPane, far))).toBe(false);
+
+    act(() => observer.report(blocks(newPane)[0], false));
+    expect(coloured(rowsOf(newPane, 0))).toBe(false);
+    expect(rowsOf(newPane, 0).textContent).toBe("const value0 = 0;");
   });
 });
 
