@@ -7,6 +7,7 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { expect, it } from "vitest";
+import { SHOWN_READ_BYTES } from "../lib/pty";
 import { App } from "../tests/e2e/harness";
 import { percentile } from "./key-latency";
 import { processTree } from "./process-tree";
@@ -54,10 +55,11 @@ async function idleRoundTrips(app: App, count: number): Promise<number[]> {
 // Starts the load in the page and returns at once; window.__agents collects what the readers count. Each
 // terminal runs its producer for the load's time (a cat under way finishes its file) through tee, which counts
 // the lines and bytes it passed on, and then prints the count; a reader counts what arrived between the start
-// mark and the count. Two run yes, two cat the sample again and again.
+// mark and the count. Two run yes, two cat the sample again and again. Each read is bounded as the page bounds
+// the reads of a terminal on screen.
 async function startLoad(app: App, sample: string, folder: string) {
   await app.driver.executeScript(
-    `const [sample, folder, seconds] = arguments;
+    `const [sample, folder, seconds, maxBytes] = arguments;
      const invoke = window.__KESTROW_INTERNALS__.invoke;
      const agents = (window.__agents = { terminals: [], roundTrips: [], stop: false, errors: [] });
      const counted = async (label, producer) => {
@@ -68,7 +70,7 @@ async function startLoad(app: App, sample: string, folder: string) {
          producer + " | tee >(wc -lc >\\"$f\\"); sleep 1; read l c <\\"$f\\"; echo; echo done-$l-$c-x\\n" });
        let counting = false, tail = "";
        while (result.bytes === null && !agents.stop) {
-         const text = await invoke("pty_read", { id });
+         const text = await invoke("pty_read", { id, maxBytes });
          if (!counting) {
            tail += text;
            const at = tail.indexOf("start-2\\r\\n");
@@ -110,6 +112,7 @@ async function startLoad(app: App, sample: string, folder: string) {
     sample,
     folder,
     LOAD_SECONDS,
+    SHOWN_READ_BYTES,
   );
 }
 

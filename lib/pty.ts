@@ -2,9 +2,20 @@ import { invoke } from "./bridge";
 
 // The backend's terminal sessions. Their answers are plain values and are read without a schema.
 
+// The most one read brings. The page takes an answer whole, and nothing else of the page runs meanwhile
+// (another terminal's echo, a click, any other answer): a terminal on screen gets a quarter of a MiB a read
+// and, while there is more, reads again once its widget has parsed it; one off screen gets only a little, as it
+// is not looked at and four of them flooding must not crowd out the one that is. The rest waits in the
+// backend, in order, for the next read; nothing is lost, and a program that prints faster waits for its
+// terminal.
+export const SHOWN_READ_BYTES = 256 * 1024;
+export const HIDDEN_READ_BYTES = 64 * 1024;
+
 export const ptyCreate = (cwd: string | null) => invoke<number>("pty_create", { cwd });
 export const ptyWrite = (id: number, data: string) => invoke<null>("pty_write", { id, data });
-export const ptyRead = (id: number) => invoke<string>("pty_read", { id });
+/** The terminal's output since the last read, in order; at most `maxBytes` bytes of it, the rest kept for the next. */
+export const ptyRead = (id: number, maxBytes?: number) =>
+  invoke<string>("pty_read", maxBytes === undefined ? { id } : { id, maxBytes });
 export const ptyResize = (id: number, rows: number, cols: number) => invoke<null>("pty_resize", { id, rows, cols });
 export const ptyClose = (id: number) => invoke<null>("pty_close", { id });
 

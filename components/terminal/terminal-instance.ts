@@ -27,6 +27,8 @@ export interface TerminalInstance {
   keystrokes: KeystrokeQueue;
   // Set while a read is on its way: a terminal never has two, so output cannot arrive out of order.
   reading: boolean;
+  // When the last read was sent (Date.now()), 0 before the first.
+  lastReadAt: number;
 }
 
 type WidgetModules = [

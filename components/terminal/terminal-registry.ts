@@ -2,7 +2,15 @@
 // recoloured, and closed when its session goes. The grid component drives it; it holds no React state.
 import type { TerminalSession } from "@/lib/documents/terminals";
 import { pickFolder } from "@/lib/folder-picker";
-import { ptyClose, ptyCreate, ptyRead, ptyWrite, sendTerminalLine } from "@/lib/pty";
+import {
+  HIDDEN_READ_BYTES,
+  ptyClose,
+  ptyCreate,
+  ptyRead,
+  ptyWrite,
+  sendTerminalLine,
+  SHOWN_READ_BYTES,
+} from "@/lib/pty";
 import { applyXtermTheme } from "@/lib/theme/xterm";
 import type { TerminalPalette } from "@/lib/theme/presets";
 import { findSession, useSessionStore } from "@/stores/session-store";
@@ -24,6 +32,7 @@ import {
 export const POLL_INTERVAL_MS = 100;
 // Terminals of workspaces not on screen are read this often; their output waits in the backend meanwhile.
 export const HIDDEN_POLL_INTERVAL_MS = 1500;
+export { HIDDEN_READ_BYTES, SHOWN_READ_BYTES };
 const INIT_COMMAND_DELAY_MS = 500;
 const FOCUS_DELAY_MS = 100;
 
@@ -48,6 +57,24 @@ function markInitCommandTyped(sessionId: string): void {
   store.updateSessionContinuity(sessionId, { agentStatus: "running" });
 }
 
+// The widget parses each write whole before the page does anything else, and yields between writes once it
+// has been busy for a few milliseconds: a long text is handed over in pieces, so that an answer, a click or
+// another terminal's echo waits for one piece at most.
+const WRITE_PIECE_CHARS = 32 * 1024;
+
+function writeInPieces(instance: TerminalInstance, text: string, parsed: () => void): void {
+  let start = 0;
+  while (text.length - start > WRITE_PIECE_CHARS) {
+    let end = start + WRITE_PIECE_CHARS;
+    // Never between the two halves of a character outside the Basic Multilingual Plane.
+    const unit = text.charCodeAt(end - 1);
+    if (unit >= 0xd800 && unit <= 0xdbff) end++;
+    instance.term.write(text.slice(start, end));
+    start = end;
+  }
+  instance.term.write(start === 0 ? text : text.slice(start), parsed);
+}
+
 export type TerminalRegistry = ReturnType<typeof createTerminalRegistry>;
 
 export function createTerminalRegistry(options: RegistryOptions) {
@@ -60,9 +87,9 @@ export function createTerminalRegistry(options: RegistryOptions) {
   let displayedWorkspaceId: string | null = null;
   let fontSize = options.fontSize;
   let palette = options.palette;
-  let lastAllDueAt = 0;
   let stopped = false;
   let pollTimer: ReturnType<typeof setInterval> | undefined;
+  let hiddenTimer: ReturnType<typeof setTimeout> | undefined;
 
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
@@ -74,25 +101,46 @@ export function createTerminalRegistry(options: RegistryOptions) {
     if (wanted && pollTimer === undefined) pollTimer = setInterval(poll, POLL_INTERVAL_MS);
     if (!wanted && pollTimer !== undefined) {
       clearInterval(pollTimer);
+      clearTimeout(hiddenTimer);
       pollTimer = undefined;
+      hiddenTimer = undefined;
     }
   }
 
   function poll(): void {
     const now = Date.now();
-    const allDue = now - lastAllDueAt >= HIDDEN_POLL_INTERVAL_MS;
-    if (allDue) lastAllDueAt = now;
-    for (const instance of live()) {
-      if (instance.reading || !(allDue || isDisplayed(instance.sessionId))) continue;
-      read(instance);
-    }
+    for (const instance of displayed()) if (!instance.reading) read(instance, SHOWN_READ_BYTES, now);
+    // Halfway between two ticks, so that parsing their output never meets that of the terminals on screen.
+    if (hiddenTimer === undefined && dueHidden(now).length > 0)
+      hiddenTimer = setTimeout(pollHidden, POLL_INTERVAL_MS / 2);
   }
 
-  function read(instance: TerminalInstance): void {
+  // Each terminal off screen is read once in 1.5 s, but they are not read together: a tick reads only as many as
+  // keep that interval, those waiting longest first, so their output is parsed a little at a time.
+  function dueHidden(now: number): TerminalInstance[] {
+    const hidden = live().filter((instance) => !isDisplayed(instance.sessionId));
+    const perTick = Math.ceil((hidden.length * POLL_INTERVAL_MS) / HIDDEN_POLL_INTERVAL_MS);
+    return hidden
+      .filter((instance) => !instance.reading && now - instance.lastReadAt >= HIDDEN_POLL_INTERVAL_MS)
+      .sort((a, b) => a.lastReadAt - b.lastReadAt)
+      .slice(0, perTick);
+  }
+
+  function pollHidden(): void {
+    hiddenTimer = undefined;
+    const now = Date.now();
+    for (const instance of dueHidden(now)) read(instance, HIDDEN_READ_BYTES, now);
+  }
+
+  function read(instance: TerminalInstance, maxBytes: number, now: number): void {
     instance.reading = true;
-    ptyRead(instance.ptyId)
+    instance.lastReadAt = now;
+    let more = false;
+    ptyRead(instance.ptyId, maxBytes)
       .then((text) => {
         if (instance.disposed) return;
+        // Bytes are at most three UTF-16 units each: a text this long may have been cut at the bound.
+        more = 3 * (text.length + 1) >= maxBytes;
         const shown = text
           ? tracker.processTerminalOutput(instance.sessionId, text)
           : tracker.flushTerminalOutput(instance.sessionId);
@@ -100,7 +148,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
         // takes it waits in the backend, which holds the program back at its limit, and never piles up here.
         if (!shown) return;
         return new Promise<void>((parsed) =>
-          instance.term.write(shown, () => {
+          writeInPieces(instance, shown, () => {
             if (!instance.disposed) capture.scheduleScrollbackCapture(instance.sessionId, instance.term);
             parsed();
           }),
@@ -109,6 +157,10 @@ export function createTerminalRegistry(options: RegistryOptions) {
       .catch(() => undefined)
       .finally(() => {
         instance.reading = false;
+        // A terminal on screen with more waiting is read again at once rather than at the next tick, so it
+        // shows output as fast as its widget parses it, one bounded read at a time.
+        if (more && !instance.disposed && isDisplayed(instance.sessionId))
+          read(instance, SHOWN_READ_BYTES, Date.now());
       });
   }
 
@@ -156,6 +208,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
           if (!instance.disposed) ptyWrite(instance.ptyId, data).catch(() => undefined);
         }),
         reading: false,
+        lastReadAt: 0,
       };
       term.onData((data) => handleKeystrokes(instance, data));
       fitAndResize(instance);

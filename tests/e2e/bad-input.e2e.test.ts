@@ -13,7 +13,7 @@ save_activity data:string
 clear_storage storageType:string
 pty_create cwd:string?
 pty_write id:id data:string
-pty_read id:id
+pty_read id:id maxBytes:u32?
 pty_resize id:id rows:u16 cols:u16
 pty_close id:id
 dir_exists path:string

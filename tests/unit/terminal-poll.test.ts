@@ -1,5 +1,11 @@
 import { afterEach, expect, it, vi } from "vitest";
-import { createTerminalRegistry } from "@/components/terminal/terminal-registry";
+import {
+  createTerminalRegistry,
+  HIDDEN_POLL_INTERVAL_MS,
+  HIDDEN_READ_BYTES,
+  POLL_INTERVAL_MS,
+  SHOWN_READ_BYTES,
+} from "@/components/terminal/terminal-registry";
 import { themePresets } from "@/lib/theme/presets";
 import { useSessionStore } from "@/stores/session-store";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
@@ -107,4 +113,101 @@ it("keeps nothing of a thousand terminals opened, fed and closed", async () => {
   });
   expect(nextPty).toBe(1000);
   registry.stop();
+});
+
+// Four terminals of a workspace off screen and one on screen, all printing: the one on screen is read every
+// tick with the larger bound, each hidden one every 1.5 s with the small one, and never two hidden ones in one
+// tick, nor in a tick of the one on screen, so their output reaches the page a little at a time.
+it("bounds every read and spreads the reads of terminals off screen over the ticks", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  const reads: { at: number; id: number; maxBytes: unknown }[] = [];
+  installFakeBridge({
+    pty_create: () => nextPty++,
+    pty_read: ({ id, maxBytes }) => {
+      reads.push({ at: Date.now(), id: id as number, maxBytes });
+      return "output\r\n";
+    },
+  });
+  const registry = newRegistry();
+  registry.showWorkspace("ws-shown");
+  useSessionStore.setState({ isHydrated: true });
+  const sessions = useSessionStore.getState();
+  const shown = sessions.addSession("ws-shown");
+  const hidden = [0, 1, 2, 3].map(() => sessions.addSession("ws-hidden"));
+  for (const session of [shown, ...hidden]) {
+    const host = document.createElement("div");
+    host.id = `terminal-${session.id}`;
+    document.body.append(host);
+  }
+  registry.sync(useSessionStore.getState().sessions, () => "/work");
+  await vi.advanceTimersByTimeAsync(1000);
+  reads.length = 0;
+  const start = Date.now();
+  await vi.advanceTimersByTimeAsync(6000);
+
+  const shownPty = 0;
+  const shownReads = reads.filter((read) => read.id === shownPty);
+  expect(shownReads.length).toBeGreaterThanOrEqual(6000 / POLL_INTERVAL_MS - 1);
+  expect(new Set(shownReads.map((read) => read.maxBytes))).toEqual(new Set([SHOWN_READ_BYTES]));
+  const hiddenReads = reads.filter((read) => read.id !== shownPty);
+  expect(new Set(hiddenReads.map((read) => read.maxBytes))).toEqual(new Set([HIDDEN_READ_BYTES]));
+  for (const pty of [1, 2, 3, 4]) {
+    const times = hiddenReads.filter((read) => read.id === pty).map((read) => read.at - start);
+    expect(times.length).toBeGreaterThanOrEqual(3);
+    for (let index = 1; index < times.length; index++)
+      expect(times[index] - times[index - 1]).toBeLessThanOrEqual(HIDDEN_POLL_INTERVAL_MS + POLL_INTERVAL_MS);
+  }
+  const perTick = new Map<number, number>();
+  for (const read of hiddenReads) perTick.set(read.at, (perTick.get(read.at) ?? 0) + 1);
+  expect(Math.max(...perTick.values())).toBe(1);
+  // Halfway between the ticks of the terminal on screen.
+  const shownTimes = new Set(shownReads.map((read) => read.at));
+  expect(hiddenReads.filter((read) => shownTimes.has(read.at))).toEqual([]);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
+// A read that comes back at its bound leaves more waiting: the terminal on screen is read again as soon as its
+// widget has parsed the text, and one off screen waits for its next turn.
+it("reads a terminal on screen again at once while its reads come back full", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  const waiting = new Map<number, number>();
+  const reads: { at: number; id: number }[] = [];
+  installFakeBridge({
+    pty_create: () => {
+      waiting.set(nextPty, 3);
+      return nextPty++;
+    },
+    pty_read: ({ id, maxBytes }) => {
+      reads.push({ at: Date.now(), id: id as number });
+      const left = waiting.get(id as number) ?? 0;
+      if (left === 0) return "";
+      waiting.set(id as number, left - 1);
+      return "x".repeat(maxBytes as number);
+    },
+  });
+  const registry = newRegistry();
+  registry.showWorkspace("ws-shown");
+  useSessionStore.setState({ isHydrated: true });
+  const sessions = useSessionStore.getState();
+  for (const session of [sessions.addSession("ws-shown"), sessions.addSession("ws-hidden")]) {
+    const host = document.createElement("div");
+    host.id = `terminal-${session.id}`;
+    document.body.append(host);
+  }
+  registry.sync(useSessionStore.getState().sessions, () => "/work");
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
+  const first = reads.filter((read) => read.id === 0);
+  // Three full reads and the one that finds the rest empty, all within the first tick.
+  expect(first.length).toBe(4);
+  expect(first[3].at - first[0].at).toBeLessThan(POLL_INTERVAL_MS);
+  await vi.advanceTimersByTimeAsync(HIDDEN_POLL_INTERVAL_MS * 2);
+  const hidden = reads.filter((read) => read.id === 1);
+  expect(hidden.length).toBeGreaterThanOrEqual(2);
+  for (let index = 1; index < hidden.length; index++)
+    expect(hidden[index].at - hidden[index - 1].at).toBeGreaterThanOrEqual(HIDDEN_POLL_INTERVAL_MS);
+  registry.stop();
+  document.body.replaceChildren();
 });

@@ -75,7 +75,7 @@ namespace {
         // Terminals, agents and OpenSpec.
         command<&terminal::pty_create>("pty_create", Direct, TerminalCreate, {"cwd"}),
         command<&terminal::pty_write>("pty_write", Direct, Terminal, {"id", "data"}),
-        command<&terminal::pty_read>("pty_read", Direct, TerminalRead, {"id"})
+        command<&terminal::pty_read>("pty_read", Direct, TerminalRead, {"id", "maxBytes"})
             .answered_in_place(&terminal::answer_idle_read),
         command<&terminal::pty_resize>("pty_resize", Direct, Terminal, {"id", "rows", "cols"}),
         command<&terminal::pty_close>("pty_close", Direct, Terminal, {"id"}),

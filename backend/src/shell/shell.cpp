@@ -221,8 +221,13 @@ void Shell::answer_page(std::uint64_t reply_id, Answer const& answer)
         window_open = window_open || window->id() == window_id;
     if (!window_open)
         return;
-    auto value
-        = GObjectRef<JSCValue>::adopt(jsc_value_new_string(script_context.get(), envelope(answer).c_str()));
+    // From bytes of a known length: a text of ASCII only (most terminal output) becomes an 8-bit string at
+    // once, where a NUL-terminated one is first widened to UTF-16 and then narrowed again, twice its size in
+    // fresh memory for every answer.
+    auto text = envelope(answer);
+    auto* bytes = g_bytes_new_static(text.data(), text.size());
+    auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string_from_bytes(script_context.get(), bytes));
+    g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply.get(), value.get());
 }
 

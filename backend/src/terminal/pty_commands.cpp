@@ -5,6 +5,8 @@
 #include "platform/default_shell.h"
 #include "terminal/shell_working_dir.h"
 
+#include <limits>
+
 namespace kestrow::terminal {
 
 namespace {
@@ -48,21 +50,24 @@ std::expected<void, std::string> pty_write(PtyState& state, TerminalId id, std::
     return (*session)->write(data);
 }
 
-std::expected<std::string, std::string> pty_read(PtyState& state, TerminalId id)
+std::expected<std::string, std::string> pty_read(
+    PtyState& state, TerminalId id, std::optional<std::uint32_t> max_bytes)
 {
     auto session = state.find(id);
     if (!session)
         return std::unexpected(std::move(session.error()));
     if (!*session)
         return std::string();
-    return (*session)->read();
+    return (*session)->read(max_bytes ? *max_bytes : std::numeric_limits<std::size_t>::max());
 }
 
 bool answer_idle_read(CommandEntry const&, CommandContext const& context, Call& call)
 {
     auto* state = context.states.find<PtyState>();
     auto id = ArgTraits<TerminalId>::read(find_argument(call.args, "id"));
-    if (!state || !id)
+    // A refused limit is refused by the lane, as with output waiting.
+    auto limit = ArgTraits<std::optional<std::uint32_t>>::read(find_argument(call.args, "maxBytes"));
+    if (!state || !id || !limit)
         return false;
     auto session = state->find(*id);
     if (!session || (*session && !(*session)->read_if_empty()))

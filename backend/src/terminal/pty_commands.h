@@ -15,8 +15,12 @@ namespace kestrow::terminal {
 // Starts the terminal's shell in a new pseudo terminal of 24 rows and 80 columns and answers its id.
 std::expected<TerminalId, std::string> pty_create(PtyState& state, std::optional<std::string> cwd);
 std::expected<void, std::string> pty_write(PtyState& state, TerminalId id, std::string data);
-// Everything the terminal printed since the last read; an empty string for a closed terminal.
-std::expected<std::string, std::string> pty_read(PtyState& state, TerminalId id);
+// What the terminal printed since the last read, in order: all of it, or with `max_bytes` at most that many
+// bytes of text ended at a character's end (at least one character), the rest kept for the next read; an
+// empty string for a closed terminal. The page bounds every read, since it parses an answer whole before it
+// does anything else, and asks a terminal that is not on screen for little.
+std::expected<std::string, std::string> pty_read(
+    PtyState& state, TerminalId id, std::optional<std::uint32_t> max_bytes = std::nullopt);
 // The in-place answer of pty_read: the page polls every terminal ten times a second and most polls find
 // nothing, so a read of a closed terminal or of one with no output waiting is answered "" where it arrives.
 // Output, an unknown id or a refused argument go to the read's lane.

@@ -125,11 +125,12 @@ std::expected<void, std::string> PtySession::write(std::string_view data)
     return {};
 }
 
-std::expected<std::string, std::string> PtySession::read()
+std::expected<std::string, std::string> PtySession::read(std::size_t limit)
 {
-    auto taken = m_output.with([](OutputQueue& queue) {
+    auto taken = m_output.with([limit](OutputQueue& queue) {
         bool was_full = queue.full();
-        return std::pair(queue.take(), was_full);
+        auto text = queue.take(limit);
+        return std::pair(std::move(text), was_full && !queue.full());
     });
     if (!taken)
         return std::unexpected(taken.error());

@@ -5,6 +5,7 @@
 #include "terminal/guarded.h"
 #include "terminal/output_queue.h"
 
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <mutex>
@@ -40,8 +41,9 @@ public:
     // Writes all of `data`. Fails with the OS error text when the terminal refuses it, or when the program
     // has taken none of it for several seconds.
     [[nodiscard]] std::expected<void, std::string> write(std::string_view data);
-    // All output queued so far, an empty string when there is none.
-    [[nodiscard]] std::expected<std::string, std::string> read();
+    // The output queued so far, in order, up to `limit` bytes ended at a character's end; the rest waits for
+    // the next read. An empty string when there is none.
+    [[nodiscard]] std::expected<std::string, std::string> read(std::size_t limit);
     // The read() that finds no output, done without copying anything: true when there was none. False when
     // output waits, or when the queue is poisoned, for read() to report.
     [[nodiscard]] bool read_if_empty();

@@ -24,7 +24,7 @@ namespace {
         "get_app_resources|app||direct",
         "pty_create|state|cwd:string?|direct",
         "pty_write|state|id:id,data:string|direct",
-        "pty_read|state|id:id|direct",
+        "pty_read|state|id:id,maxBytes:u32?|direct",
         "pty_resize|state|id:id,rows:u16,cols:u16|direct",
         "pty_close|state|id:id|direct",
         "dir_exists||path:string|direct",

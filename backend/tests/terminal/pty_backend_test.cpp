@@ -1,4 +1,5 @@
 #include "app/start_backend.h"
+#include "core/text.h"
 #include "platform/process_runner.h"
 #include "support/calls.h"
 #include "support/live_heap.h"
@@ -89,6 +90,65 @@ namespace {
         ASSERT_EQ(closed.wait_for(0s), std::future_status::ready);
         EXPECT_EQ(value(std::move(closed)), "");
         EXPECT_EQ(send("pty_read", {{"id", id + 1}}).get(), Answer(std::unexpected("PTY instance not found")));
+    }
+
+    TEST_F(BackendTerminalTest, ReadsBoundedByMaxBytesHandOverEveryByteInOrder)
+    {
+        // About 3 MiB of lines with two- and three-byte characters, read while it is printed, 64 KiB at most
+        // a read: no answer is longer, each ends at a character's end, and joined they are the output.
+        constexpr int lines = 200'000;
+        constexpr std::size_t limit = 64 * 1024;
+        auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
+        value(send("pty_write", {{"id", id}, {"data", "stty -echo -onlcr; echo ready-$((1+1))\n"}}));
+        read_until(id, "ready-2");
+        std::this_thread::sleep_for(300ms);
+        value(send("pty_read", {{"id", id}}));
+        value(send("pty_write",
+            {{"id", id},
+                {"data",
+                    "printf 'BEG''IN\\n'; awk 'BEGIN { for (i = 1; i <= " + std::to_string(lines)
+                        + "; i++) printf \"%d \\342\\224\\200\\342\\224\\202 \\303\\251\\n\", i }'; "
+                          "printf 'DO''NE\\n'\n"}}));
+        // Let far more than one read's worth wait before the first read.
+        std::this_thread::sleep_for(500ms);
+
+        std::string seen;
+        std::size_t longest = 0;
+        auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (seen.find("DONE\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            auto text = value(send("pty_read", {{"id", id}, {"maxBytes", limit}})).get<std::string>();
+            ASSERT_LE(text.size(), limit);
+            ASSERT_TRUE(is_utf8(text)) << "a read ended inside a character";
+            longest = std::max(longest, text.size());
+            if (text.empty())
+                std::this_thread::sleep_for(1ms);
+            seen += text;
+        }
+        EXPECT_GT(longest, limit - 4) << "no read was bounded";
+        std::string expected = "BEGIN\n";
+        for (int i = 1; i <= lines; ++i)
+            expected += std::to_string(i) + " \xE2\x94\x80\xE2\x94\x82 \xC3\xA9\n";
+        expected += "DONE\n";
+        auto begin = seen.find("BEGIN\n");
+        ASSERT_NE(begin, std::string::npos);
+        auto body = seen.substr(begin, expected.size());
+        EXPECT_EQ(body.size(), expected.size());
+        EXPECT_TRUE(body == expected) << "the output came changed or out of order";
+        value(send("pty_close", {{"id", id}}));
+    }
+
+    TEST_F(BackendTerminalTest, AMaxBytesOfTheWrongKindIsRefusedEvenWithNothingWaiting)
+    {
+        auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
+        value(send("pty_write", {{"id", id}, {"data", "echo a-$((1+1))\n"}}));
+        read_until(id, "a-2");
+        std::this_thread::sleep_for(300ms);
+        value(send("pty_read", {{"id", id}}));
+        auto refused = send("pty_read", {{"id", id}, {"maxBytes", 1.5}}).get();
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error().find("maxBytes"), std::string::npos) << refused.error();
+        EXPECT_EQ(value(send("pty_read", {{"id", id}, {"maxBytes", 10}})), "");
+        value(send("pty_close", {{"id", id}}));
     }
 
     TEST_F(BackendTerminalTest, AThousandTerminalsOpenedAndClosedKeepOnlyTheirIds)
