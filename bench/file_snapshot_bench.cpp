@@ -1,11 +1,14 @@
 // project_file_snapshot and project_file_tree on generated repositories of 1,000, 20,000 and 100,000 files,
-// beside find over the same tree with the same folders pruned, printing what each answer holds per entry (for
-// the tree, up to the 10,000 entries it holds at most);
-// then how the app's time grew from 20,000 to 100,000 files. Last, project_file_pair on a changed file of
-// 10 MiB beside git printing the committed text and cat printing the current one.
+// beside find over the same tree with the same folders pruned, printing what each answer holds per entry and
+// stopped at the most entries the answer holds (20,000 for the snapshot, 10,000 for the tree); then how the
+// app's time grew from 20,000 to 100,000 files. Last, project_file_pair on a changed file of 10 MiB beside
+// git finding the top level and printing the committed text (with the options the app gives git), and cat
+// printing the current one.
 
 #include "generated_repo.h"
 #include "harness.h"
+#include "platform/allocator_settings.h"
+#include "project/file_snapshot.h"
 #include "project/file_tree.h"
 
 #include <fmt/format.h>
@@ -30,13 +33,13 @@ std::vector<std::string> find_command(std::vector<std::string> const& matches, s
     return find;
 }
 
-// The same find, stopped once it printed the most entries a tree holds.
-std::vector<std::string> first_entries(std::vector<std::string> const& find)
+// The same find, stopped once it printed `limit` entries, the most an answer holds.
+std::vector<std::string> first_entries(std::vector<std::string> const& find, std::size_t limit)
 {
     std::string line;
     for (auto const& arg : find)
         line += "'" + arg + "' ";
-    return {"/bin/sh", "-c", line + "| head -n " + std::to_string(kestrow::file_tree_limit)};
+    return {"/bin/sh", "-c", line + "| head -n " + std::to_string(limit)};
 }
 
 struct Listing {
@@ -49,9 +52,14 @@ struct Listing {
 
 int main()
 {
+    // As the app sets it first thing.
+    kestrow::keep_freed_memory_briefly();
     Listing const listings[] = {
-        {"project_file_snapshot", find_command({"-type", "f"}, "%P %s %T@\\n"), "find -printf '%P %s %T@'"},
-        {"project_file_tree", first_entries(find_command({"-mindepth", "1"}, "%P %y %s\\n")),
+        {"project_file_snapshot",
+            first_entries(find_command({"-type", "f"}, "%P %s %T@\\n"), kestrow::file_snapshot_limit),
+            "find -printf '%P %s %T@' | head"},
+        {"project_file_tree",
+            first_entries(find_command({"-mindepth", "1"}, "%P %y %s\\n"), kestrow::file_tree_limit),
             "find -printf '%P %y %s' | head"},
     };
     std::map<std::pair<std::string_view, int>, std::chrono::duration<double, std::milli>> app_times;
@@ -84,8 +92,10 @@ int main()
                     {"oldRelativePath", nullptr}});
         },
         [&] {
-            run_tool({"git", "cat-file", "blob", "HEAD:large/generated.ts"}, root);
+            run_git({"rev-parse", "--show-toplevel"}, root);
+            run_git({"cat-file", "blob", "HEAD:large/generated.ts"}, root);
             run_tool({"cat", "large/generated.ts"}, root);
         });
-    report("project_file_pair, 10 MiB file", app, "git cat-file blob + cat", bound);
+    report(
+        "project_file_pair, 10 MiB file", app, "rev-parse --show-toplevel + git cat-file blob + cat", bound);
 }

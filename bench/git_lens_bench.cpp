@@ -1,9 +1,11 @@
 // The Git Lens history and branch list on generated repositories of 1,000 and 80,000 commits with merges, 500
-// local and 500 remote-tracking branches, beside the git runs their answers cannot do without: the top-level
-// lookup and the same `git log`, and the top-level lookup, the current branch and the same `for-each-ref`.
-// Then how the app's time grew from the small history to the large one.
+// local and 500 remote-tracking branches, beside the git runs their answers cannot do without, one after the
+// other and with the options the app gives git: the top-level lookup and the same `git log`, and the
+// top-level lookup, the current branch and the same `for-each-ref`. Then how the app's time grew from the
+// small history to the large one.
 
 #include "harness.h"
+#include "platform/allocator_settings.h"
 
 #include <cstdlib>
 #include <fmt/format.h>
@@ -100,7 +102,7 @@ std::vector<Millis> measure(int commit_count)
     std::vector<Millis> app_times;
     for (auto [all, limit] : scopes) {
         nlohmann::json args {{"rootPath", root}, {"allBranches", all}, {"limit", limit}};
-        std::vector<std::string> log {"git", "log"};
+        std::vector<std::string> log {"log"};
         if (all)
             log.emplace_back("--all");
         log.insert(log.end(),
@@ -109,8 +111,8 @@ std::vector<Millis> measure(int commit_count)
         auto [app, bound] = paired_median_times(
             15, [&] { answer_command("git_lens_commits", args); },
             [&] {
-                run_tool({"git", "rev-parse", "--show-toplevel"}, root);
-                run_tool(log, root);
+                run_git({"rev-parse", "--show-toplevel"}, root);
+                run_git(log, root);
             });
         report(
             fmt::format("git_lens_commits, {} commits, {}, {}", commit_count, all ? "all" : "current", limit),
@@ -124,10 +126,10 @@ std::vector<Millis> measure(int commit_count)
             answer_command("git_lens_branches", {{"rootPath", root}});
         },
         [&] {
-            run_tool({"git", "rev-parse", "--show-toplevel"}, root);
-            run_tool({"git", "branch", "--show-current"}, root);
-            run_tool(
-                {"git", "for-each-ref",
+            run_git({"rev-parse", "--show-toplevel"}, root);
+            run_git({"branch", "--show-current"}, root);
+            run_git(
+                {"for-each-ref",
                     "--format=%(refname:lstrip=2)%1f%(objectname:short)%1f%(upstream:lstrip=2)%1f%(refname)",
                     "refs/heads", "refs/remotes"},
                 root);
@@ -143,6 +145,8 @@ std::vector<Millis> measure(int commit_count)
 
 int main()
 {
+    // As the app sets it first thing.
+    kestrow::keep_freed_memory_briefly();
     auto small = measure(1000);
     auto large = measure(80000);
     std::string_view const rows[]

@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "core/call.h"
 #include "core/managed_states.h"
+#include "git/git_runner.h"
 #include "platform/process_runner.h"
 #include "tools/headless_app.h"
 
@@ -95,6 +96,15 @@ void run_tool(std::vector<std::string> argv, std::filesystem::path const& workin
         fail(fmt::format("{}: {}", name, run.error()));
     if (!run->succeeded())
         fail(fmt::format("{} failed: {}", name, run->err));
+}
+
+void run_git(std::vector<std::string> args, std::filesystem::path const& working_dir, bool may_fail)
+{
+    auto run = git_output(working_dir, args, GitRole::Query);
+    if (!run)
+        fail(fmt::format("git {}: {}", args.front(), run.error()));
+    if (!may_fail && !run->succeeded())
+        fail(fmt::format("git {} failed: {}", args.front(), run->err));
 }
 
 void report(std::string_view what, std::chrono::duration<double, std::milli> app, std::string_view bound_name,

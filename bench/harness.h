@@ -25,6 +25,11 @@ std::string answer_command(std::string_view name, nlohmann::json const& args);
 // Runs a program to its end with its output captured; one that cannot start or fails ends the benchmark.
 void run_tool(std::vector<std::string> argv, std::filesystem::path const& working_dir);
 
+// Runs git with `args` as the app runs its own looks at a repository (the same options before them and the
+// same environment), its output captured. One that cannot start ends the benchmark, as does one that fails
+// unless `may_fail` (a lookup whose answer may be "none", such as an upstream that is not set).
+void run_git(std::vector<std::string> args, std::filesystem::path const& working_dir, bool may_fail = false);
+
 // Prints one line: what was measured, the app's time, the lower bound's time and their ratio.
 void report(std::string_view what, std::chrono::duration<double, std::milli> app, std::string_view bound_name,
     std::chrono::duration<double, std::milli> bound);

@@ -1,15 +1,20 @@
 // project_status on generated repositories of 1,000, 20,000 and 100,000 files, clean and with 1,000 files
-// changed, beside the git runs its answer cannot do without: one `git status --porcelain -z` and one
-// `git diff --numstat -z`, one after the other. Then how the app's time grew from 20,000 to 100,000 files.
+// changed, beside the git runs its answer cannot do without, one after the other and with the options the app
+// gives git: the top-level lookup, `git status --porcelain -z`, `git diff --numstat -z`, the current branch
+// and its upstream (none here, as the answer finds). Then how the app's time grew from 20,000 to 100,000
+// files.
 
 #include "generated_repo.h"
 #include "harness.h"
+#include "platform/allocator_settings.h"
 
 #include <fmt/format.h>
 #include <map>
 
 int main()
 {
+    // As the app sets it first thing.
+    kestrow::keep_freed_memory_briefly();
     using namespace kestrow::bench;
     std::map<std::pair<int, int>, std::chrono::duration<double, std::milli>> app_times;
     for (int files : {1000, 20000, 100000}) {
@@ -23,11 +28,15 @@ int main()
                     answer_command("project_status", {{"rootPath", root.string()}});
                 },
                 [&] {
-                    run_tool({"git", "status", "--porcelain", "-z", "--untracked-files=all"}, root);
-                    run_tool({"git", "diff", "--numstat", "-z", "--no-renames", "HEAD"}, root);
+                    run_git({"rev-parse", "--show-toplevel"}, root);
+                    run_git({"status", "--porcelain", "-z", "--untracked-files=all"}, root);
+                    run_git({"diff", "--numstat", "-z", "--no-renames", "HEAD"}, root);
+                    run_git({"branch", "--show-current"}, root);
+                    run_git({"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"}, root, true);
                 });
             report(fmt::format("project_status, {} files, {} changed", files, changed), app,
-                "git status + git diff --numstat", bound);
+                "rev-parse --show-toplevel + status + diff --numstat + branch --show-current + upstream",
+                bound);
             app_times[{files, changed}] = app;
         }
     }

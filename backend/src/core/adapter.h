@@ -103,6 +103,35 @@ namespace adapter_detail {
     struct IsVector<std::vector<T>> : std::true_type {
     };
 
+    // A record that writes its JSON text itself (`void write_json(std::string&, T const&)` beside its type),
+    // byte for byte what its to_json gives, so a large answer is not built as a JSON value first.
+    template<class T>
+    concept WritesJson = requires(std::string& out, T const& value)
+    {
+        write_json(out, value);
+    };
+
+    template<class T>
+    constexpr bool writes_json_answer = WritesJson<T>;
+    template<class T>
+    constexpr bool writes_json_answer<std::vector<T>> = WritesJson<T>;
+
+    template<class T>
+    void write_answer(std::string& out, T const& value)
+    {
+        if constexpr (IsVector<T>::value) {
+            out += '[';
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (i > 0)
+                    out += ',';
+                write_json(out, value[i]);
+            }
+            out += ']';
+        } else {
+            write_json(out, value);
+        }
+    }
+
     template<class T>
     nlohmann::ordered_json to_answer(T const& value)
     {
@@ -121,10 +150,15 @@ namespace adapter_detail {
     template<class T>
     void resolve(Reply& reply, T const& value)
     {
-        if constexpr (std::is_same_v<T, std::string>)
+        if constexpr (std::is_same_v<T, std::string>) {
             reply.resolve_text(value);
-        else
+        } else if constexpr (writes_json_answer<T>) {
+            std::string json;
+            write_answer(json, value);
+            reply.resolve_json(std::move(json));
+        } else {
             reply.resolve(to_answer(value));
+        }
     }
 
     template<class R>

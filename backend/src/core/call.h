@@ -34,6 +34,8 @@ public:
     void resolve(nlohmann::ordered_json const& value);
     // The same answer as resolve() with the text as a JSON string, written without building a JSON value.
     void resolve_text(std::string_view text);
+    // An answer its command wrote as JSON text itself, sent as it is.
+    void resolve_json(std::string json) { send(std::move(json)); }
     void reject(std::string error) { send(std::unexpected(std::move(error))); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace kestrow {
 
@@ -94,6 +95,15 @@ bool is_utf8(std::string_view bytes)
 {
     std::size_t position = 0;
     while (position < bytes.size()) {
+        // Eight ASCII bytes at a time: almost all text is ASCII.
+        if (bytes.size() - position >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + position, 8);
+            if ((word & 0x8080808080808080) == 0) {
+                position += 8;
+                continue;
+            }
+        }
         auto shape = shape_of(static_cast<std::uint8_t>(bytes[position]));
         if (shape.length == 0 || bytes.size() - position < shape.length)
             return false;

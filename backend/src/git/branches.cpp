@@ -1,11 +1,13 @@
 #include "git/branches.h"
 
+#include "core/json_text.h"
 #include "core/json_values.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"
 
 #include <algorithm>
+#include <future>
 
 namespace kestrow {
 
@@ -27,6 +29,23 @@ void to_json(nlohmann::ordered_json& json, BranchInfo const& branch)
     json["isRemote"] = branch.is_remote;
     json["upstream"] = text_or_null(branch.upstream);
     json["head"] = branch.head;
+}
+
+void write_json(std::string& out, BranchInfo const& branch)
+{
+    out += R"({"name":)";
+    append_json_string(out, branch.name);
+    out += R"(,"fullName":)";
+    append_json_string(out, branch.full_name);
+    out += R"(,"isCurrent":)";
+    append_json_bool(out, branch.is_current);
+    out += R"(,"isRemote":)";
+    append_json_bool(out, branch.is_remote);
+    out += R"(,"upstream":)";
+    append_json_string_or_null(out, branch.upstream);
+    out += R"(,"head":)";
+    append_json_string(out, branch.head);
+    out += '}';
 }
 
 std::optional<BranchInfo> parse_branch_line(std::string_view line, std::string_view current)
@@ -62,10 +81,13 @@ std::expected<std::vector<BranchInfo>, std::string> git_lens_branches(std::strin
     auto repository = open_project_repository(root_path);
     if (!repository)
         return std::unexpected(std::move(repository.error()));
-    auto current = current_branch_or_head(repository->root).value_or("");
+    // The current branch does not depend on the listing, so its git run goes side by side with it.
+    auto current_name = std::async(
+        std::launch::async, [&] { return current_branch_or_head(repository->root).value_or(""); });
     auto listing = git_stdout_or_error(repository->root,
         {"for-each-ref", std::string(listing_format), "refs/heads", "refs/remotes"},
         "Failed to list branches");
+    auto current = current_name.get();
     if (!listing)
         return std::unexpected(std::move(listing.error()));
 

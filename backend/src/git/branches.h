@@ -22,6 +22,8 @@ struct BranchInfo {
 };
 
 void to_json(nlohmann::ordered_json& json, BranchInfo const& branch);
+// The same JSON as text, appended to `out`.
+void write_json(std::string& out, BranchInfo const& branch);
 
 // One line of the branch listing (name, commit, upstream and full ref name, separated by U+001F); none for a
 // remote's default-branch pointer such as origin/HEAD. Only a local branch can be `current`.

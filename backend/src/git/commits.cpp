@@ -1,5 +1,6 @@
 #include "git/commits.h"
 
+#include "core/json_text.h"
 #include "core/text.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
@@ -29,6 +30,42 @@ void to_json(nlohmann::ordered_json& json, CommitInfo const& commit)
     json["relativeTime"] = commit.relative_time;
     json["subject"] = commit.subject;
     json["refs"] = commit.refs;
+}
+
+namespace {
+
+    void append_texts(std::string& out, std::vector<std::string> const& texts)
+    {
+        out += '[';
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            append_json_string(out, texts[i]);
+        }
+        out += ']';
+    }
+
+} // namespace
+
+void write_json(std::string& out, CommitInfo const& commit)
+{
+    out += R"({"hash":)";
+    append_json_string(out, commit.hash);
+    out += R"(,"shortHash":)";
+    append_json_string(out, commit.short_hash);
+    out += R"(,"parents":)";
+    append_texts(out, commit.parents);
+    out += R"(,"authorName":)";
+    append_json_string(out, commit.author_name);
+    out += R"(,"authorEmail":)";
+    append_json_string(out, commit.author_email);
+    out += R"(,"relativeTime":)";
+    append_json_string(out, commit.relative_time);
+    out += R"(,"subject":)";
+    append_json_string(out, commit.subject);
+    out += R"(,"refs":)";
+    append_texts(out, commit.refs);
+    out += '}';
 }
 
 std::vector<std::string> parse_decorations(std::string_view text)

@@ -26,6 +26,8 @@ struct CommitInfo {
 };
 
 void to_json(nlohmann::ordered_json& json, CommitInfo const& commit);
+// The same JSON as text, appended to `out`.
+void write_json(std::string& out, CommitInfo const& commit);
 
 // The %D decorations of a commit: each comma-separated piece trimmed and shortened, without empty pieces
 // and the bare "HEAD" of a detached HEAD.

@@ -1,8 +1,10 @@
 #include "project/file_pair.h"
 
+#include "core/json_text.h"
 #include "core/text.h"
 #include "git/git_runner.h"
 #include "git/repository.h"
+#include "platform/large_buffer.h"
 #include "project/file_text.h"
 #include "project/project_root.h"
 
@@ -17,6 +19,8 @@ namespace {
         auto run = git_output(git_root, {"cat-file", "blob", "HEAD:" + path}, GitRole::Query);
         if (!run || !run->succeeded())
             return "";
+        if (is_utf8(run->out))
+            return std::move(run->out);
         return utf8_lossy(run->out);
     }
 
@@ -37,6 +41,21 @@ void to_json(nlohmann::ordered_json& json, FilePair const& pair)
     json["path"] = pair.path;
     json["oldContent"] = pair.old_content;
     json["newContent"] = pair.new_content;
+}
+
+void write_json(std::string& out, FilePair const& pair)
+{
+    // Room for the texts, an eighth more for escapes (mostly line feeds) and the few bytes around them; room
+    // is only address space until it is written.
+    auto texts = pair.path.size() + pair.old_content.size() + pair.new_content.size();
+    reserve_large(out, out.size() + texts + texts / 8 + 64);
+    out += R"({"path":)";
+    append_json_string(out, pair.path);
+    out += R"(,"oldContent":)";
+    append_json_string(out, pair.old_content);
+    out += R"(,"newContent":)";
+    append_json_string(out, pair.new_content);
+    out += '}';
 }
 
 std::expected<FilePair, std::string> project_file_pair(

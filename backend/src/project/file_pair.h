@@ -17,6 +17,8 @@ struct FilePair {
 };
 
 void to_json(nlohmann::ordered_json& json, FilePair const& pair);
+// The same JSON as text, appended to `out`.
+void write_json(std::string& out, FilePair const& pair);
 
 // The command: the committed and the current text of one file for a side-by-side diff. Paths are relative
 // to the top level of the repository, as the project status lists them; `old_relative_path` names the

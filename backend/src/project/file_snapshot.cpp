@@ -1,6 +1,6 @@
 #include "project/file_snapshot.h"
 
-#include "core/text.h"
+#include "core/json_text.h"
 #include "project/folder_walk.h"
 #include "project/ignored_dirs.h"
 #include "project/project_root.h"
@@ -15,11 +15,22 @@ void to_json(nlohmann::ordered_json& json, FileSnapshotEntry const& entry)
     json["modifiedMs"] = entry.modified_ms;
 }
 
+void write_json(std::string& out, FileSnapshotEntry const& entry)
+{
+    out += R"({"path":)";
+    append_json_string(out, entry.path);
+    out += R"(,"size":)";
+    append_json_number(out, entry.size);
+    out += R"(,"modifiedMs":)";
+    append_json_number(out, entry.modified_ms);
+    out += '}';
+}
+
 std::expected<std::vector<FileSnapshotEntry>, std::string> walk_file_snapshot(
     std::filesystem::path const& root)
 {
     std::vector<FileSnapshotEntry> snapshot;
-    auto walked = walk_folders(root, read_listed, [&](FolderEntry const& entry, std::string const& path) {
+    auto walked = walk_folders(root, read_listed, [&](FolderEntry const& entry, std::string& path) {
         switch (entry.kind) {
         case EntryKind::Link:
             return WalkStep::Continue;
@@ -30,7 +41,7 @@ std::expected<std::vector<FileSnapshotEntry>, std::string> walk_file_snapshot(
         }
         if (entry.name == ".DS_Store")
             return WalkStep::Continue;
-        snapshot.push_back({utf8_lossy(path), entry.size, entry.modified_ms});
+        snapshot.push_back({take_utf8(path), entry.size, entry.modified_ms});
         return snapshot.size() >= file_snapshot_limit ? WalkStep::Stop : WalkStep::Continue;
     });
     if (!walked)

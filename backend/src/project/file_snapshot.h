@@ -16,6 +16,8 @@ struct FileSnapshotEntry {
 };
 
 void to_json(nlohmann::ordered_json& json, FileSnapshotEntry const& entry);
+// The same JSON as text, appended to `out`.
+void write_json(std::string& out, FileSnapshotEntry const& entry);
 
 // The most files a snapshot holds.
 inline constexpr std::size_t file_snapshot_limit = 20'000;

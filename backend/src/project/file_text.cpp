@@ -21,7 +21,13 @@ namespace {
     // Opens `path` for reading when it is a regular file of at most max_text_file_size bytes. The type is
     // checked before opening, so no device is ever opened, and again on the open descriptor, so a file
     // swapped in between is caught; O_NONBLOCK keeps a FIFO swapped in from blocking the open.
-    std::expected<UniqueFd, std::string> open_text_file(std::filesystem::path const& path)
+    struct OpenTextFile {
+        UniqueFd fd;
+        // The size when it was opened.
+        std::size_t size = 0;
+    };
+
+    std::expected<OpenTextFile, std::string> open_text_file(std::filesystem::path const& path)
     {
         struct stat info { };
         if (::stat(path.c_str(), &info) != 0)
@@ -37,7 +43,7 @@ namespace {
             return std::unexpected(std::string(not_a_file));
         if (static_cast<std::uint64_t>(info.st_size) > max_text_file_size)
             return std::unexpected(std::string(too_large));
-        return file;
+        return OpenTextFile {std::move(file), static_cast<std::size_t>(info.st_size)};
     }
 
     // Hands the file's bytes to `take` chunk by chunk; a file that grew past the limit while it was read is
@@ -51,7 +57,7 @@ namespace {
         std::array<char, 65536> buffer;
         std::uint64_t total = 0;
         while (true) {
-            auto count = ::read(file->get(), buffer.data(), buffer.size());
+            auto count = ::read(file->fd.get(), buffer.data(), buffer.size());
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0)
@@ -65,13 +71,44 @@ namespace {
         }
     }
 
+    // The whole file, read straight into the text it becomes: room for the size it had when opened and one
+    // byte more, so the end is seen in the first pass; a file that grew meanwhile gets more room, up to one
+    // byte past the limit, which refuses it.
     std::expected<std::string, std::string> read_bytes(std::filesystem::path const& path)
     {
+        auto file = open_text_file(path);
+        if (!file)
+            return std::unexpected(std::move(file.error()));
         std::string bytes;
-        auto read = read_chunks(path, [&](std::string_view chunk) { bytes += chunk; });
-        if (!read)
-            return std::unexpected(std::move(read.error()));
-        return bytes;
+        auto room = file->size + 1;
+        while (true) {
+            int error = 0;
+            bool ended = false;
+            auto had = bytes.size();
+            auto total = std::min<std::size_t>(had + room, max_text_file_size + 1);
+            bytes.resize_and_overwrite(total, [&](char* data, std::size_t size) {
+                auto filled = had;
+                while (filled < size) {
+                    auto count = ::read(file->fd.get(), data + filled, size - filled);
+                    if (count < 0 && errno == EINTR)
+                        continue;
+                    if (count <= 0) {
+                        error = count < 0 ? errno : 0;
+                        ended = count == 0;
+                        break;
+                    }
+                    filled += static_cast<std::size_t>(count);
+                }
+                return filled;
+            });
+            if (error != 0)
+                return std::unexpected(os_error_text(error));
+            if (bytes.size() > max_text_file_size)
+                return std::unexpected(std::string(too_large));
+            if (ended)
+                return bytes;
+            room = std::max<std::size_t>(bytes.size(), 65536);
+        }
     }
 
 } // namespace
@@ -79,7 +116,7 @@ namespace {
 std::expected<std::string, std::string> read_text_lossy(std::filesystem::path const& path)
 {
     auto bytes = read_bytes(path);
-    if (!bytes)
+    if (!bytes || is_utf8(*bytes))
         return bytes;
     return utf8_lossy(*bytes);
 }

@@ -1,5 +1,6 @@
 #include "project/file_tree.h"
 
+#include "core/json_text.h"
 #include "core/text.h"
 #include "project/folder_walk.h"
 #include "project/ignored_dirs.h"
@@ -45,15 +46,30 @@ void to_json(nlohmann::ordered_json& json, FileTreeEntry const& entry)
     json["size"] = entry.size ? nlohmann::ordered_json(*entry.size) : nlohmann::ordered_json(nullptr);
 }
 
+void write_json(std::string& out, FileTreeEntry const& entry)
+{
+    out += R"({"path":)";
+    append_json_string(out, entry.path);
+    out += R"(,"isDir":)";
+    append_json_bool(out, entry.is_dir);
+    out += R"(,"size":)";
+    if (entry.size)
+        append_json_number(out, *entry.size);
+    else
+        out += "null";
+    out += '}';
+}
+
 std::expected<std::vector<FileTreeEntry>, std::string> walk_file_tree(std::filesystem::path const& root)
 {
     std::vector<FileTreeEntry> tree;
-    auto walked = walk_folders(root, read_sorted, [&](FolderEntry const& entry, std::string const& path) {
+    auto walked = walk_folders(root, read_sorted, [&](FolderEntry const& entry, std::string& path) {
         if (!is_listed(entry))
             return WalkStep::Continue;
         bool is_dir = entry.kind == EntryKind::Directory;
         tree.push_back({
-            .path = utf8_lossy(path),
+            // A folder's path stays with the walk, which enters it.
+            .path = is_dir ? utf8_lossy(path) : take_utf8(path),
             .is_dir = is_dir,
             .size = entry.kind == EntryKind::File ? std::optional(entry.size) : std::nullopt,
         });

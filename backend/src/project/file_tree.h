@@ -18,6 +18,8 @@ struct FileTreeEntry {
 };
 
 void to_json(nlohmann::ordered_json& json, FileTreeEntry const& entry);
+// The same JSON as text, appended to `out`.
+void write_json(std::string& out, FileTreeEntry const& entry);
 
 // The most entries a tree holds.
 inline constexpr std::size_t file_tree_limit = 10'000;

@@ -1,6 +1,7 @@
 #include "project/folder_walk.h"
 
 #include "core/error_text.h"
+#include "core/text.h"
 
 namespace kestrow {
 
@@ -25,7 +26,7 @@ std::expected<std::vector<FolderEntry>, int> read_listed(std::filesystem::path c
 }
 
 std::expected<void, std::string> walk_folders(std::filesystem::path const& root, FolderReader const& read,
-    std::function<WalkStep(FolderEntry const&, std::string const& path)> const& visit)
+    std::function<WalkStep(FolderEntry const&, std::string& path)> const& visit)
 {
     auto top = read(root);
     if (!top)
@@ -56,6 +57,13 @@ std::expected<void, std::string> walk_folders(std::filesystem::path const& root,
             return std::unexpected(os_error_text(contents.error()));
     }
     return {};
+}
+
+std::string take_utf8(std::string& bytes)
+{
+    if (is_utf8(bytes))
+        return std::move(bytes);
+    return utf8_lossy(bytes);
 }
 
 } // namespace kestrow

@@ -28,10 +28,14 @@ enum class WalkStep : std::uint8_t {
 };
 
 // Shows `visit` every entry below `root` with its relative path ("/" between components), depth first, each
-// folder's contents right after the folder. The folders being read sit on an explicit stack, so the depth of
-// the tree never limits the walk. A folder that vanished before it could be read is passed over; the root, or
-// a folder that is there but cannot be read, fails the walk with the system's error text.
+// folder's contents right after the folder; the visit may take the path for itself unless it answers
+// EnterFolder. The folders being read sit on an explicit stack, so the depth of the tree never limits the
+// walk. A folder that vanished before it could be read is passed over; the root, or a folder that is there
+// but cannot be read, fails the walk with the system's error text.
 std::expected<void, std::string> walk_folders(std::filesystem::path const& root, FolderReader const& read,
-    std::function<WalkStep(FolderEntry const&, std::string const& path)> const& visit);
+    std::function<WalkStep(FolderEntry const&, std::string& path)> const& visit);
+
+// `bytes` as UTF-8 text: taken as they are when well-formed, each ill-formed sequence replaced otherwise.
+std::string take_utf8(std::string& bytes);
 
 } // namespace kestrow

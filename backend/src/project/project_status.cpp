@@ -1,5 +1,6 @@
 #include "project/project_status.h"
 
+#include "core/json_text.h"
 #include "core/json_values.h"
 #include "core/text.h"
 #include "git/git_runner.h"
@@ -17,18 +18,9 @@ namespace kestrow {
 
 namespace {
 
-    struct BranchNames {
-        std::optional<std::string> branch;
-        std::optional<std::string> upstream;
-    };
-
-    BranchNames load_branch_names(std::filesystem::path const& git_root)
+    std::optional<std::string> load_upstream(std::filesystem::path const& git_root)
     {
-        return {
-            .branch = current_branch_or_head(git_root),
-            .upstream
-            = git_stdout_if_success(git_root, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"}),
-        };
+        return git_stdout_if_success(git_root, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"});
     }
 
     // The project folder as a pathspec: its part below the top level, or none when it is the top level.
@@ -92,31 +84,76 @@ void to_json(nlohmann::ordered_json& json, ProjectStatus const& status)
     json["deletions"] = status.deletions;
 }
 
+void write_json(std::string& out, FileChange const& change)
+{
+    out += R"({"path":)";
+    append_json_string(out, change.path);
+    out += R"(,"oldPath":)";
+    append_json_string_or_null(out, change.old_path);
+    out += R"(,"status":)";
+    append_json_string(out, change.status);
+    out += R"(,"additions":)";
+    append_json_number(out, change.additions);
+    out += R"(,"deletions":)";
+    append_json_number(out, change.deletions);
+    out += R"(,"isUntracked":)";
+    append_json_bool(out, change.is_untracked);
+    out += '}';
+}
+
+void write_json(std::string& out, ProjectStatus const& status)
+{
+    out += R"({"rootPath":)";
+    append_json_string(out, status.root_path);
+    out += R"(,"gitRoot":)";
+    append_json_string_or_null(out, status.git_root);
+    out += R"(,"isGitRepo":)";
+    append_json_bool(out, status.is_git_repo);
+    out += R"(,"branch":)";
+    append_json_string_or_null(out, status.branch);
+    out += R"(,"upstream":)";
+    append_json_string_or_null(out, status.upstream);
+    out += R"(,"files":[)";
+    for (std::size_t i = 0; i < status.files.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        write_json(out, status.files[i]);
+    }
+    out += R"(],"additions":)";
+    append_json_number(out, status.additions);
+    out += R"(,"deletions":)";
+    append_json_number(out, status.deletions);
+    out += '}';
+}
+
 std::expected<ProjectStatus, std::string> project_status(std::string root_path)
 {
     auto root = canonical_project_dir(root_path);
     if (!root)
         return std::unexpected(std::move(root.error()));
     ProjectStatus answer {.root_path = path_text(*root)};
+    // The branch and its upstream are the same from every folder of a repository and depend on nothing else,
+    // so their git runs start in the project folder beside the lookup of the top level; the line counts go
+    // side by side with the status. Outside git the two lookups fail and are not used.
+    auto branch = std::async(std::launch::async, [&] { return current_branch_or_head(*root); });
+    auto upstream = std::async(std::launch::async, [&] { return load_upstream(*root); });
     auto git_root = find_git_root(*root);
     if (!git_root)
         return answer;
     auto pathspec = project_pathspec(*root, *git_root);
 
-    // The line counts and the branch names do not depend on the status, so their git runs go side by side
-    // with it rather than one after another.
     auto line_counts = std::async(std::launch::async, [&] { return load_line_counts(*git_root, pathspec); });
-    auto names = std::async(std::launch::async, [&] { return load_branch_names(*git_root); });
     auto entries = load_status(*git_root, pathspec);
     auto counts = line_counts.get();
-    auto branch_names = names.get();
+    auto branch_name = branch.get();
+    auto upstream_name = upstream.get();
     if (!entries)
         return std::unexpected(std::move(entries.error()));
 
     answer.git_root = path_text(*git_root);
     answer.is_git_repo = true;
-    answer.branch = std::move(branch_names.branch);
-    answer.upstream = std::move(branch_names.upstream);
+    answer.branch = std::move(branch_name);
+    answer.upstream = std::move(upstream_name);
     for (auto& entry : *entries) {
         auto change = file_change(std::move(entry), *git_root, counts);
         answer.additions = saturating_add(answer.additions, change.additions);

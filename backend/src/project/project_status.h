@@ -32,6 +32,9 @@ struct ProjectStatus {
 
 void to_json(nlohmann::ordered_json& json, FileChange const& change);
 void to_json(nlohmann::ordered_json& json, ProjectStatus const& status);
+// The same JSON as text, appended to `out`.
+void write_json(std::string& out, FileChange const& change);
+void write_json(std::string& out, ProjectStatus const& status);
 
 // The command: what changed in the project folder `root_path` against the last commit, with line counts, the
 // current branch and its upstream. A folder outside git is no error: the answer says so and lists nothing.

@@ -2,6 +2,7 @@
 #include "core/json_text.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kestrow {
 namespace {
@@ -25,6 +26,57 @@ namespace {
         for (auto const& text : cases)
             EXPECT_EQ(json_string_literal(text), nlohmann::ordered_json(text).dump())
                 << ::testing::PrintToString(text);
+    }
+
+    // Answers written as text must be the bytes the library would write for the same value, for every input:
+    // the page cannot tell the two apart.
+    TEST(AppendJsonString, WritesWhatTheJsonLibraryWritesForAnyBytes)
+    {
+        std::string every_byte;
+        for (int byte = 0; byte < 256; ++byte)
+            every_byte += static_cast<char>(byte);
+        std::string const cases[] = {
+            "",
+            "plain text longer than one word of eight bytes",
+            "\"\\\n\t\x01\x1f\x7f",
+            "0123456\x1f",
+            "01234567\"tail",
+            "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+            // Ill-formed: stray continuation, lone lead, overlong, surrogate, above U+10FFFF, cut short.
+            "a\x80"
+            "b",
+            "caf\xE9 cr\xE8me",
+            "\xC0\x80",
+            "\xE0\x80\x80",
+            "\xED\xA0\x80",
+            "\xF4\x90\x80\x80",
+            "\xF5\x80\x80\x80",
+            "long valid prefix before the end \xE2\x82",
+            every_byte,
+        };
+        for (auto const& text : cases) {
+            std::string out = "kept,";
+            append_json_string(out, text);
+            EXPECT_EQ(out,
+                "kept,"
+                    + nlohmann::ordered_json(text).dump(
+                        -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+                << ::testing::PrintToString(text);
+        }
+    }
+
+    TEST(AppendJsonNumber, WritesWhatTheJsonLibraryWrites)
+    {
+        for (std::uint64_t number : {std::uint64_t {0}, std::uint64_t {7}, std::uint64_t {1'700'000'000'123},
+                 std::numeric_limits<std::uint64_t>::max()}) {
+            std::string out;
+            append_json_number(out, number);
+            EXPECT_EQ(out, nlohmann::ordered_json(number).dump());
+        }
+        std::string out;
+        append_json_bool(out, true);
+        append_json_bool(out, false);
+        EXPECT_EQ(out, "truefalse");
     }
 
     TEST(JsonStringLiteral, ATextReplyIsValidJsonEvenForStrayBytes)

@@ -110,6 +110,21 @@ namespace {
             (std::vector<std::string> {".DS_Store/kept.txt", "Build/kept.txt", "fifo", "src/out"}));
     }
 
+    // Names are bytes to the system: both walks enter a folder whose name is no UTF-8 and list what is in
+    // it, each ill-formed byte replaced in the paths they answer.
+    TEST(FileWalks, ReplaceIllFormedBytesInNamesButStillEnterTheirFolders)
+    {
+        TempDir temp;
+        auto root = temp / "project";
+        testing::write_file(root / "d\xFF" / "caf\xE9.txt", "abc");
+        testing::write_file(root / "\xC3\xA9t\xC3\xA9.txt", "");
+        EXPECT_EQ(tree_of(root),
+            (std::vector<std::string> {
+                "d\xEF\xBF\xBD/", "d\xEF\xBF\xBD/caf\xEF\xBF\xBD.txt:3", "\xC3\xA9t\xC3\xA9.txt:0"}));
+        EXPECT_EQ(snapshot_paths(root),
+            (std::vector<std::string> {"d\xEF\xBF\xBD/caf\xEF\xBF\xBD.txt", "\xC3\xA9t\xC3\xA9.txt"}));
+    }
+
     TEST(FileWalks, StopAtTheirLimitsInWalkOrder)
     {
         TempDir temp;

@@ -125,6 +125,24 @@ namespace {
         EXPECT_EQ(read_text_lossy(big), std::unexpected("File is too large to show (over 64 MiB)"));
     }
 
+    // The file is read straight into its text: a file of many reads comes back whole, an empty one empty,
+    // and a stray byte deep inside is still replaced.
+    TEST(ReadTextLossy, ReadsAFileOfAnySizeWhole)
+    {
+        TempDir temp;
+        testing::write_file(temp / "empty", "");
+        EXPECT_EQ(read_text_lossy(temp / "empty"), "");
+        std::string text;
+        for (int line = 0; text.size() < 1'000'000; ++line)
+            text += "line " + std::to_string(line) + "\n";
+        testing::write_file(temp / "large", text);
+        EXPECT_EQ(read_text_lossy(temp / "large"), text);
+        EXPECT_EQ(read_text_strict(temp / "large"), text);
+        testing::write_file(temp / "stray", text + "\xFF" + text);
+        EXPECT_EQ(read_text_lossy(temp / "stray"), text + "\xEF\xBF\xBD" + text);
+        EXPECT_EQ(read_text_strict(temp / "stray"), std::unexpected("File is not valid UTF-8 text"));
+    }
+
     TEST(CountTextLines, CountsALastLineWithoutLineFeed)
     {
         TempDir temp;

@@ -120,6 +120,11 @@ namespace {
         git(repo, {"remote", "add", "origin", remote.string()});
         git(repo, {"push", "-q", "-u", "origin", "main"});
         EXPECT_EQ(status_of(repo).upstream, "origin/main");
+        // The branch is looked up from the project folder itself, which may lie below the top level.
+        fs::create_directories(repo / "sub" / "deep");
+        auto below = status_of(repo / "sub" / "deep");
+        EXPECT_EQ(below.branch, "main");
+        EXPECT_EQ(below.upstream, "origin/main");
 
         git(repo, {"switch", "-q", "-c", "topic"});
         auto topic = status_of(repo);
