@@ -7,7 +7,7 @@ import { findPetManifest, getPetContentSize } from "@/lib/pets/catalog";
 import { clampPetScale, petWindowLabel, readPetPosition, readPetSync, savePetPosition, writePetSync, type PetSync } from "@/lib/pets/sync";
 import { configurePetOverlay, isCursorInsidePet } from "@/lib/pets/window";
 import { useSettingsStore } from "@/stores/settings-store";
-import { PetSpriteCanvas } from "./pet-sprite-canvas";
+import { PetSprite } from "./pet-sprite";
 import { usePetAnimation } from "./use-pet-animation";
 
 export type PetMode = "overlay" | "window";
@@ -40,6 +40,12 @@ interface Press {
   pointerId: number;
 }
 
+// Module-level selectors: a selector made anew in each render makes React queue an effect with every
+// frame, and with it a scheduler task, which WebKit carries through its network process.
+type SettingsSnapshot = ReturnType<typeof useSettingsStore.getState>;
+const selectPetId = (state: SettingsSnapshot) => state.petId;
+const selectPetScale = (state: SettingsSnapshot) => state.petScale;
+
 function usePrefersReducedMotion(): boolean {
   const [reduced, setReduced] = useState(false);
   useEffect(() => {
@@ -65,8 +71,8 @@ function clampToViewport(position: Point, width: number, height: number): Point 
  * mode it is a fixed element of the page. A click acknowledges the last finished run.
  */
 export function DesktopPet({ mode = "overlay", sync }: DesktopPetProps) {
-  const storedPetId = useSettingsStore((state) => state.petId);
-  const storedScale = useSettingsStore((state) => state.petScale);
+  const storedPetId = useSettingsStore(selectPetId);
+  const storedScale = useSettingsStore(selectPetScale);
   const petId = sync?.petId ?? storedPetId;
   const scale = clampPetScale(sync?.petScale ?? storedScale);
   const isAgentRunning = sync?.isAgentRunning ?? false;
@@ -84,6 +90,8 @@ export function DesktopPet({ mode = "overlay", sync }: DesktopPetProps) {
   const prefersReducedMotion = usePrefersReducedMotion();
 
   const element = useRef<HTMLDivElement>(null);
+  const shownHover = useRef(hovered);
+  shownHover.current = hovered;
   const press = useRef<Press | null>(null);
   const endPressListeners = useRef<(() => void) | null>(null);
   const latest = useRef({ overlayPosition, content, lastRunCompletion, acknowledged: syncedAcknowledgement });
@@ -135,7 +143,8 @@ export function DesktopPet({ mode = "overlay", sync }: DesktopPetProps) {
     };
   }, []);
 
-  // The pet window gets no pointer events while the pointer rests outside the page; the shell tells.
+  // The pet window gets no pointer events while the pointer rests outside the page; the shell tells. An
+  // answer that changes nothing sets no state: most answers are the same, 25 a second.
   useEffect(() => {
     if (!inWindow) return;
     void configurePetOverlay(shellWindow(petWindowLabel));
@@ -146,7 +155,7 @@ export function DesktopPet({ mode = "overlay", sync }: DesktopPetProps) {
       asking = true;
       const inside = await isCursorInsidePet();
       asking = false;
-      if (mounted && !press.current?.armed) setHovered(inside);
+      if (mounted && !press.current?.armed && inside !== shownHover.current) setHovered(inside);
     };
     void ask();
     const timer = setInterval(() => void ask(), cursorPollInterval);
@@ -318,7 +327,7 @@ export function DesktopPet({ mode = "overlay", sync }: DesktopPetProps) {
       onPointerLeave={leave}
       onMouseLeave={leave}
     >
-      <PetSpriteCanvas
+      <PetSprite
         manifest={manifest}
         animationState={animationState}
         frameIndex={frameIndex}

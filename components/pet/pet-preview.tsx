@@ -1,7 +1,7 @@
 "use client";
 
 import { getPetPreviewScale, type PetManifest } from "@/lib/pets/catalog";
-import { PetSpriteCanvas } from "./pet-sprite-canvas";
+import { PetSprite } from "./pet-sprite";
 
 const previewHeight = 64;
 
@@ -9,7 +9,7 @@ const previewHeight = 64;
 export function PetPreview({ manifest }: { manifest: PetManifest }) {
   return (
     <span className="flex h-16 w-full items-center justify-center overflow-hidden rounded bg-card">
-      <PetSpriteCanvas
+      <PetSprite
         manifest={manifest}
         animationState="idle"
         frameIndex={0}

@@ -1,6 +1,7 @@
 "use client";
 
 import { useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import {
   advanceFrame,
   choosePetState,
@@ -16,6 +17,10 @@ import type { PetAnimationState } from "@/lib/pets/catalog";
  * The pet's animation state and frame for what the user and the agents are doing. Completions are told apart
  * by id: the same completion handed in again as a new object changes nothing. One interval timer, none under
  * reduced motion.
+ *
+ * Each frame is rendered within its timer's turn. Left to React's scheduler, every frame would wait for a
+ * task the scheduler posts through a MessageChannel, and WebKit carries each such message through its
+ * network process and back: several times the cost of drawing the frame.
  */
 export function usePetAnimation(inputs: PetAnimationInputs): { animationState: PetAnimationState; frameIndex: number } {
   const [machine, setMachine] = useState(initialPetAnimation);
@@ -36,7 +41,8 @@ export function usePetAnimation(inputs: PetAnimationInputs): { animationState: P
   const reducedMotion = inputs.prefersReducedMotion;
   useEffect(() => {
     if (reducedMotion) return;
-    const timer = setInterval(() => setMachine((current) => advanceFrame(current, latest.current)), petFrameInterval(chosen));
+    const step = () => setMachine((current) => advanceFrame(current, latest.current));
+    const timer = setInterval(() => flushSync(step), petFrameInterval(chosen));
     return () => clearInterval(timer);
   }, [chosen, machine.playing, completionId, reducedMotion]);
 

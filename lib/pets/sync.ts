@@ -88,8 +88,10 @@ export function readPetSync(): PetSync {
   return { ...defaultPetSync };
 }
 
+/** Stores the record; the same text stored again is left as it is, so a steady cadence writes nothing. */
 export function writePetSync(record: PetSync): void {
-  localStorage.setItem(petSyncKey, JSON.stringify(record));
+  const text = JSON.stringify(record);
+  if (localStorage.getItem(petSyncKey) !== text) localStorage.setItem(petSyncKey, text);
 }
 
 /**

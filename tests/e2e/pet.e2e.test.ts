@@ -7,6 +7,7 @@ import { afterAll, describe, expect, it } from "vitest";
 import { CELL_HEIGHT, CELL_WIDTH, composeSheet, SHEET_WIDTH } from "../../scripts/pets/compose.mjs";
 import { pets } from "../../scripts/pets/pets.mjs";
 import { useApp, type App } from "./harness";
+import { decodePng, type Pixels } from "./pet-pixels";
 import { seedWorkspaces, startFromPicker, typeInto, waitForText } from "./workbench";
 
 // A claude that answers every prompt after 2 seconds and then shows its idle screen.
@@ -96,39 +97,51 @@ function petXWindow(app: App, width: number, height: number): string {
   throw new Error(`no window of ${width}x${height} among ${ids.join(", ")}`);
 }
 
-// Whether the canvas holds the sheet cell of the frame the pet reports, sampled the way nearest-neighbour
-// scaling picks sheet pixels; pixels whose source lies on the edge of an art block are skipped.
-async function canvasShowsReportedFrame(app: App): Promise<boolean> {
+interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+// Whether `shot` shows, in `box`, the sheet cell of `frame` of `state`, sampled the way nearest-neighbour
+// scaling picks sheet pixels. Pixels whose source lies on the edge of an art block are skipped, and so are the
+// sheet's clear ones (the window shows what is behind it there).
+function showsFrame(shot: Pixels, box: Box, state: string, frame: number): boolean {
   const sheet = composeSheet(pets[0]);
   const rows: Record<string, number> = { idle: 0, waving: 3, jumping: 4, waiting: 6 };
-  const snapshot = await app.driver.executeScript<{ state: string; frame: number; width: number; height: number; data: string }>(
-    `const pet = document.querySelector("[role=img]");
-     const canvas = pet.querySelector("canvas");
-     const image = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-     let text = "";
-     for (const byte of image.data) text += String.fromCharCode(byte);
-     return { state: pet.dataset.animationState, frame: Number(pet.dataset.frame), width: canvas.width, height: canvas.height, data: btoa(text) };`,
-  );
-  const pixels = Buffer.from(snapshot.data, "base64");
-  const cellX = snapshot.frame * CELL_WIDTH;
-  const cellY = rows[snapshot.state] * CELL_HEIGHT;
-  const stepX = CELL_WIDTH / snapshot.width;
-  const stepY = CELL_HEIGHT / snapshot.height;
+  const cellX = frame * CELL_WIDTH;
+  const cellY = rows[state] * CELL_HEIGHT;
+  const stepX = CELL_WIDTH / box.width;
+  const stepY = CELL_HEIGHT / box.height;
   const sameBlock = (a: number, b: number) => Math.floor(a / 8) === Math.floor(b / 8);
   let compared = 0;
-  for (let y = 0; y < snapshot.height; y++) {
+  for (let y = 0; y < box.height; y++) {
     const sy = (y + 0.5) * stepY;
     if (!sameBlock(sy - 1.5, sy + 1.5)) continue;
-    for (let x = 0; x < snapshot.width; x++) {
+    for (let x = 0; x < box.width; x++) {
       const sx = (x + 0.5) * stepX;
       if (!sameBlock(sx - 1.5, sx + 1.5)) continue;
       const source = ((cellY + Math.floor(sy)) * SHEET_WIDTH + cellX + Math.floor(sx)) * 4;
-      const shown = (y * snapshot.width + x) * 4;
-      for (let channel = 0; channel < 4; channel++) if (pixels[shown + channel] !== sheet[source + channel]) return false;
+      if (sheet[source + 3] !== 255) continue;
+      const shown = ((box.y + y) * shot.width + box.x + x) * 4;
+      for (let channel = 0; channel < 3; channel++) if (shot.data[shown + channel] !== sheet[source + channel]) return false;
       compared++;
     }
   }
-  return compared > 1000;
+  return compared > 500;
+}
+
+// Whether the pet window's screenshot shows the frame the pet reports, just before or just after it was taken.
+async function screenShowsReportedFrame(app: App): Promise<boolean> {
+  const before = await petState(app);
+  const shot = decodePng(Buffer.from(await app.driver.takeScreenshot(), "base64"));
+  const after = await petState(app);
+  const box = await app.driver.executeScript<Box>(
+    `const box = document.querySelector("[role=img] > *").getBoundingClientRect();
+     return { x: box.left, y: box.top, width: box.width, height: box.height };`,
+  );
+  return [before, after].some((reported) => reported !== null && showsFrame(shot, box, reported.state, reported.frame));
 }
 
 describe("the desktop pet", () => {
@@ -150,7 +163,7 @@ describe("the desktop pet", () => {
     await app().switchToWindow("pet");
     await waitForPetState(app(), "idle");
     let matched = false;
-    for (let attempt = 0; attempt < 10 && !matched; attempt++) matched = await canvasShowsReportedFrame(app());
+    for (let attempt = 0; attempt < 10 && !matched; attempt++) matched = await screenShowsReportedFrame(app());
     expect(matched).toBe(true);
 
     await pressPetButton(app(), "Enabled");

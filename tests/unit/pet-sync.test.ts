@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { findPetManifest, getPetContentSize, getPetPreviewScale, getPetWindowSize } from "@/lib/pets/catalog";
 import { defaultPetSync, readPetSync, sendPetSync, writePetSync, type PetSync } from "@/lib/pets/sync";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
@@ -70,6 +70,20 @@ describe("sendPetSync", () => {
     // A newer completion is not covered by the old acknowledgement.
     await sendPetSync(record({ lastRunCompletion: completion("c2") }));
     expect(readPetSync().acknowledgedRunCompletionId).toBeNull();
+  });
+
+  it("writes the storage only when the text it stores changes, and emits every time", async () => {
+    const calls = installFakeBridge({});
+    const setItem = vi.spyOn(Storage.prototype, "setItem");
+    await sendPetSync(record());
+    await sendPetSync(record());
+    expect(setItem).toHaveBeenCalledTimes(1);
+    expect(calls).toHaveLength(4);
+
+    await sendPetSync(record({ isAgentRunning: true }));
+    expect(setItem).toHaveBeenCalledTimes(2);
+    expect(readPetSync().isAgentRunning).toBe(true);
+    setItem.mockRestore();
   });
 
   it("emits the stored record to every window and then to the pet window, whose failure is ignored", async () => {

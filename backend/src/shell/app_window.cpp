@@ -71,10 +71,15 @@ void AppWindow::build(WindowOptions const& options, WebKitWebView* related)
     install_bridge();
 
     // The view belongs to the window it is packed into. Its own content manager keeps the bridge telling the
-    // windows apart when it shares the related view's web process.
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_shell.web_context(),
-        "related-view", related, "user-content-manager", m_content.get(), "is-controlled-by-automation",
-        m_shell.automated(), nullptr));
+    // windows apart when it shares the related view's web process. A related view brings its context along:
+    // WebKit takes only one of the two properties and complains when both are given.
+    auto* content = m_content.get();
+    auto automated = static_cast<gboolean>(m_shell.automated());
+    m_view = WEBKIT_WEB_VIEW(related
+            ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
+                  "is-controlled-by-automation", automated, nullptr)
+            : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_shell.web_context(), "user-content-manager",
+                  content, "is-controlled-by-automation", automated, nullptr));
     auto* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
