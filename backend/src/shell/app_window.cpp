@@ -121,6 +121,10 @@ void AppWindow::build(WindowOptions const& options, WebKitWebView* related)
     g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(m_view, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
+    gtk_widget_add_events(GTK_WIDGET(m_window), GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    g_signal_connect(m_window, "enter-notify-event", G_CALLBACK(on_crossing), this);
+    g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(on_crossing), this);
+    g_signal_connect(m_window, "unmap", G_CALLBACK(on_unmap), this);
 
     webkit_web_view_load_uri(m_view, app_url(options.page).c_str());
     if (options.visible) {
@@ -221,20 +225,19 @@ void AppWindow::make_overlay()
         gdk_window_input_shape_combine_region(surface, nullptr, 0, 0);
 }
 
-bool AppWindow::cursor_inside() const
+gboolean AppWindow::on_crossing(GtkWidget* widget, GdkEventCrossing* event, gpointer self) noexcept
 {
-    auto* widget = GTK_WIDGET(m_window);
+    // Placed by where the pointer is, not by which event came: moving from the window onto the view inside it
+    // is a leave of the window too, with the pointer still over it.
     auto* surface = gtk_widget_get_window(widget);
-    if (!surface || !gtk_widget_get_mapped(widget))
-        return false;
-    auto* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
-    auto* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer)
-        return false;
-    // Relative to the window wherever the pointer is on its screen.
-    int x = 0, y = 0;
-    gdk_window_get_device_position(surface, pointer, &x, &y, nullptr);
-    return x >= 0 && y >= 0 && x < gdk_window_get_width(surface) && y < gdk_window_get_height(surface);
+    static_cast<AppWindow*>(self)->m_cursor_inside = surface && event->x >= 0 && event->y >= 0
+        && event->x < gdk_window_get_width(surface) && event->y < gdk_window_get_height(surface);
+    return FALSE;
+}
+
+void AppWindow::on_unmap(GtkWidget*, gpointer self) noexcept
+{
+    static_cast<AppWindow*>(self)->m_cursor_inside = false;
 }
 
 gboolean AppWindow::on_script_message(

@@ -45,8 +45,9 @@ public:
     // Floats the window above all others on every workspace, out of the task bar and pager, never focused,
     // taking presses over its whole area.
     void make_overlay();
-    // The seat's pointer is over the window, which is shown.
-    [[nodiscard]] bool cursor_inside() const;
+    // The seat's pointer is over the window, which is shown: kept from the window's crossing events, so
+    // asking costs no round trip to the display server however often the page asks.
+    [[nodiscard]] bool cursor_inside() const { return m_cursor_inside; }
 
 private:
     void build(WindowOptions const& options, WebKitWebView* related);
@@ -60,6 +61,8 @@ private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
     static void on_view_close(WebKitWebView*, gpointer self) noexcept;
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
+    static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) noexcept;
+    static void on_unmap(GtkWidget*, gpointer self) noexcept;
 
     Shell& m_shell;
     std::string m_label;
@@ -70,6 +73,7 @@ private:
     GObjectRef<WebKitUserContentManager> m_content;
     std::map<std::uint64_t, std::string> m_listeners;
     std::uint64_t m_next_listener = 1;
+    bool m_cursor_inside = false;
 };
 
 } // namespace kestrow
