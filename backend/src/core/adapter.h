@@ -4,6 +4,7 @@
 #include "core/arguments.h"
 #include "core/call.h"
 #include "core/command_table.h"
+#include "core/json_text.h"
 #include "core/managed_states.h"
 
 #include <expected>
@@ -120,13 +121,7 @@ namespace adapter_detail {
     void write_answer(std::string& out, T const& value)
     {
         if constexpr (IsVector<T>::value) {
-            out += '[';
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                if (i > 0)
-                    out += ',';
-                write_json(out, value[i]);
-            }
-            out += ']';
+            append_json_array(out, value, [](std::string& text, auto const& item) { write_json(text, item); });
         } else {
             write_json(out, value);
         }

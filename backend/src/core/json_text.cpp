@@ -1,5 +1,7 @@
 #include "core/json_text.h"
 
+#include "core/text.h"
+
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -58,75 +60,42 @@ namespace {
             == 0;
     }
 
-    // The length of the well-formed UTF-8 sequence of two to four bytes at the front of `text`, or 0 when it
-    // is ill-formed (the Unicode standard's table 3-7).
-    std::size_t multibyte_length(std::string_view text)
+    // Appends `text` with every byte JSON does not take as it is escaped, the rest copied in runs.
+    void append_escaped(std::string& out, std::string_view text)
     {
-        auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-        auto lead = at(0);
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return 0;
+        std::size_t run_start = 0;
+        std::size_t position = 0;
+        while (position < text.size()) {
+            if (text.size() - position >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + position, 8);
+                if (plain_word(word)) {
+                    position += 8;
+                    continue;
+                }
+            }
+            auto byte = static_cast<unsigned char>(text[position]);
+            if (needs_escape(byte)) {
+                out.append(text.substr(run_start, position - run_start));
+                append_escape(byte, out);
+                run_start = position + 1;
+            }
+            ++position;
         }
-        if (text.size() < length || at(1) < low || at(1) > high)
-            return 0;
-        for (std::size_t i = 2; i < length; ++i) {
-            if (at(i) < 0x80 || at(i) > 0xBF)
-                return 0;
-        }
-        return length;
+        out.append(text.substr(run_start));
     }
 
 } // namespace
 
 void append_json_string(std::string& out, std::string_view text)
 {
-    auto start = out.size();
-    out += '"';
-    std::size_t run_start = 0;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        if (text.size() - position >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + position, 8);
-            if (plain_word(word)) {
-                position += 8;
-                continue;
-            }
-        }
-        auto byte = static_cast<unsigned char>(text[position]);
-        if (byte >= 0x80) {
-            auto length = multibyte_length(text.substr(position));
-            if (length == 0) {
-                // The library's own replacement, exactly.
-                out.resize(start);
-                out += nlohmann::ordered_json(text).dump(
-                    -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-                return;
-            }
-            position += length;
-            continue;
-        }
-        if (needs_escape(byte)) {
-            out.append(text.substr(run_start, position - run_start));
-            append_escape(byte, out);
-            run_start = position + 1;
-        }
-        ++position;
+    if (!is_utf8(text)) {
+        // The library's own replacement, exactly.
+        out += nlohmann::ordered_json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        return;
     }
-    out.append(text.substr(run_start));
+    out += '"';
+    append_escaped(out, text);
     out += '"';
 }
 
@@ -142,16 +111,7 @@ std::string json_string_literal(std::string_view text)
     std::string out;
     out.reserve(text.size() + text.size() / 8 + 2);
     out += '"';
-    std::size_t run_start = 0;
-    for (std::size_t position = 0; position < text.size(); ++position) {
-        auto byte = static_cast<unsigned char>(text[position]);
-        if (!needs_escape(byte))
-            continue;
-        out.append(text.substr(run_start, position - run_start));
-        append_escape(byte, out);
-        run_start = position + 1;
-    }
-    out.append(text.substr(run_start));
+    append_escaped(out, text);
     out += '"';
     return out;
 }

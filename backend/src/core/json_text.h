@@ -29,6 +29,21 @@ inline void append_json_string_or_null(std::string& out, std::optional<std::stri
         out += "null";
 }
 
+// Appends `items` as a JSON array, each item written by `write_item(out, item)`.
+template<class Items, class WriteItem>
+void append_json_array(std::string& out, Items const& items, WriteItem const& write_item)
+{
+    out += '[';
+    bool first = true;
+    for (auto const& item : items) {
+        if (!first)
+            out += ',';
+        first = false;
+        write_item(out, item);
+    }
+    out += ']';
+}
+
 // Appends `true` or `false`.
 inline void append_json_bool(std::string& out, bool value)
 {

@@ -32,21 +32,6 @@ void to_json(nlohmann::ordered_json& json, CommitInfo const& commit)
     json["refs"] = commit.refs;
 }
 
-namespace {
-
-    void append_texts(std::string& out, std::vector<std::string> const& texts)
-    {
-        out += '[';
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            append_json_string(out, texts[i]);
-        }
-        out += ']';
-    }
-
-} // namespace
-
 void write_json(std::string& out, CommitInfo const& commit)
 {
     out += R"({"hash":)";
@@ -54,7 +39,7 @@ void write_json(std::string& out, CommitInfo const& commit)
     out += R"(,"shortHash":)";
     append_json_string(out, commit.short_hash);
     out += R"(,"parents":)";
-    append_texts(out, commit.parents);
+    append_json_array(out, commit.parents, append_json_string);
     out += R"(,"authorName":)";
     append_json_string(out, commit.author_name);
     out += R"(,"authorEmail":)";
@@ -64,7 +49,7 @@ void write_json(std::string& out, CommitInfo const& commit)
     out += R"(,"subject":)";
     append_json_string(out, commit.subject);
     out += R"(,"refs":)";
-    append_texts(out, commit.refs);
+    append_json_array(out, commit.refs, append_json_string);
     out += '}';
 }
 

@@ -113,13 +113,9 @@ void write_json(std::string& out, ProjectStatus const& status)
     append_json_string_or_null(out, status.branch);
     out += R"(,"upstream":)";
     append_json_string_or_null(out, status.upstream);
-    out += R"(,"files":[)";
-    for (std::size_t i = 0; i < status.files.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        write_json(out, status.files[i]);
-    }
-    out += R"(],"additions":)";
+    out += R"(,"files":)";
+    append_json_array(out, status.files, [](std::string& text, FileChange const& change) { write_json(text, change); });
+    out += R"(,"additions":)";
     append_json_number(out, status.additions);
     out += R"(,"deletions":)";
     append_json_number(out, status.deletions);

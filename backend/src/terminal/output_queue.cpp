@@ -45,10 +45,8 @@ std::string OutputQueue::take(std::size_t limit)
 {
     if (waiting() <= limit) {
         m_last_taken = waiting();
-        auto text = m_start == 0 ? std::exchange(m_text, {}) : m_text.substr(m_start);
-        if (m_start != 0)
-            m_text = std::string();
-        m_start = 0;
+        auto text = std::exchange(m_text, {});
+        text.erase(0, std::exchange(m_start, 0));
         return text;
     }
     // The text is valid UTF-8: a cut before a byte that continues a character would split that character.
