@@ -203,9 +203,10 @@ describe("bad input through the bridge", () => {
     expect(App.hasEnded(pid), "the app is still running").toBe(false);
     expect(app().appProcessId(), "the same app is still running").toBe(pid);
 
-    // What the script heap still holds of the last few 64 MiB messages and replies stays, bounded; keeping
-    // the inputs would add more than two GiB over this run.
-    const bound = before + 6 * 64 * mib;
+    // Freed memory goes back to the system a moment after a large call. What the script heap still holds of
+    // the last 64 MiB message and reply stays until its collector runs; keeping the inputs would add more
+    // than two GiB over this run.
+    const bound = before + 2 * 64 * mib;
     let after = await settledResidentBytes(app());
     for (let waited = 0; after > before * 1.1 && waited < 15000; waited += 3000)
       after = await settledResidentBytes(app());

@@ -1,6 +1,7 @@
 #include "agents/agent_detection.h"
 
 #include "agents/extract_version.h"
+#include "core/error_text.h"
 #include "core/text.h"
 #include "platform/process_runner.h"
 
@@ -53,7 +54,7 @@ std::expected<AgentStatus, std::string> agent_detect(std::string agent_type)
 {
     auto known = known_agent_type(agent_type);
     if (!known)
-        return std::unexpected("Unknown agent type: " + agent_type);
+        return std::unexpected("Unknown agent type: " + echoed_input(agent_type));
     return probe_agent_cli(*known);
 }
 

@@ -89,7 +89,7 @@ std::expected<CommandResult, std::string> agent_install(std::string agent_type)
         if (install.agent == agent_type)
             return run_install(shell_command(install.line));
     }
-    return std::unexpected("No installer configured for " + agent_type);
+    return std::unexpected("No installer configured for " + echoed_input(agent_type));
 }
 
 } // namespace kestrow::agents

@@ -1,5 +1,7 @@
 #include "core/arguments.h"
 
+#include "core/error_text.h"
+
 #include <fmt/format.h>
 
 namespace kestrow {
@@ -20,8 +22,9 @@ namespace {
         case nlohmann::json::value_t::number_float:
             return fmt::format("floating point `{}`", value.dump());
         case nlohmann::json::value_t::string:
-            return fmt::format(
-                "string {}", value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            return fmt::format("string {}",
+                nlohmann::json(echoed_input(value.get_ref<std::string const&>()))
+                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         case nlohmann::json::value_t::array:
             return "sequence";
         case nlohmann::json::value_t::object:

@@ -2,6 +2,7 @@
 
 #include "core/command_table.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fmt/format.h>
@@ -23,30 +24,43 @@ namespace {
         return id && id->is_number_integer() ? id->dump() : std::string();
     }
 
-    // Two spellings of one project folder ("/p/a/" and "/p/./a") share a lane. A root longer than any path
-    // the system takes is refused here, before it is copied into a lane's name; one that is no string shares
-    // a lane with the rest, where the adapter refuses it.
-    std::expected<std::string, std::string> project_lane(
-        CommandEntry const& entry, nlohmann::json const& args)
+    bool takes_root(CommandEntry const& entry)
+    {
+        return std::ranges::any_of(entry.args(), [](ArgSpec const& arg) { return arg.key == "rootPath"; });
+    }
+
+    // A project root longer than any path the system takes is refused before the call goes further: before
+    // it is copied into a lane's name or to a worker, and before a command that only reads the project
+    // fails on it with "File name too long". A root that is no string is left to the adapter, which refuses
+    // it.
+    std::expected<void, std::string> check_root(CommandEntry const& entry, nlohmann::json const& args)
+    {
+        auto const* value = find_argument(args, "rootPath");
+        if (!value || !value->is_string())
+            return {};
+        auto size = value->get_ref<std::string const&>().size();
+        if (size > max_path_bytes)
+            return std::unexpected(argument_error(entry.name, "rootPath",
+                fmt::format(
+                    "invalid length: a path of {} bytes, expected at most {}", size, max_path_bytes)));
+        return {};
+    }
+
+    // Two spellings of one project folder ("/p/a/" and "/p/./a") share a lane; a root that is no string
+    // shares a lane with the rest. The root's length was checked before.
+    std::string project_lane(nlohmann::json const& args)
     {
         auto const* value = find_argument(args, "rootPath");
         if (!value || !value->is_string())
             return "project:";
-        auto const& text = value->get_ref<std::string const&>();
-        if (text.size() > max_path_bytes)
-            return std::unexpected(argument_error(entry.name, "rootPath",
-                fmt::format(
-                    "invalid length: a path of {} bytes, expected at most {}", text.size(), max_path_bytes)));
-        auto root = std::filesystem::path(text).lexically_normal().string();
+        auto root = std::filesystem::path(value->get_ref<std::string const&>()).lexically_normal().string();
         while (root.size() > 1 && root.ends_with('/'))
             root.pop_back();
         return "project:" + root;
     }
 
-    // The lane a direct command runs in, none when it may run beside anything, or the error that refuses
-    // the call before it reaches one.
-    std::expected<std::optional<std::string>, std::string> lane_of(
-        CommandEntry const& entry, nlohmann::json const& args)
+    // The lane a direct command runs in, or none when it may run beside anything.
+    std::optional<std::string> lane_of(CommandEntry const& entry, nlohmann::json const& args)
     {
         switch (entry.lane) {
         case LanePolicy::Storage:
@@ -58,7 +72,7 @@ namespace {
         case LanePolicy::TerminalRead:
             return "pty-read:" + terminal_key(args);
         case LanePolicy::ProjectChange:
-            return project_lane(entry, args);
+            return project_lane(args);
         case LanePolicy::Installs:
             return "installs";
         case LanePolicy::Concurrent:
@@ -83,18 +97,20 @@ bool Backend::dispatch(Call& call)
         return false;
     if (entry->in_place && entry->in_place(*entry, CommandContext {m_app, m_states}, call))
         return true;
-    auto lane = lane_of(*entry, call.args);
-    if (!lane) {
-        call.reply.reject(std::move(lane.error()));
-        return true;
+    if (takes_root(*entry)) {
+        if (auto root = check_root(*entry, call.args); !root) {
+            call.reply.reject(std::move(root.error()));
+            return true;
+        }
     }
+    auto lane = lane_of(*entry, call.args);
     auto job = [this, entry, call = std::move(call)]() mutable {
         answer_call(*entry, CommandContext {m_app, m_states}, call);
     };
     if (entry->mode == RunMode::Task)
         m_lanes.run_task(std::move(job));
-    else if (*lane)
-        m_lanes.run_in_lane(**lane, std::move(job));
+    else if (lane)
+        m_lanes.run_in_lane(*lane, std::move(job));
     else
         m_lanes.run_concurrent(std::move(job));
     return true;

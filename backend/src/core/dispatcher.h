@@ -27,9 +27,8 @@ public:
     ManagedStates& states() { return m_states; }
 
     // Takes the call over and returns true when its name is a command: the call is then answered from a lane
-    // or a task, or on the calling thread when its entry answers it in place or the argument that names its
-    // lane is refused (a project root longer than a path can be). Returns false and leaves the call untouched
-    // otherwise.
+    // or a task, or on the calling thread when its entry answers it in place or its project root is refused
+    // (longer than any path can be). Returns false and leaves the call untouched otherwise.
     bool dispatch(Call& call);
 
 private:

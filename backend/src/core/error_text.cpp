@@ -16,4 +16,16 @@ std::string os_error_text(int code)
     return fmt::format("{} (os error {})", text, code);
 }
 
+std::string echoed_input(std::string_view value, std::size_t limit)
+{
+    if (value.size() <= limit)
+        return std::string(value);
+    auto cut = limit;
+    // Back over the continuation bytes of a character that would be cut in two (at most three of them).
+    for (std::size_t step = 0; step < 3 && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80;
+         ++step)
+        --cut;
+    return fmt::format("{}…", value.substr(0, cut));
+}
+
 } // namespace kestrow

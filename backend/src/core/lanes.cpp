@@ -1,5 +1,7 @@
 #include "core/lanes.h"
 
+#include "platform/idle_memory.h"
+
 namespace kestrow {
 
 WorkerPool::WorkerPool(std::size_t workers, Growth growth) : m_growth(growth)
@@ -39,11 +41,20 @@ void WorkerPool::start_worker()
 
 void WorkerPool::work()
 {
+    auto has_work = [this] { return m_stopping || !m_jobs.empty(); };
     std::unique_lock lock(m_mutex);
+    bool worked = false;
     while (true) {
-        m_ready.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        // A worker that ran a job and then waits a while with nothing to do gives back the memory it freed.
+        if (worked && !m_ready.wait_for(lock, idle_give_back_after, has_work)) {
+            lock.unlock();
+            give_back_idle_memory();
+            lock.lock();
+        }
+        m_ready.wait(lock, has_work);
         if (m_jobs.empty())
             return;
+        worked = true;
         auto job = std::move(m_jobs.front());
         m_jobs.pop_front();
         --m_idle;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -35,6 +36,8 @@ private:
     void work();
 
     static constexpr std::size_t elastic_limit = 64;
+    // Longer than the allocator keeps freed memory (half a second), so that it can be given back.
+    static constexpr auto idle_give_back_after = std::chrono::seconds(1);
 
     Growth m_growth;
     std::mutex m_mutex;

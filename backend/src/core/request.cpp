@@ -55,4 +55,29 @@ std::expected<Request, std::string> decode_request(std::string_view text)
     };
 }
 
+nlohmann::json unordered_json(nlohmann::ordered_json&& value)
+{
+    switch (value.type()) {
+    case nlohmann::ordered_json::value_t::object: {
+        auto object = nlohmann::json::object();
+        for (auto& [key, member] : value.get_ref<nlohmann::ordered_json::object_t&>())
+            object[key] = unordered_json(std::move(member));
+        return object;
+    }
+    case nlohmann::ordered_json::value_t::array: {
+        auto array = nlohmann::json::array();
+        auto& items = value.get_ref<nlohmann::ordered_json::array_t&>();
+        array.get_ref<nlohmann::json::array_t&>().reserve(items.size());
+        for (auto& item : items)
+            array.push_back(unordered_json(std::move(item)));
+        return array;
+    }
+    case nlohmann::ordered_json::value_t::string:
+        return nlohmann::json(std::move(value.get_ref<std::string&>()));
+    default:
+        // Numbers, booleans and null: nothing to move.
+        return nlohmann::json(value);
+    }
+}
+
 } // namespace kestrow

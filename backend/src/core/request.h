@@ -18,4 +18,9 @@ struct Request {
 // arrays and objects deeper than any call needs.
 std::expected<Request, std::string> decode_request(std::string_view text);
 
+// `value` as the command table takes arguments (objects without key order), its strings moved rather than
+// copied: a call's arguments can hold 64 MiB. Recurses once per level of nesting, which decode_request
+// bounds.
+nlohmann::json unordered_json(nlohmann::ordered_json&& value);
+
 } // namespace kestrow

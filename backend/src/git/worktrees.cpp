@@ -1,5 +1,6 @@
 #include "git/worktrees.h"
 
+#include "core/error_text.h"
 #include "core/json_values.h"
 #include "core/text.h"
 #include "git/git_runner.h"
@@ -69,18 +70,22 @@ namespace {
     }
 
     // A folder beside the repository named after it and the branch, with -2, -3 ... appended while the name
-    // is taken. Anything already there counts, a dangling link too, since git would refuse it.
-    std::filesystem::path free_folder(std::filesystem::path const& parent, std::string const& base_name)
+    // is taken. Anything already there counts, a dangling link too, since git would refuse it. A name the
+    // system cannot look up (too long, for one) is refused rather than counted as taken: every later name
+    // would be refused the same way.
+    std::expected<std::filesystem::path, std::string> free_folder(
+        std::filesystem::path const& parent, std::string const& base_name)
     {
-        auto taken = [](std::filesystem::path const& candidate) {
-            std::error_code error;
-            return std::filesystem::symlink_status(candidate, error).type()
-                != std::filesystem::file_type::not_found;
-        };
         auto candidate = parent / base_name;
-        for (int counter = 2; taken(candidate); ++counter)
+        for (int counter = 2;; ++counter) {
+            std::error_code error;
+            auto type = std::filesystem::symlink_status(candidate, error).type();
+            if (type == std::filesystem::file_type::not_found)
+                return candidate;
+            if (error)
+                return std::unexpected(os_error_text(error.value()));
             candidate = parent / (base_name + "-" + std::to_string(counter));
-        return candidate;
+        }
     }
 
     std::string folder_name_of(std::string_view local_branch)
@@ -183,7 +188,10 @@ std::expected<WorktreeInfo, std::string> git_lens_ensure_worktree(
         return std::unexpected("Cannot determine worktree parent directory");
     auto repo_name = top_level.filename().native();
     // The top level is canonical, so git lists the new folder exactly as it is given here.
-    auto folder = free_folder(top_level.parent_path(), repo_name + "-" + folder_name_of(local_branch));
+    auto free = free_folder(top_level.parent_path(), repo_name + "-" + folder_name_of(local_branch));
+    if (!free)
+        return std::unexpected(std::move(free.error()));
+    auto const& folder = *free;
     GitArgs add {"worktree", "add"};
     if (is_remote)
         add.insert(add.end(), {"--track", "-b", local_branch});

@@ -5,6 +5,7 @@
 #include "shell/page_scripts.h"
 #include "shell/shell.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 
@@ -251,6 +252,7 @@ gboolean AppWindow::on_script_message(
             return TRUE;
         }
         GCharPtr text(jsc_value_to_string(message));
+        window.m_shell.give_back_memory_after(std::strlen(text.get()));
         auto call = decode_request(text.get());
         if (!call) {
             page_reply.reject(std::move(call.error()));

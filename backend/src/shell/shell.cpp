@@ -2,7 +2,9 @@
 
 #include "app/start_backend.h"
 #include "core/dispatcher.h"
+#include "core/request.h"
 #include "platform/app_dirs.h"
+#include "platform/idle_memory.h"
 #include "shell/app_origin.h"
 #include "shell/automation.h"
 #include "shell/plugins/plugin_call.h"
@@ -98,7 +100,11 @@ Shell::Shell(AppContext context, std::filesystem::path executable)
     m_backend = start_backend(*this);
 }
 
-Shell::~Shell() = default;
+Shell::~Shell()
+{
+    if (m_give_back_source)
+        g_source_remove(m_give_back_source);
+}
 
 std::expected<int, std::string> Shell::run(SetupHook setup)
 {
@@ -174,7 +180,7 @@ void Shell::handle_call(AppWindow& caller, std::string command, nlohmann::ordere
     if (!command.starts_with("plugin:")) {
         Call call {
             .command = std::move(command),
-            .args = nlohmann::json(args),
+            .args = unordered_json(std::move(args)),
             .window_label = caller.label(),
             .reply = std::move(reply),
         };
@@ -229,6 +235,23 @@ void Shell::answer_page(std::uint64_t reply_id, Answer const& answer)
     auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string_from_bytes(script_context.get(), bytes));
     g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply.get(), value.get());
+    give_back_memory_after(text.size());
+}
+
+void Shell::give_back_memory_after(std::size_t bytes)
+{
+    // Longer than the allocator keeps freed memory, so that there is something to give back.
+    constexpr guint give_back_after_ms = 1000;
+    if (bytes < (1u << 20) || m_give_back_source)
+        return;
+    m_give_back_source = g_timeout_add_full(
+        G_PRIORITY_LOW, give_back_after_ms,
+        [](gpointer self) noexcept -> gboolean {
+            static_cast<Shell*>(self)->m_give_back_source = 0;
+            give_back_idle_memory();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
 }
 
 std::expected<std::filesystem::path, std::string> Shell::data_dir() const

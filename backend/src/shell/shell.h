@@ -57,6 +57,9 @@ public:
     // Keeps a page's one-time reply until the call is answered; the answer reaches the page only while its
     // window still exists.
     Reply page_reply(AppWindow const& caller, WebKitScriptMessageReply* reply, JSCContext* script_context);
+    // Called for a call or an answer of `bytes`: from a megabyte on, the memory the main thread freed after
+    // it is given back a moment later, once however many such calls came.
+    void give_back_memory_after(std::size_t bytes);
 
     void set_updater(UpdaterSettings settings) { m_updater = std::move(settings); }
 
@@ -125,6 +128,9 @@ private:
     // The labels of the open windows, for AppHandle callers on other threads.
     mutable std::mutex m_labels_mutex;
     std::set<std::string, std::less<>> m_labels;
+
+    // The pending give-back of give_back_memory_after, or 0.
+    guint m_give_back_source = 0;
 
     // Declared last: its workers finish, and stop answering, before the windows and replies go away.
     std::unique_ptr<Backend> m_backend;

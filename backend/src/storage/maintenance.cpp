@@ -1,6 +1,7 @@
 #include "storage/maintenance.h"
 
 #include "core/app_handle.h"
+#include "core/error_text.h"
 #include "platform/files.h"
 #include "storage/document_files.h"
 #include "storage/settings_document.h"
@@ -41,7 +42,7 @@ std::expected<void, std::string> clear_storage(AppHandle& app, std::string stora
     }
     auto document = document_of_type(storage_type);
     if (!document)
-        return std::unexpected("Unknown storage type: " + storage_type);
+        return std::unexpected("Unknown storage type: " + echoed_input(storage_type));
     return clear_document(*dir, *document);
 }
 

@@ -1,4 +1,5 @@
 #include "core/lanes.h"
+#include "platform/idle_memory.h"
 
 #include <atomic>
 #include <future>
@@ -48,6 +49,27 @@ namespace {
         lanes.run_task([&task] { task.set_value(); });
         EXPECT_EQ(task.get_future().wait_for(10s), std::future_status::ready);
         release.set_value();
+    }
+
+    std::atomic<int> give_backs = 0;
+
+    // A worker that ran a job gives back its freed memory once it has waited a while with nothing to do, and
+    // a pool that has run nothing never wakes to do so.
+    TEST(Lanes, AWorkerGivesBackFreedMemoryOnceItIsIdle)
+    {
+        set_idle_memory_give_back([]() noexcept { ++give_backs; });
+        WorkerPool pool(2, WorkerPool::Growth::Fixed);
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(give_backs, 0);
+
+        std::promise<void> ran;
+        pool.submit([&ran] { ran.set_value(); });
+        ASSERT_EQ(ran.get_future().wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(give_backs, 0);
+        std::this_thread::sleep_for(2500ms);
+        // Once, by the one worker that ran the job, and not again while it stays idle.
+        EXPECT_EQ(give_backs, 1);
+        set_idle_memory_give_back(nullptr);
     }
 
     TEST(Lanes, TasksRunOnAtLeastFourWorkersAtOnce)
