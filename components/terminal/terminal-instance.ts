@@ -27,6 +27,10 @@ export interface TerminalInstance {
   keystrokes: KeystrokeQueue;
   // Set while a read is on its way: a terminal never has two, so output cannot arrive out of order.
   reading: boolean;
+  // The last read came back at its bound: more output waits in the backend.
+  moreWaiting: boolean;
+  // Texts handed to the widget that it has not parsed yet.
+  unparsedTexts: number;
   // When the last read was sent (Date.now()), 0 before the first.
   lastReadAt: number;
 }

@@ -94,6 +94,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
   const displayed = () => live().filter((instance) => isDisplayed(instance.sessionId));
+  // One read at a time, so output arrives in order, and none while the widget has two texts to parse.
+  const mayRead = (instance: TerminalInstance) => !instance.reading && instance.unparsedTexts < 2;
 
   // The poll runs only while there is a terminal to read, so a page without terminals runs no timer.
   function pollWhileTerminalsLive(): void {
@@ -109,7 +111,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
 
   function poll(): void {
     const now = Date.now();
-    for (const instance of displayed()) if (!instance.reading) read(instance, SHOWN_READ_BYTES, now);
+    for (const instance of displayed()) if (mayRead(instance)) read(instance, SHOWN_READ_BYTES, now);
     // Halfway between two ticks, so that parsing their output never meets that of the terminals on screen.
     if (hiddenTimer === undefined && dueHidden(now).length > 0)
       hiddenTimer = setTimeout(pollHidden, POLL_INTERVAL_MS / 2);
@@ -121,7 +123,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     const hidden = live().filter((instance) => !isDisplayed(instance.sessionId));
     const perTick = Math.ceil((hidden.length * POLL_INTERVAL_MS) / HIDDEN_POLL_INTERVAL_MS);
     return hidden
-      .filter((instance) => !instance.reading && now - instance.lastReadAt >= HIDDEN_POLL_INTERVAL_MS)
+      .filter((instance) => mayRead(instance) && now - instance.lastReadAt >= HIDDEN_POLL_INTERVAL_MS)
       .sort((a, b) => a.lastReadAt - b.lastReadAt)
       .slice(0, perTick);
   }
@@ -134,34 +136,40 @@ export function createTerminalRegistry(options: RegistryOptions) {
 
   function read(instance: TerminalInstance, maxBytes: number, now: number): void {
     instance.reading = true;
+    instance.moreWaiting = false;
     instance.lastReadAt = now;
-    let more = false;
     ptyRead(instance.ptyId, maxBytes)
       .then((text) => {
         if (instance.disposed) return;
         // Bytes are at most three UTF-16 units each: a text this long may have been cut at the bound.
-        more = 3 * (text.length + 1) >= maxBytes;
+        instance.moreWaiting = 3 * (text.length + 1) >= maxBytes;
         const shown = text
           ? tracker.processTerminalOutput(instance.sessionId, text)
           : tracker.flushTerminalOutput(instance.sessionId);
-        // The next read waits until the widget has parsed this text: output that comes faster than the widget
-        // takes it waits in the backend, which holds the program back at its limit, and never piles up here.
         if (!shown) return;
-        return new Promise<void>((parsed) =>
-          writeInPieces(instance, shown, () => {
-            if (!instance.disposed) capture.scheduleScrollbackCapture(instance.sessionId, instance.term);
-            parsed();
-          }),
-        );
+        instance.unparsedTexts++;
+        writeInPieces(instance, shown, () => {
+          instance.unparsedTexts--;
+          if (instance.disposed) return;
+          capture.scheduleScrollbackCapture(instance.sessionId, instance.term);
+          readOnWhileFull(instance);
+        });
       })
       .catch(() => undefined)
       .finally(() => {
         instance.reading = false;
-        // A terminal on screen with more waiting is read again at once rather than at the next tick, so it
-        // shows output as fast as its widget parses it, one bounded read at a time.
-        if (more && !instance.disposed && isDisplayed(instance.sessionId))
-          read(instance, SHOWN_READ_BYTES, Date.now());
+        readOnWhileFull(instance);
       });
+  }
+
+  // A terminal on screen with more waiting is read again at once rather than at the next tick, and the next
+  // text is on its way while the widget parses this one: the widget never sits idle waiting for the bridge,
+  // a pause in which the page would draw one more frame of it. The widget holds at most two texts it has not
+  // parsed, so output that comes faster than it takes it waits in the backend, which holds the program back
+  // at its limit, and never piles up here.
+  function readOnWhileFull(instance: TerminalInstance): void {
+    if (instance.disposed || !instance.moreWaiting || !isDisplayed(instance.sessionId)) return;
+    if (mayRead(instance)) read(instance, SHOWN_READ_BYTES, Date.now());
   }
 
   // An Enter in an agent session waits for its run to start (the before-snapshot); the keys after it wait
@@ -208,6 +216,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
           if (!instance.disposed) ptyWrite(instance.ptyId, data).catch(() => undefined);
         }),
         reading: false,
+        moreWaiting: false,
+        unparsedTexts: 0,
         lastReadAt: 0,
       };
       term.onData((data) => handleKeystrokes(instance, data));

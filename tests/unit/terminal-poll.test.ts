@@ -6,11 +6,15 @@ import {
   POLL_INTERVAL_MS,
   SHOWN_READ_BYTES,
 } from "@/components/terminal/terminal-registry";
+import type { TerminalRegistry } from "@/components/terminal/terminal-registry";
 import { themePresets } from "@/lib/theme/presets";
 import { useSessionStore } from "@/stores/session-store";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
 const live = vi.hoisted(() => ({ widgets: 0, renderers: 0 }));
+// What the widgets were handed; `held`, when set, keeps their parse callbacks until the test calls them, as a
+// busy widget would.
+const widgetInput = vi.hoisted(() => ({ written: [] as string[], held: undefined as (() => void)[] | undefined }));
 
 vi.mock("@/components/terminal/terminal-instance", async (importOriginal) => ({
   ...(await importOriginal<typeof import("@/components/terminal/terminal-instance")>()),
@@ -23,7 +27,10 @@ vi.mock("@/components/terminal/terminal-instance", async (importOriginal) => ({
       options: {},
       buffer: { active: { length: 0, baseY: 0, cursorY: 0, getLine: () => undefined } },
       onData: () => ({ dispose: () => undefined }),
-      write: (_text: string, parsed?: () => void) => parsed?.(),
+      write: (text: string, parsed?: () => void) => {
+        widgetInput.written.push(text);
+        if (parsed) widgetInput.held?.push(parsed) ?? parsed();
+      },
       refresh: () => undefined,
       loadAddon: () => undefined,
       focus: () => undefined,
@@ -56,6 +63,8 @@ function newRegistry() {
 }
 
 afterEach(() => {
+  widgetInput.written = [];
+  widgetInput.held = undefined;
   vi.useRealTimers();
   removeFakeBridge();
   useSessionStore.getState().reset();
@@ -208,6 +217,61 @@ it("reads a terminal on screen again at once while its reads come back full", as
   expect(hidden.length).toBeGreaterThanOrEqual(2);
   for (let index = 1; index < hidden.length; index++)
     expect(hidden[index].at - hidden[index - 1].at).toBeGreaterThanOrEqual(HIDDEN_POLL_INTERVAL_MS);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
+function showOneTerminal(registry: TerminalRegistry): void {
+  registry.showWorkspace("ws-shown");
+  useSessionStore.setState({ isHydrated: true });
+  const host = document.createElement("div");
+  host.id = `terminal-${useSessionStore.getState().addSession("ws-shown").id}`;
+  document.body.append(host);
+  registry.sync(useSessionStore.getState().sessions, () => "/work");
+}
+
+// While a flood lasts, the next text is on its way while the widget parses the last one, but the widget is
+// never handed more than two texts ahead of its parsing, and the texts reach it in order.
+it("reads ahead of a busy widget by one text at most, in order", async () => {
+  vi.useFakeTimers();
+  const answers = ["a", "b", "c", "d"];
+  let reads = 0;
+  installFakeBridge({
+    pty_create: () => 0,
+    pty_read: ({ maxBytes }) => (answers[reads++] ?? "").repeat(maxBytes as number),
+  });
+  widgetInput.held = [];
+  const registry = newRegistry();
+  showOneTerminal(registry);
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
+  expect([reads, widgetInput.held.length]).toEqual([2, 2]);
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS * 3);
+  expect(reads).toBe(2);
+  for (const expected of [3, 4, 5]) {
+    widgetInput.held.shift()?.();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(reads).toBe(expected);
+  }
+  expect(widgetInput.written.join("")).toBe(answers.map((letter) => letter.repeat(SHOWN_READ_BYTES)).join(""));
+  registry.stop();
+  document.body.replaceChildren();
+});
+
+it("does not read again at once after a read that failed", async () => {
+  vi.useFakeTimers();
+  let reads = 0;
+  installFakeBridge({
+    pty_create: () => 0,
+    pty_read: ({ maxBytes }) => {
+      if (reads++ > 0) throw "the terminal has gone";
+      return "x".repeat(maxBytes as number);
+    },
+  });
+  const registry = newRegistry();
+  showOneTerminal(registry);
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS * 3 + 10);
+  // The full read, the failed one straight after it, and one per tick after that.
+  expect(reads).toBe(4);
   registry.stop();
   document.body.replaceChildren();
 });
