@@ -4,8 +4,10 @@ import { useEffect, useRef } from "react";
 import { LoadingView } from "@/components/frame/loading-view";
 import { MainFrame } from "@/components/frame/main-frame";
 import { useReloadKey } from "@/components/frame/use-reload-key";
-import { useStartUp } from "@/components/frame/use-start-up";
+import { startUpOnce, useStartUp } from "@/components/frame/use-start-up";
 import { useUpdater } from "@/components/update/use-updater";
+
+if (typeof window !== "undefined") void startUpOnce();
 
 // The main window's page: "Loading..." until the stores are read, then the frame around the feature screens.
 export default function HomePage() {

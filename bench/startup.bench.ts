@@ -42,11 +42,14 @@ async function probeStartMs(): Promise<number> {
   return loaded - started;
 }
 
-// The scripts the start page loads before it runs: what a start has to read and compile.
+// The scripts the start page loads before it runs: what a start has to read and compile. A script marked
+// noModule (the polyfills for browsers without modules) is never fetched by this web view.
 function startPageScriptBytes(): number {
   const page = readFileSync(join(root, "out/index.html"), "utf8");
   let bytes = 0;
-  for (const [, src] of page.matchAll(/<script[^>]*\ssrc="([^"]+)"/g)) bytes += statSync(join(root, "out", src)).size;
+  for (const [tag, src] of page.matchAll(/<script[^>]*\ssrc="([^"]+)"[^>]*>/g)) {
+    if (!/\snomodule/i.test(tag)) bytes += statSync(join(root, "out", src)).size;
+  }
   return bytes;
 }
 

@@ -1,6 +1,6 @@
 "use client";
 
-import { useEffect } from "react";
+import { useLayoutEffect } from "react";
 import { CircleQuestionMark, GitGraph, PanelLeft, PanelRight, Settings } from "lucide-react";
 import { ActivityFeed } from "@/components/activity/activity-feed";
 import { PromptLibrary } from "@/components/prompts/prompt-library";
@@ -29,12 +29,20 @@ function OpenSpecIcon() {
   );
 }
 
-// The first frame in which the header's controls answer: its handlers are attached once it has been committed,
-// so the frame after that. The start-up benchmark reads this mark.
+// The first frame in which the header's controls answer: they answer once the header has been committed, and
+// the frame that follows the commit is the first to show them. The mark is made when that frame has been
+// drawn: the animation frame callback runs before the frame's style, layout and paint, and a task it queues
+// runs after them. The start-up benchmark reads this mark.
 function useInteractiveMark() {
-  useEffect(() => {
-    const frame = requestAnimationFrame(() => performance.mark("header-interactive"));
-    return () => cancelAnimationFrame(frame);
+  useLayoutEffect(() => {
+    let task: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      task = setTimeout(() => performance.mark("header-interactive"));
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(task);
+    };
   }, []);
 }
 

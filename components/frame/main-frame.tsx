@@ -2,13 +2,9 @@
 
 import dynamic from "next/dynamic";
 import { useState } from "react";
-import { GitLensPanel } from "@/components/git-lens/git-lens-panel";
-import { OpenSpecDialog } from "@/components/openspec/openspec-dialog";
 import { PetController } from "@/components/pet/pet-controller";
-import { ReviewPanel } from "@/components/review/review-panel";
-import { SettingsModal, type SettingsTabId } from "@/components/settings/settings-modal";
+import type { SettingsTabId } from "@/components/settings/settings-modal";
 import { TerminalGrid } from "@/components/terminal/terminal-grid";
-import { UpdateDialog } from "@/components/update/update-dialog";
 import type { Updater } from "@/components/update/use-updater";
 import { cn } from "@/lib/cn";
 import { HeaderBar } from "./header-bar";
@@ -28,6 +24,18 @@ const WorkspaceSidebar = dynamic(
     ),
   { ssr: false, loading: () => <SidebarSkeleton /> },
 );
+
+// The panels and dialogs draw nothing while closed: each is its own chunk, fetched when the frame first renders,
+// so the start page does not read their code before its first frame. One that cannot load leaves its view out.
+const leftOut = (error: unknown) => {
+  console.error("A panel of the main page could not be loaded:", error);
+  return () => null;
+};
+const ReviewPanel = dynamic(() => import("@/components/review/review-panel").then((m) => m.ReviewPanel, leftOut), { ssr: false });
+const GitLensPanel = dynamic(() => import("@/components/git-lens/git-lens-panel").then((m) => m.GitLensPanel, leftOut), { ssr: false });
+const SettingsModal = dynamic(() => import("@/components/settings/settings-modal").then((m) => m.SettingsModal, leftOut), { ssr: false });
+const OpenSpecDialog = dynamic(() => import("@/components/openspec/openspec-dialog").then((m) => m.OpenSpecDialog, leftOut), { ssr: false });
+const UpdateDialog = dynamic(() => import("@/components/update/update-dialog").then((m) => m.UpdateDialog, leftOut), { ssr: false });
 
 /** The main page once its start-up has finished: the header, the sidebar, the terminals and the overlays. */
 export function MainFrame({ updater }: { updater: Updater }) {

@@ -1,20 +1,26 @@
 "use client";
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { runStartUp } from "./start-up";
 
-/** Runs the start-up sequence once per page and answers whether it has finished. */
+let sequence: Promise<void> | undefined;
+
+/**
+ * Starts the start-up sequence, once per page. The page calls it as soon as its code runs, so the documents
+ * are read while React hydrates the page instead of after.
+ */
+export function startUpOnce(): Promise<void> {
+  // The sequence handles its own failures; the catch only keeps an unforeseen one from holding the loading
+  // view for good.
+  sequence ??= runStartUp().catch((error: unknown) => console.error("Start-up failed:", error));
+  return sequence;
+}
+
+/** Answers whether the start-up sequence has finished. */
 export function useStartUp(): boolean {
   const [ready, setReady] = useState(false);
-  const started = useRef(false);
   useEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    // The sequence handles its own failures; the guard only keeps an unforeseen one from holding the
-    // loading view for good.
-    void runStartUp()
-      .catch((error: unknown) => console.error("Start-up failed:", error))
-      .finally(() => setReady(true));
+    void startUpOnce().then(() => setReady(true));
   }, []);
   return ready;
 }

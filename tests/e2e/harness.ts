@@ -214,14 +214,18 @@ export class App {
     );
   }
 
-  // Makes the page of the window labelled `label` the one the driver talks to.
+  // Makes the page of the window labelled `label` the one the driver talks to. The hidden pet window loads its
+  // page only once the main page's header answers, so a start may not show it yet: it is waited for.
   async switchToWindow(label: string) {
     const path = label === "main" ? "/index.html" : `/${label}/index.html`;
-    for (const handle of await this.driver.getAllWindowHandles()) {
-      await this.driver.switchTo().window(handle);
-      if ((await this.driver.executeScript("return location.pathname")) === path) return;
-    }
-    throw new Error(`no window shows ${path}`);
+    const shows = async () => {
+      for (const handle of await this.driver.getAllWindowHandles()) {
+        await this.driver.switchTo().window(handle);
+        if ((await this.driver.executeScript("return location.pathname")) === path) return true;
+      }
+      return false;
+    };
+    await this.driver.wait(shows, 10000, `no window shows ${path}`);
   }
 
   // The app's process: the child the WebDriver service started.

@@ -52,6 +52,7 @@ namespace {
 AppWindow::AppWindow(Shell& shell, WindowOptions const& options, std::uint64_t id, WebKitWebView* related)
     : m_shell(shell)
     , m_label(options.label)
+    , m_page(options.page)
     , m_id(id)
     , m_resizable(options.resizable)
 {
@@ -127,12 +128,18 @@ void AppWindow::build(WindowOptions const& options, WebKitWebView* related)
     g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(on_crossing), this);
     g_signal_connect(m_window, "unmap", G_CALLBACK(on_unmap), this);
 
-    webkit_web_view_load_uri(m_view, app_url(options.page).c_str());
+    if (!related)
+        load_page();
     if (options.visible) {
         gtk_widget_show(GTK_WIDGET(m_window));
         if (options.focused)
             gtk_window_present(m_window);
     }
+}
+
+void AppWindow::load_page()
+{
+    webkit_web_view_load_uri(m_view, app_url(m_page).c_str());
 }
 
 void AppWindow::install_bridge()
@@ -311,9 +318,12 @@ void AppWindow::on_view_close(WebKitWebView*, gpointer self) noexcept
 
 void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept
 {
+    auto& window = *static_cast<AppWindow*>(self);
     // A new document has no listeners yet.
     if (event == WEBKIT_LOAD_COMMITTED)
-        static_cast<AppWindow*>(self)->m_listeners.clear();
+        window.m_listeners.clear();
+    if (event == WEBKIT_LOAD_FINISHED)
+        window.m_shell.page_loaded(window);
 }
 
 } // namespace kestrow

@@ -18,8 +18,9 @@ class Shell;
 // its page are made in its name.
 class AppWindow {
 public:
-    // Creates the window with its view and starts loading its page; it shows when its options say so. A view
-    // given as `related` lends the new one its web process, so a second window costs no process of its own.
+    // Creates the window with its view; it shows when its options say so. A view given as `related` lends the
+    // new one its web process, so a second window costs no process of its own; such a window loads its page
+    // only when `load_page` is called, any other at once.
     AppWindow(Shell& shell, WindowOptions const& options, std::uint64_t id, WebKitWebView* related);
     ~AppWindow();
     AppWindow(AppWindow const&) = delete;
@@ -30,6 +31,7 @@ public:
     [[nodiscard]] std::uint64_t id() const { return m_id; }
     [[nodiscard]] GtkWindow* window() const { return m_window; }
     [[nodiscard]] WebKitWebView* view() const { return m_view; }
+    void load_page();
 
     // A listener of the page for `event`; its id is what the page gives back to stop listening.
     std::uint64_t add_listener(std::string event);
@@ -66,6 +68,7 @@ private:
 
     Shell& m_shell;
     std::string m_label;
+    std::string m_page;
     std::uint64_t m_id;
     bool m_resizable;
     GtkWindow* m_window = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/idle_memory.h"
 #include "shell/app_origin.h"
 #include "shell/automation.h"
+#include "shell/first_frame.h"
 #include "shell/plugins/plugin_call.h"
 
 #include <chrono>
@@ -104,6 +105,7 @@ Shell::~Shell()
 {
     if (m_give_back_source)
         g_source_remove(m_give_back_source);
+    g_cancellable_cancel(m_first_frame_wait.get());
 }
 
 std::expected<int, std::string> Shell::run(SetupHook setup)
@@ -126,7 +128,31 @@ std::expected<AppWindow*, std::string> Shell::create_window(WindowOptions const&
     auto* related = m_windows.empty() ? nullptr : m_windows.front()->view();
     m_windows.push_back(std::make_unique<AppWindow>(*this, options, m_next_window_id++, related));
     remember_labels();
-    return m_windows.back().get();
+    auto* window = m_windows.back().get();
+    if (related && m_first_frame_shown)
+        window->load_page();
+    else if (related)
+        m_waiting_pages.push_back(window->id());
+    return window;
+}
+
+void Shell::page_loaded(AppWindow& window)
+{
+    if (m_first_frame_shown || &window != m_windows.front().get())
+        return;
+    after_first_answering_frame(window.view(), m_first_frame_wait.get(), [this] { load_waiting_pages(); });
+}
+
+void Shell::load_waiting_pages()
+{
+    if (std::exchange(m_first_frame_shown, true))
+        return;
+    for (auto id : std::exchange(m_waiting_pages, {})) {
+        for (auto const& window : m_windows) {
+            if (window->id() == id)
+                window->load_page();
+        }
+    }
 }
 
 AppWindow* Shell::find_window(std::string_view label) const

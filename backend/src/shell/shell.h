@@ -45,6 +45,8 @@ public:
     std::expected<AppWindow*, std::string> create_window(WindowOptions const& options);
     [[nodiscard]] AppWindow* find_window(std::string_view label) const;
     [[nodiscard]] std::vector<AppWindow*> windows() const;
+    // A window's page has finished loading.
+    void page_loaded(AppWindow& window);
     // Closing the main window ends the application, with the hidden pet window and the terminals.
     void close_window(AppWindow& window);
     void exit(int status);
@@ -108,6 +110,7 @@ private:
     void deliver_event(
         std::string const& event, std::string const& payload, std::optional<std::string> target);
     void remember_labels();
+    void load_waiting_pages();
     // Runs `work` on the window labelled `label` on the main thread and waits a bounded time for its answer.
     std::expected<bool, WindowError> ask_window(std::string_view label, bool (*work)(AppWindow&));
 
@@ -116,6 +119,11 @@ private:
     GObjectRef<WebKitWebContext> m_web_context;
     std::vector<std::unique_ptr<AppWindow>> m_windows;
     std::uint64_t m_next_window_id = 1;
+    // The first page has the shared web process to itself until its header answers: the windows made before
+    // that (the hidden pet's) load their pages afterwards.
+    std::vector<std::uint64_t> m_waiting_pages;
+    bool m_first_frame_shown = false;
+    GObjectRef<GCancellable> m_first_frame_wait = GObjectRef<GCancellable>::adopt(g_cancellable_new());
     std::map<std::uint64_t, PendingReply> m_pending_replies;
     std::uint64_t m_next_reply_id = 1;
     // The updater's settings, checked when the setup step registered it.
