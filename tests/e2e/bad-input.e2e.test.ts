@@ -164,8 +164,8 @@ describe("bad input through the bridge", () => {
   it("answers every malformed call once, loses nothing, keeps answering, and keeps no input", async () => {
     await app().driver.manage().setTimeouts({ script: 120000 });
     const pid = app().appProcessId();
-    // The web view's script heap in this process holds the last large messages and replies it was handed
-    // until its collector next runs, so the start is measured after one such message and a burst.
+    // The first large message grows the script heap and the allocator's caches in this process once, so
+    // the start is measured after one such message and a burst.
     await invokeWithString(app(), commands.find((command) => command.name === "dir_exists")!, oddStrings["64 MiB"]);
     expect(await burst(app(), 1000)).toBe(1000);
     const before = await settledResidentBytes(app());
@@ -203,12 +203,11 @@ describe("bad input through the bridge", () => {
     expect(App.hasEnded(pid), "the app is still running").toBe(false);
     expect(app().appProcessId(), "the same app is still running").toBe(pid);
 
-    // Freed memory goes back to the system a moment after a large call. What the script heap still holds of
-    // the last 64 MiB message and reply stays until its collector runs; keeping the inputs would add more
-    // than two GiB over this run.
-    const bound = before + 2 * 64 * mib;
+    // A moment after a large call its script values are collected and the memory freed after it goes back
+    // to the system; keeping the inputs would add more than two GiB over this run.
+    const bound = before * 1.1;
     let after = await settledResidentBytes(app());
-    for (let waited = 0; after > before * 1.1 && waited < 15000; waited += 3000)
+    for (let waited = 0; after > bound && waited < 15000; waited += 3000)
       after = await settledResidentBytes(app());
     console.log(`resident: ${(before / mib).toFixed(0)} MiB at the start, ${(after / mib).toFixed(0)} MiB at the end`);
     expect(after, `resident ${after} bytes, ${before} at the start`).toBeLessThanOrEqual(bound);

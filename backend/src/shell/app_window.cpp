@@ -259,7 +259,7 @@ gboolean AppWindow::on_script_message(
             return TRUE;
         }
         GCharPtr text(jsc_value_to_string(message));
-        window.m_shell.give_back_memory_after(std::strlen(text.get()));
+        window.m_shell.give_back_memory_after(std::strlen(text.get()), jsc_value_get_context(message));
         auto call = decode_request(text.get());
         if (!call) {
             page_reply.reject(std::move(call.error()));

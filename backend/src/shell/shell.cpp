@@ -9,6 +9,7 @@
 #include "shell/automation.h"
 #include "shell/first_frame.h"
 #include "shell/plugins/plugin_call.h"
+#include "shell/script_heap.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -261,19 +262,25 @@ void Shell::answer_page(std::uint64_t reply_id, Answer const& answer)
     auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string_from_bytes(script_context.get(), bytes));
     g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply.get(), value.get());
-    give_back_memory_after(text.size());
+    give_back_memory_after(text.size(), script_context.get());
 }
 
-void Shell::give_back_memory_after(std::size_t bytes)
+void Shell::give_back_memory_after(std::size_t bytes, JSCContext* script_context)
 {
     // Longer than the allocator keeps freed memory, so that there is something to give back.
     constexpr guint give_back_after_ms = 1000;
-    if (bytes < (1u << 20) || m_give_back_source)
+    if (bytes < (1u << 20))
+        return;
+    m_give_back_context = GObjectRef<JSCContext>::share(script_context);
+    if (m_give_back_source)
         return;
     m_give_back_source = g_timeout_add_full(
         G_PRIORITY_LOW, give_back_after_ms,
-        [](gpointer self) noexcept -> gboolean {
-            static_cast<Shell*>(self)->m_give_back_source = 0;
+        [](gpointer data) noexcept -> gboolean {
+            auto& self = *static_cast<Shell*>(data);
+            self.m_give_back_source = 0;
+            if (auto context = std::exchange(self.m_give_back_context, {}))
+                collect_script_garbage(context.get());
             give_back_idle_memory();
             return G_SOURCE_REMOVE;
         },

@@ -59,9 +59,10 @@ public:
     // Keeps a page's one-time reply until the call is answered; the answer reaches the page only while its
     // window still exists.
     Reply page_reply(AppWindow const& caller, WebKitScriptMessageReply* reply, JSCContext* script_context);
-    // Called for a call or an answer of `bytes`: from a megabyte on, the memory the main thread freed after
-    // it is given back a moment later, once however many such calls came.
-    void give_back_memory_after(std::size_t bytes);
+    // Called for a call or an answer of `bytes` in `script_context`: from a megabyte on, a moment later the
+    // context's script heap is collected and the memory the main thread freed is given back, once however
+    // many such calls came.
+    void give_back_memory_after(std::size_t bytes, JSCContext* script_context);
 
     void set_updater(UpdaterSettings settings) { m_updater = std::move(settings); }
 
@@ -137,8 +138,9 @@ private:
     mutable std::mutex m_labels_mutex;
     std::set<std::string, std::less<>> m_labels;
 
-    // The pending give-back of give_back_memory_after, or 0.
+    // The pending give-back of give_back_memory_after, or 0, and the script context it collects.
     guint m_give_back_source = 0;
+    GObjectRef<JSCContext> m_give_back_context;
 
     // Declared last: its workers finish, and stop answering, before the windows and replies go away.
     std::unique_ptr<Backend> m_backend;
