@@ -29,12 +29,14 @@ namespace {
         return std::ranges::any_of(entry.args(), [](ArgSpec const& arg) { return arg.key == "rootPath"; });
     }
 
-    // A project root longer than any path the system takes is refused before the call goes further: before
-    // it is copied into a lane's name or to a worker, and before a command that only reads the project
-    // fails on it with "File name too long". A root that is no string is left to the adapter, which refuses
-    // it.
+    // A project root longer than any path the system takes is refused, for a command that takes one, before
+    // the call goes further: before it is copied into a lane's name or to a worker, and before a command that
+    // only reads the project fails on it with "File name too long". A root that is no string is left to the
+    // adapter, which refuses it.
     std::expected<void, std::string> check_root(CommandEntry const& entry, nlohmann::json const& args)
     {
+        if (!takes_root(entry))
+            return {};
         auto const* value = find_argument(args, "rootPath");
         if (!value || !value->is_string())
             return {};
@@ -97,11 +99,9 @@ bool Backend::dispatch(Call& call)
         return false;
     if (entry->in_place && entry->in_place(*entry, CommandContext {m_app, m_states}, call))
         return true;
-    if (takes_root(*entry)) {
-        if (auto root = check_root(*entry, call.args); !root) {
-            call.reply.reject(std::move(root.error()));
-            return true;
-        }
+    if (auto root = check_root(*entry, call.args); !root) {
+        call.reply.reject(std::move(root.error()));
+        return true;
     }
     auto lane = lane_of(*entry, call.args);
     auto job = [this, entry, call = std::move(call)]() mutable {

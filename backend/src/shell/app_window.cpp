@@ -5,7 +5,6 @@
 #include "shell/page_scripts.h"
 #include "shell/shell.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 
@@ -259,8 +258,9 @@ gboolean AppWindow::on_script_message(
             return TRUE;
         }
         GCharPtr text(jsc_value_to_string(message));
-        window.m_shell.give_back_memory_after(std::strlen(text.get()), jsc_value_get_context(message));
-        auto call = decode_request(text.get());
+        std::string_view request(text.get());
+        window.m_shell.give_back_memory_after(request.size(), jsc_value_get_context(message));
+        auto call = decode_request(request);
         if (!call) {
             page_reply.reject(std::move(call.error()));
             return TRUE;
