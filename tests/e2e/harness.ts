@@ -22,6 +22,18 @@ import { afterEach, beforeEach, type TestContext } from "vitest";
 
 const root = resolve(__dirname, "../..");
 
+// The processes `pid` has started and not yet seen end.
+function childProcesses(pid: number): number[] {
+  try {
+    return readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+      readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").trim().split(" ").filter(Boolean).map(Number),
+    );
+  } catch {
+    // Ended meanwhile.
+    return [];
+  }
+}
+
 export function appExecutable(): string {
   return process.env.KESTROW_APP ?? join(root, "build/release/kestrow");
 }
@@ -181,6 +193,15 @@ export class App {
       await driver.wait(async () => (await driver.executeScript("return document.readyState")) === "complete", 15000);
       return { driver, service };
     } catch (error) {
+      // Ending the service leaves the app it started running, so a failed start would keep a whole app busy
+      // beside every later test.
+      for (const app of childProcesses(service.pid!)) {
+        try {
+          process.kill(app, "SIGKILL");
+        } catch {
+          // Ended meanwhile.
+        }
+      }
       service.kill();
       throw error;
     }
@@ -230,12 +251,9 @@ export class App {
 
   // The app's process: the child the WebDriver service started.
   appProcessId(): number {
-    const tasks = `/proc/${this.webDriverService.pid}/task`;
-    for (const task of readdirSync(tasks)) {
-      const children = readFileSync(`${tasks}/${task}/children`, "utf8").trim();
-      if (children) return Number(children.split(" ")[0]);
-    }
-    throw new Error("the WebDriver service has started no app");
+    const [app] = childProcesses(this.webDriverService.pid!);
+    if (app === undefined) throw new Error("the WebDriver service has started no app");
+    return app;
   }
 
   // Whether a process has ended (an ended child that nobody has reaped yet counts).
