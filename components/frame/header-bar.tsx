@@ -6,6 +6,7 @@ import { ActivityFeed } from "@/components/activity/activity-feed";
 import { PromptLibrary } from "@/components/prompts/prompt-library";
 import { ResourceMonitor } from "@/components/resources/resource-monitor";
 import { SkillPanel } from "@/components/skills/skill-panel";
+import { markFirstFrame } from "./first-frame";
 import { HeaderButton } from "./header-button";
 
 interface HeaderBarProps {
@@ -32,12 +33,12 @@ function OpenSpecIcon() {
 // The first frame in which the header's controls answer: they answer once the header has been committed, and
 // the frame that follows the commit is the first to show them. The mark is made when that frame has been
 // drawn: the animation frame callback runs before the frame's style, layout and paint, and a task it queues
-// runs after them. The start-up benchmark reads this mark.
+// runs after them.
 function useInteractiveMark() {
   useLayoutEffect(() => {
     let task: ReturnType<typeof setTimeout> | undefined;
     const frame = requestAnimationFrame(() => {
-      task = setTimeout(() => performance.mark("header-interactive"));
+      task = setTimeout(markFirstFrame);
     });
     return () => {
       cancelAnimationFrame(frame);

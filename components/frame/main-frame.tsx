@@ -7,6 +7,7 @@ import type { SettingsTabId } from "@/components/settings/settings-modal";
 import { TerminalGrid } from "@/components/terminal/terminal-grid";
 import type { Updater } from "@/components/update/use-updater";
 import { cn } from "@/lib/cn";
+import { afterFirstFrame } from "./first-frame";
 import { HeaderBar } from "./header-bar";
 import { ResizablePanel } from "./resizable-panel";
 import { SidebarSkeleton } from "./skeletons";
@@ -25,17 +26,18 @@ const WorkspaceSidebar = dynamic(
   { ssr: false, loading: () => <SidebarSkeleton /> },
 );
 
-// The panels and dialogs draw nothing while closed: each is its own chunk, fetched when the frame first renders,
-// so the start page does not read their code before its first frame. One that cannot load leaves its view out.
+// The panels and dialogs draw nothing while closed: each is its own chunk, fetched once the frame's first answering
+// frame has been drawn, so neither reading nor running their code delays it. One opened before it arrives shows
+// as soon as it has; one that cannot load leaves its view out.
 const leftOut = (error: unknown) => {
   console.error("A panel of the main page could not be loaded:", error);
   return () => null;
 };
-const ReviewPanel = dynamic(() => import("@/components/review/review-panel").then((m) => m.ReviewPanel, leftOut), { ssr: false });
-const GitLensPanel = dynamic(() => import("@/components/git-lens/git-lens-panel").then((m) => m.GitLensPanel, leftOut), { ssr: false });
-const SettingsModal = dynamic(() => import("@/components/settings/settings-modal").then((m) => m.SettingsModal, leftOut), { ssr: false });
-const OpenSpecDialog = dynamic(() => import("@/components/openspec/openspec-dialog").then((m) => m.OpenSpecDialog, leftOut), { ssr: false });
-const UpdateDialog = dynamic(() => import("@/components/update/update-dialog").then((m) => m.UpdateDialog, leftOut), { ssr: false });
+const ReviewPanel = dynamic(() => afterFirstFrame().then(() => import("@/components/review/review-panel")).then((m) => m.ReviewPanel, leftOut), { ssr: false });
+const GitLensPanel = dynamic(() => afterFirstFrame().then(() => import("@/components/git-lens/git-lens-panel")).then((m) => m.GitLensPanel, leftOut), { ssr: false });
+const SettingsModal = dynamic(() => afterFirstFrame().then(() => import("@/components/settings/settings-modal")).then((m) => m.SettingsModal, leftOut), { ssr: false });
+const OpenSpecDialog = dynamic(() => afterFirstFrame().then(() => import("@/components/openspec/openspec-dialog")).then((m) => m.OpenSpecDialog, leftOut), { ssr: false });
+const UpdateDialog = dynamic(() => afterFirstFrame().then(() => import("@/components/update/update-dialog")).then((m) => m.UpdateDialog, leftOut), { ssr: false });
 
 /** The main page once its start-up has finished: the header, the sidebar, the terminals and the overlays. */
 export function MainFrame({ updater }: { updater: Updater }) {

@@ -5,6 +5,12 @@ import { PromptLibrary } from "@/components/prompts/prompt-library";
 import { promptTemplates, type PromptRoleFilter } from "@/components/prompts/prompt-templates";
 import { copyTextToClipboard } from "@/lib/clipboard";
 
+// The library's contents arrive in a chunk of their own: the first opening waits for them.
+async function openLibrary() {
+  fireEvent.click(screen.getByRole("button", { name: "Prompt library" }));
+  await screen.findByPlaceholderText("Search prompts...");
+}
+
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
@@ -71,9 +77,9 @@ describe("copy", () => {
   it("moves the check mark to the second copy and clears it 1.5 s later", async () => {
     const writeText = vi.fn(async () => undefined);
     vi.stubGlobal("navigator", { clipboard: { writeText } });
-    vi.useFakeTimers();
     render(<PromptLibrary />);
-    fireEvent.click(screen.getByRole("button", { name: "Prompt library" }));
+    await openLibrary();
+    vi.useFakeTimers();
     const copyButton = (label: string) => screen.getByRole("button", { name: `Copy ${label} prompt` });
     const marked = () => document.querySelectorAll(".text-green-500").length;
 
@@ -91,16 +97,16 @@ describe("copy", () => {
   it("shows no mark when the write fails", async () => {
     vi.stubGlobal("navigator", { clipboard: { writeText: vi.fn(async () => Promise.reject(new Error("denied"))) } });
     render(<PromptLibrary />);
-    fireEvent.click(screen.getByRole("button", { name: "Prompt library" }));
+    await openLibrary();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Copy Debug expert prompt" })));
     expect(document.querySelector(".text-green-500")).toBeNull();
   });
 });
 
-it("closes on Escape and outside presses, and reopens with the same search and chip", () => {
+it("closes on Escape and outside presses, and reopens with the same search and chip", async () => {
   render(<PromptLibrary />);
   const toggle = screen.getByRole("button", { name: "Prompt library" });
-  fireEvent.click(toggle);
+  await openLibrary();
   expect(document.activeElement).toBe(screen.getByPlaceholderText("Search prompts..."));
   fireEvent.change(screen.getByPlaceholderText("Search prompts..."), { target: { value: "plan" } });
   fireEvent.click(screen.getByRole("button", { name: "Architect" }));

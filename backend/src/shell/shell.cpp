@@ -99,7 +99,6 @@ Shell::Shell(AppContext context, std::filesystem::path executable)
                 default_window_icon_side, default_window_icon_side * 4, nullptr, nullptr));
         gtk_window_set_default_icon(pixbuf.get());
     }
-    m_backend = start_backend(*this);
 }
 
 Shell::~Shell()
@@ -113,6 +112,8 @@ std::expected<int, std::string> Shell::run(SetupHook setup)
 {
     if (auto main = create_window(m_context.main_window); !main)
         return std::unexpected(fmt::format("Failed to setup app: {}", main.error()));
+    // While the web process launches: the page's first call can come only once the event loop runs.
+    m_backend = start_backend(*this);
     if (auto done = setup(*this); !done)
         return std::unexpected(
             fmt::format("Failed to setup app: error encountered during setup hook: {}", done.error()));
