@@ -1,21 +1,65 @@
 // Memory of the whole app in the real window, its web and network processes included (PSS, see
-// process-memory.ts): just started; with four terminals each holding 5,000 lines of scrollback; after closing
-// them again. Beside it, measured in the same run, the blank probe: GTK and WebKitGTK showing an empty page.
-import { mkdirSync } from "node:fs";
+// process-memory.ts): just started; with four terminals each holding 5,000 lines of scrollback; the same with
+// a file in the code viewer and the review drawer showing a diff of 200 files; after closing all of them.
+// Beside it, measured in the same run, the blank probe: GTK and WebKitGTK showing an empty page.
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { until } from "selenium-webdriver";
 import { it } from "vitest";
-import { App } from "../tests/e2e/harness";
+import { commitAll, git } from "../tests/e2e/git";
+import { App, clickWhenReady } from "../tests/e2e/harness";
+import { DRAWER, drawerButton, openDrawer } from "../tests/e2e/review-drawer";
 import { seedWorkspaces, startFromPicker, typeInto, visibleSessionIds, waitForText } from "../tests/e2e/workbench";
 import { startBlankProbe } from "./blank-probe";
 import { treeMemory, type TreeMemory } from "./process-memory";
 
 const TERMINALS = 4;
 const LINES = 5000;
+const CHANGED_FILES = 200;
 // Long enough that the web process and the garbage collector have settled after the last change on screen.
 const SETTLE_MS = 5000;
 
 const settle = () => new Promise((done) => setTimeout(done, SETTLE_MS));
 const shown = (memory: TreeMemory) => `${memory.totalMb.toFixed(0)} MB (${memory.parts.join(", ")})`;
+
+// A repository of 200 small files, each changed in two places since its one commit.
+function makeChangedRepository(folder: string): void {
+  git(folder, "init", "-q", "-b", "main");
+  const text = (index: number, edited: boolean) =>
+    Array.from({ length: 60 }, (_, line) =>
+      edited && line % 30 === 7 ? `export const value${line} = "edited ${index}";\n` : `export const value${line} = ${line};\n`,
+    ).join("");
+  for (let index = 0; index < CHANGED_FILES; index++) writeFileSync(join(folder, `file-${index}.ts`), text(index, false));
+  commitAll(folder, "first");
+  for (let index = 0; index < CHANGED_FILES; index++) writeFileSync(join(folder, `file-${index}.ts`), text(index, true));
+}
+
+// The drawer shows a file in the code editor, then the list of 200 changes with the first one's diff beside it.
+async function openViewerAndDrawer(app: App): Promise<void> {
+  await openDrawer(app);
+  await clickWhenReady(app.driver, drawerButton("Preview files"));
+  await app.driver.wait(
+    () => app.driver.executeScript<boolean>(`return document.querySelector(".monaco-editor .view-line")?.textContent.includes("value") === true;`),
+    60000,
+    "the code editor did not show the file",
+  );
+  await clickWhenReady(app.driver, drawerButton("Review changes"));
+  await app.driver.wait(until.elementLocated(drawerButton(`file-${CHANGED_FILES - 1}.ts`)), 60000);
+  await app.driver.wait(
+    () => app.driver.executeScript<boolean>(`return document.querySelectorAll(".changes-code-viewer [data-diff-row-index]").length > 0;`),
+    60000,
+    "the drawer did not show a diff",
+  );
+}
+
+async function closeDrawer(app: App): Promise<void> {
+  await app.click("button[aria-label='Hide review panel']");
+  await app.driver.wait(
+    () => app.driver.executeScript<boolean>(`return document.querySelector("${DRAWER}").childElementCount === 0;`),
+    15000,
+    "the drawer did not close",
+  );
+}
 
 it("memory beside a blank window", { timeout: 900000 }, async () => {
   const probe = await startBlankProbe();
@@ -31,6 +75,7 @@ it("memory beside a blank window", { timeout: 900000 }, async () => {
 
     const folder = join(app.home, "bench");
     mkdirSync(folder);
+    makeChangedRepository(folder);
     await seedWorkspaces(app, [{ id: "ws-bench", name: "Bench", path: folder }]);
     const sessions: string[] = [];
     for (let index = 0; index < TERMINALS; index++) {
@@ -40,8 +85,13 @@ it("memory beside a blank window", { timeout: 900000 }, async () => {
       await waitForText(app, session, new RegExp(`^scrollback line ${LINES} of`, "m"), 60000);
     }
     await settle();
+    const terminals = treeMemory(pid);
+
+    await openViewerAndDrawer(app);
+    await settle();
     const busy = treeMemory(pid);
 
+    await closeDrawer(app);
     for (const session of sessions) {
       const before = (await visibleSessionIds(app)).length;
       await (await app.find(`[data-session-id='${session}'] button[title='Close session']`)).click();
@@ -55,7 +105,9 @@ it("memory beside a blank window", { timeout: 900000 }, async () => {
       [
         `memory, blank probe: ${shown(blank)}`,
         `memory, just started: ${shown(started)}, ratio to the probe ${ratio(started, blank)}`,
-        `memory, ${TERMINALS} terminals of ${LINES} lines: ${shown(busy)}, ratio to the probe ${ratio(busy, blank)}`,
+        `memory, ${TERMINALS} terminals of ${LINES} lines: ${shown(terminals)}, ratio to the probe ${ratio(terminals, blank)}`,
+        `memory, the same with a file in the code viewer and a diff of ${CHANGED_FILES} files in the review drawer: ` +
+          `${shown(busy)}, ratio to the probe ${ratio(busy, blank)}`,
         `memory, after closing them: ${shown(closed)}, ratio to just started ${ratio(closed, started)}`,
       ].join("\n"),
     );

@@ -35,6 +35,9 @@ export const HIDDEN_POLL_INTERVAL_MS = 1500;
 export { HIDDEN_READ_BYTES, SHOWN_READ_BYTES };
 const INIT_COMMAND_DELAY_MS = 500;
 const FOCUS_DELAY_MS = 100;
+// Below the web view's limit of 16 live GL contexts in a page, past which it takes the oldest away, perhaps
+// that of a terminal on screen.
+export const MAX_KEPT_RENDERERS = 12;
 
 export function terminalHostId(sessionId: string): string {
   return `terminal-${sessionId}`;
@@ -81,6 +84,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
   const instances = new Map<string, TerminalInstance>();
   const workspaceOfInstance = new Map<string, string>();
   const creating = new Set<string>();
+  // Sessions in the order they were last given the screen, longest ago first.
+  const shownOrder = new Set<string>();
   const tracker = createRunTracker();
   const capture = createScrollbackCapture(options.isRestoreOffered);
   const hideFromAutomation = exposeTerminalsToAutomation(instances, capture.captureScrollback);
@@ -226,7 +231,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
       workspaceOfInstance.set(session.id, session.workspaceId);
       pollWhileTerminalsLive();
       applyXtermTheme(term, palette);
-      if (isDisplayed(session.id)) void enableWebglRenderer(instance);
+      if (isDisplayed(session.id)) giveRenderer(instance);
 
       const command = session.initCommand;
       if (command) {
@@ -252,6 +257,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     if (instance) disposeTerminal(instance);
     instances.delete(sessionId);
     workspaceOfInstance.delete(sessionId);
+    shownOrder.delete(sessionId);
     pollWhileTerminalsLive();
   }
 
@@ -292,16 +298,39 @@ export function createTerminalRegistry(options: RegistryOptions) {
     for (const session of sessions) attach(session, workspacePath(session.workspaceId));
   }
 
-  /** Only terminals on screen draw with the GPU; the others go back to the default renderer. */
+  /**
+   * A terminal gets its GPU renderer when it is first on screen and keeps it while off screen, where the widget
+   * draws nothing: this web view frees none of a GL context's native memory when its renderer is disposed, so
+   * a renderer made anew at each switch of workspace would add megabytes each time, for good. Only past
+   * MAX_KEPT_RENDERERS do the terminals off screen longest go back to the default renderer.
+   */
   function showWorkspace(workspaceId: string): void {
     displayedWorkspaceId = workspaceId;
-    for (const instance of live()) if (!isDisplayed(instance.sessionId)) disableWebglRenderer(instance);
     setTimeout(() => {
       for (const instance of displayed()) {
-        void enableWebglRenderer(instance, palette);
+        giveRenderer(instance);
         fitAndResize(instance);
       }
     }, 0);
+  }
+
+  function giveRenderer(instance: TerminalInstance): void {
+    shownOrder.delete(instance.sessionId);
+    shownOrder.add(instance.sessionId);
+    if (!instance.webgl) makeRoomForRenderer();
+    void enableWebglRenderer(instance, palette);
+  }
+
+  // Room for one more renderer, taken from the terminals off screen that were shown longest ago.
+  function makeRoomForRenderer(): void {
+    let excess = live().filter((instance) => instance.webgl).length + 1 - MAX_KEPT_RENDERERS;
+    for (const sessionId of shownOrder) {
+      if (excess <= 0) return;
+      const instance = instances.get(sessionId);
+      if (!instance?.webgl || isDisplayed(sessionId)) continue;
+      disableWebglRenderer(instance);
+      excess--;
+    }
   }
 
   function resizeDisplayed(): void {

@@ -57,6 +57,36 @@ async function paneRect(app: App, sessionId: string) {
   return (await app.find(`[data-session-id='${sessionId}']`)).getRect();
 }
 
+// Whether the screen row whose text is `text` shows anything but its background on the widget's canvases,
+// read back once the next frames are out.
+function rowIsDrawn(app: App, sessionId: string, text: string): Promise<boolean> {
+  return app.driver.executeAsyncScript<boolean>(
+    `const [sessionId, text, done] = arguments;
+     const { term } = window.__KESTROW_AUTOMATION__.terminal(sessionId);
+     const buffer = term.buffer.active;
+     let row = -1;
+     for (let y = 0; y < term.rows; y++) if (buffer.getLine(buffer.viewportY + y)?.translateToString(true) === text) row = y;
+     const screen = document.querySelector("#terminal-" + sessionId + " .xterm-screen");
+     requestAnimationFrame(() => requestAnimationFrame(() => {
+       const layers = [...screen.querySelectorAll("canvas")];
+       if (row < 0 || layers.length === 0) return done(false);
+       const { width, height } = layers[0];
+       const flat = document.createElement("canvas");
+       flat.width = width;
+       flat.height = height;
+       const context = flat.getContext("2d");
+       for (const layer of layers) context.drawImage(layer, 0, 0, width, height);
+       const rowHeight = height / term.rows;
+       const pixels = context.getImageData(0, Math.floor(row * rowHeight), width, Math.floor(rowHeight)).data;
+       const colours = new Set();
+       for (let index = 0; index < pixels.length; index += 4) colours.add(pixels[index] << 16 | pixels[index + 1] << 8 | pixels[index + 2]);
+       done(colours.size > 1);
+     }));`,
+    sessionId,
+    text,
+  );
+}
+
 describe("the terminal grid", () => {
   const app = useApp({ env: { PATH: `${tools}:/usr/local/bin:/usr/bin:/bin`, KESTROW_SHELL: "/bin/bash" } });
 
@@ -152,5 +182,7 @@ describe("the terminal grid", () => {
     await app().driver.wait(async () => (await visibleSessionIds(app())).includes(id), 5000);
     await typeInto(app(), id, "echo back-$((1+1))");
     await waitForText(app(), id, /^back-2$/m);
+    // The renderer it kept while hidden draws what arrived meanwhile.
+    expect(await rowIsDrawn(app(), id, "hidden-42")).toBe(true);
   });
 });

@@ -3,6 +3,7 @@ import {
   createTerminalRegistry,
   HIDDEN_POLL_INTERVAL_MS,
   HIDDEN_READ_BYTES,
+  MAX_KEPT_RENDERERS,
   POLL_INTERVAL_MS,
   SHOWN_READ_BYTES,
 } from "@/components/terminal/terminal-registry";
@@ -12,6 +13,8 @@ import { useSessionStore } from "@/stores/session-store";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
 const live = vi.hoisted(() => ({ widgets: 0, renderers: 0 }));
+// Every renderer ever made, disposed or not.
+const made = vi.hoisted(() => ({ renderers: 0 }));
 // What the widgets were handed; `held`, when set, keeps their parse callbacks until the test calls them, as a
 // busy widget would.
 const widgetInput = vi.hoisted(() => ({ written: [] as string[], held: undefined as (() => void)[] | undefined }));
@@ -44,6 +47,7 @@ vi.mock("@xterm/addon-webgl", () => ({
   WebglAddon: class {
     constructor() {
       live.renderers++;
+      made.renderers++;
     }
     onContextLoss() {}
     dispose() {
@@ -122,6 +126,45 @@ it("keeps nothing of a thousand terminals opened, fed and closed", async () => {
   });
   expect(nextPty).toBe(1000);
   registry.stop();
+});
+
+// Each renderer made and dropped keeps native memory in the web view, so a terminal keeps its renderer off
+// screen: switching between workspaces makes none anew, and only past the bound do the terminals off screen
+// longest give theirs up.
+it("makes no renderer anew on a workspace switch and keeps a bounded number of them", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  installFakeBridge({ pty_create: () => nextPty++, pty_read: () => "" });
+  const registry = newRegistry();
+  useSessionStore.setState({ isHydrated: true });
+  const workspaces = Array.from({ length: MAX_KEPT_RENDERERS + 2 }, (_, index) => `ws-${index}`);
+  const madeBefore = made.renderers;
+  const show = async (workspaceId: string) => {
+    registry.showWorkspace(workspaceId);
+    await vi.advanceTimersByTimeAsync(200);
+  };
+  // A terminal opened in its workspace, on screen.
+  const openIn = async (workspaceId: string) => {
+    const session = useSessionStore.getState().addSession(workspaceId);
+    const host = document.createElement("div");
+    host.id = `terminal-${session.id}`;
+    document.body.append(host);
+    await show(workspaceId);
+    registry.sync(useSessionStore.getState().sessions, () => "/work");
+    await vi.advanceTimersByTimeAsync(200);
+  };
+  for (const workspaceId of workspaces.slice(0, 2)) await openIn(workspaceId);
+  expect(made.renderers - madeBefore).toBe(2);
+  for (let round = 0; round < 1000; round++) await show(workspaces[round % 2]);
+  expect({ made: made.renderers - madeBefore, live: live.renderers }).toEqual({ made: 2, live: 2 });
+
+  for (const workspaceId of workspaces.slice(2)) {
+    await openIn(workspaceId);
+    expect(live.renderers).toBeLessThanOrEqual(MAX_KEPT_RENDERERS);
+  }
+  expect(live.renderers).toBe(MAX_KEPT_RENDERERS);
+  registry.stop();
+  expect(live.renderers).toBe(0);
 });
 
 // Four terminals of a workspace off screen and one on screen, all printing: the one on screen is read every
