@@ -7,6 +7,7 @@ import {
   SHOWN_READ_BYTES,
 } from "@/components/terminal/terminal-registry";
 import type { TerminalRegistry } from "@/components/terminal/terminal-registry";
+import { BATCH_CHARS, FLOOD_FRAME_MS } from "@/components/terminal/output-pacer";
 import { themePresets } from "@/lib/theme/presets";
 import { useSessionStore } from "@/stores/session-store";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
@@ -230,11 +231,11 @@ function showOneTerminal(registry: TerminalRegistry): void {
   registry.sync(useSessionStore.getState().sessions, () => "/work");
 }
 
-// While a flood lasts, the next text is on its way while the widget parses the last one, but the widget is
-// never handed more than two texts ahead of its parsing, and the texts reach it in order.
-it("reads ahead of a busy widget by one text at most, in order", async () => {
+// While a flood lasts, the reads go on while the widget parses, but only until a full batch waits for it: the
+// rest stays in the backend. The texts reach the widget in order, the waiting ones together.
+it("reads ahead of a busy widget until a batch is full, in order", async () => {
   vi.useFakeTimers();
-  const answers = ["a", "b", "c", "d"];
+  const answers = ["a", "b", "c", "d", "e", "f"];
   let reads = 0;
   installFakeBridge({
     pty_create: () => 0,
@@ -244,14 +245,17 @@ it("reads ahead of a busy widget by one text at most, in order", async () => {
   const registry = newRegistry();
   showOneTerminal(registry);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
-  expect([reads, widgetInput.held.length]).toEqual([2, 2]);
+  // The first text is being parsed; the next four make a batch of a MiB.
+  const batchReads = 1 + BATCH_CHARS / SHOWN_READ_BYTES;
+  expect([reads, widgetInput.written.length]).toEqual([batchReads, 1]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS * 3);
-  expect(reads).toBe(2);
-  for (const expected of [3, 4, 5]) {
-    widgetInput.held.shift()?.();
-    await vi.advanceTimersByTimeAsync(0);
-    expect(reads).toBe(expected);
-  }
+  expect(reads).toBe(batchReads);
+  widgetInput.held.shift()?.();
+  await vi.advanceTimersByTimeAsync(0);
+  expect(widgetInput.written.length).toBe(2);
+  expect(reads).toBeGreaterThan(batchReads);
+  widgetInput.held.shift()?.();
+  await vi.advanceTimersByTimeAsync(FLOOD_FRAME_MS);
   expect(widgetInput.written.join("")).toBe(answers.map((letter) => letter.repeat(SHOWN_READ_BYTES)).join(""));
   registry.stop();
   document.body.replaceChildren();
