@@ -58,6 +58,25 @@ function markInitCommandTyped(sessionId: string): void {
   store.updateSessionContinuity(sessionId, { agentStatus: "running" });
 }
 
+// The widget parses each text whole before the page does anything else, and yields between texts once it has
+// been busy for a few milliseconds. A widget off screen draws nothing, so its text is handed over in pieces:
+// the echo of the terminal on screen, or a click, then waits for a piece at most. One on screen gets a batch
+// whole, as each pause between pieces would be a frame of it.
+const HIDDEN_PIECE_CHARS = 8 * 1024;
+
+function writeInPieces(term: TerminalInstance["term"], text: string, parsed: () => void): void {
+  let start = 0;
+  while (text.length - start > HIDDEN_PIECE_CHARS) {
+    let end = start + HIDDEN_PIECE_CHARS;
+    // Never between the two halves of a character outside the Basic Multilingual Plane.
+    const unit = text.charCodeAt(end - 1);
+    if (unit >= 0xd800 && unit <= 0xdbff) end++;
+    term.write(text.slice(start, end));
+    start = end;
+  }
+  term.write(start === 0 ? text : text.slice(start), parsed);
+}
+
 export type TerminalRegistry = ReturnType<typeof createTerminalRegistry>;
 
 export function createTerminalRegistry(options: RegistryOptions) {
@@ -193,7 +212,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
         reading: false,
         moreWaiting: false,
         output: createOutputPacer(
-          (text, parsed) => term.write(text, parsed),
+          (text, parsed) =>
+            isDisplayed(session.id) ? term.write(text, parsed) : writeInPieces(term, text, parsed),
           () => {
             capture.scheduleScrollbackCapture(instance.sessionId, term);
             readOnWhileFull(instance);

@@ -279,3 +279,35 @@ it("does not read again at once after a read that failed", async () => {
   registry.stop();
   document.body.replaceChildren();
 });
+
+// A widget off screen draws nothing, so it takes its text in small pieces and the one on screen's echo waits for
+// a piece at most; the one on screen takes its text whole, as each pause would be a frame of it. No piece ends
+// in the first half of a character outside the Basic Multilingual Plane.
+it("hands a terminal off screen its text in pieces and one on screen its text whole", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  // An emoji across the first piece's end.
+  const text = "a".repeat(8 * 1024 - 1) + "😀" + "b".repeat(20000);
+  installFakeBridge({ pty_create: () => nextPty++, pty_read: () => text });
+  const registry = newRegistry();
+  registry.showWorkspace("ws-shown");
+  useSessionStore.setState({ isHydrated: true });
+  const sessions = useSessionStore.getState();
+  for (const session of [sessions.addSession("ws-shown"), sessions.addSession("ws-hidden")]) {
+    const host = document.createElement("div");
+    host.id = `terminal-${session.id}`;
+    document.body.append(host);
+  }
+  registry.sync(useSessionStore.getState().sessions, () => "/work");
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
+  expect(widgetInput.written).toEqual([text]);
+  widgetInput.written = [];
+  await vi.advanceTimersByTimeAsync(HIDDEN_POLL_INTERVAL_MS);
+  const pieces = widgetInput.written.filter((piece) => piece !== text);
+  expect(pieces.length).toBeGreaterThan(1);
+  expect(pieces.join("")).toBe(text);
+  expect(Math.max(...pieces.map((piece) => piece.length))).toBeLessThanOrEqual(8 * 1024 + 1);
+  expect(pieces[0].endsWith("😀")).toBe(true);
+  registry.stop();
+  document.body.replaceChildren();
+});
