@@ -360,7 +360,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
     const instance = instances.get(session.id);
     if (!instance || instance.disposed) return false;
     const shown = session.previousScrollback && restoredScrollback(session.previousScrollback);
-    if (shown) instance.term.write(shown);
+    // After any output still kept for the widget, so the text keeps its place.
+    if (shown) instance.output.push(shown, false);
     const command = resolveResumeCommand(session, session.sourcePath ?? workspacePath);
     if (command) {
       instance.initCommandSent = command;
