@@ -178,6 +178,18 @@ it("bounds every read and spreads the reads of terminals off screen over the tic
   document.body.replaceChildren();
 });
 
+// A terminal in each of the given workspaces, with "ws-shown" on screen; their shells are numbered from 0.
+function showTerminals(registry: TerminalRegistry, workspaceIds: string[]): void {
+  registry.showWorkspace("ws-shown");
+  useSessionStore.setState({ isHydrated: true });
+  for (const workspaceId of workspaceIds) {
+    const host = document.createElement("div");
+    host.id = `terminal-${useSessionStore.getState().addSession(workspaceId).id}`;
+    document.body.append(host);
+  }
+  registry.sync(useSessionStore.getState().sessions, () => "/work");
+}
+
 // A read that comes back at its bound leaves more waiting: the terminal on screen is read again as soon as its
 // widget has parsed the text, and one off screen waits for its next turn.
 it("reads a terminal on screen again at once while its reads come back full", async () => {
@@ -199,15 +211,7 @@ it("reads a terminal on screen again at once while its reads come back full", as
     },
   });
   const registry = newRegistry();
-  registry.showWorkspace("ws-shown");
-  useSessionStore.setState({ isHydrated: true });
-  const sessions = useSessionStore.getState();
-  for (const session of [sessions.addSession("ws-shown"), sessions.addSession("ws-hidden")]) {
-    const host = document.createElement("div");
-    host.id = `terminal-${session.id}`;
-    document.body.append(host);
-  }
-  registry.sync(useSessionStore.getState().sessions, () => "/work");
+  showTerminals(registry, ["ws-shown", "ws-hidden"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
   const first = reads.filter((read) => read.id === 0);
   // Three full reads and the one that finds the rest empty, all within the first tick.
@@ -222,15 +226,6 @@ it("reads a terminal on screen again at once while its reads come back full", as
   document.body.replaceChildren();
 });
 
-function showOneTerminal(registry: TerminalRegistry): void {
-  registry.showWorkspace("ws-shown");
-  useSessionStore.setState({ isHydrated: true });
-  const host = document.createElement("div");
-  host.id = `terminal-${useSessionStore.getState().addSession("ws-shown").id}`;
-  document.body.append(host);
-  registry.sync(useSessionStore.getState().sessions, () => "/work");
-}
-
 // While a flood lasts, the reads go on while the widget parses, but only until a full batch waits for it: the
 // rest stays in the backend. The texts reach the widget in order, the waiting ones together.
 it("reads ahead of a busy widget until a batch is full, in order", async () => {
@@ -243,7 +238,7 @@ it("reads ahead of a busy widget until a batch is full, in order", async () => {
   });
   widgetInput.held = [];
   const registry = newRegistry();
-  showOneTerminal(registry);
+  showTerminals(registry, ["ws-shown"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
   // The first text is being parsed; the next four make a batch of a MiB.
   const batchReads = 1 + BATCH_CHARS / SHOWN_READ_BYTES;
@@ -272,7 +267,7 @@ it("does not read again at once after a read that failed", async () => {
     },
   });
   const registry = newRegistry();
-  showOneTerminal(registry);
+  showTerminals(registry, ["ws-shown"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS * 3 + 10);
   // The full read, the failed one straight after it, and one per tick after that.
   expect(reads).toBe(4);
@@ -290,15 +285,7 @@ it("hands a terminal off screen its text in pieces and one on screen its text wh
   const text = "a".repeat(8 * 1024 - 1) + "😀" + "b".repeat(20000);
   installFakeBridge({ pty_create: () => nextPty++, pty_read: () => text });
   const registry = newRegistry();
-  registry.showWorkspace("ws-shown");
-  useSessionStore.setState({ isHydrated: true });
-  const sessions = useSessionStore.getState();
-  for (const session of [sessions.addSession("ws-shown"), sessions.addSession("ws-hidden")]) {
-    const host = document.createElement("div");
-    host.id = `terminal-${session.id}`;
-    document.body.append(host);
-  }
-  registry.sync(useSessionStore.getState().sessions, () => "/work");
+  showTerminals(registry, ["ws-shown", "ws-hidden"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
   expect(widgetInput.written).toEqual([text]);
   widgetInput.written = [];
