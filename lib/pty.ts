@@ -4,10 +4,9 @@ import { invoke } from "./bridge";
 
 // The most one read brings. The page takes an answer whole, and nothing else of the page runs meanwhile
 // (another terminal's echo, a click, any other answer): a terminal on screen gets a quarter of a MiB a read
-// and, while there is more, reads again once its widget has parsed it; one off screen gets only a little, as it
-// is not looked at and four of them flooding must not crowd out the one that is. The rest waits in the
-// backend, in order, for the next read; nothing is lost, and a program that prints faster waits for its
-// terminal.
+// and, while there is more, reads again at once; one off screen gets only a little, as it is not looked at
+// and four of them flooding must not crowd out the one that is. The rest waits in the backend, in order, for
+// the next read; nothing is lost, and a program that prints faster waits for its terminal.
 export const SHOWN_READ_BYTES = 256 * 1024;
 export const HIDDEN_READ_BYTES = 64 * 1024;
 

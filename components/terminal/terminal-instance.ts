@@ -9,6 +9,7 @@ import type { TerminalPalette } from "@/lib/theme/presets";
 import { cursorRest } from "./cursor-rest";
 import { fontSizeStep } from "./font-size";
 import type { KeystrokeQueue } from "./keystroke-queue";
+import type { OutputPacer } from "./output-pacer";
 
 // After the bundled fonts come the installed ones that draw what those lack: CJK text, then symbols and emoji.
 export const TERMINAL_FONT_FAMILY =
@@ -29,8 +30,8 @@ export interface TerminalInstance {
   reading: boolean;
   // The last read came back at its bound: more output waits in the backend.
   moreWaiting: boolean;
-  // Texts handed to the widget that it has not parsed yet.
-  unparsedTexts: number;
+  // What was read and waits for the widget, or is being parsed.
+  output: OutputPacer;
   // When the last read was sent (Date.now()), 0 before the first.
   lastReadAt: number;
 }

@@ -68,7 +68,9 @@ export function TerminalPane(props: TerminalPaneProps) {
         border: isActive ? `2px solid ${props.accentColor ?? "hsl(var(--border))"}` : "1px solid hsl(var(--border))",
       }}
     >
-      <div className="absolute inset-0 p-1.5">
+      {/* Hidden, the widget is moved out of its pane's clip, keeping its size: it sees itself off screen and
+          draws nothing until it is back, where its opacity alone would still have it draw every text. */}
+      <div className={cn("absolute inset-0 p-1.5", !isVisible && "translate-x-[200%]")}>
         <div
           id={terminalHostId(session.id)}
           data-terminal-host

@@ -16,6 +16,7 @@ import type { TerminalPalette } from "@/lib/theme/presets";
 import { findSession, useSessionStore } from "@/stores/session-store";
 import { exposeTerminalsToAutomation } from "./automation-probe";
 import { createKeystrokeQueue } from "./keystroke-queue";
+import { createOutputPacer } from "./output-pacer";
 import { createRunTracker } from "./run-tracker";
 import { createScrollbackCapture } from "./scrollback-capture";
 import { isTypedInput, resolveResumeCommand, restoredScrollback } from "./scrollback-text";
@@ -60,22 +61,23 @@ function markInitCommandTyped(sessionId: string): void {
   store.updateSessionContinuity(sessionId, { agentStatus: "running" });
 }
 
-// The widget parses each write whole before the page does anything else, and yields between writes once it
-// has been busy for a few milliseconds: a long text is handed over in pieces, so that an answer, a click or
-// another terminal's echo waits for one piece at most.
-const WRITE_PIECE_CHARS = 32 * 1024;
+// The widget parses each text whole before the page does anything else, and yields between texts once it has
+// been busy for a few milliseconds. A widget off screen draws nothing, so its text is handed over in pieces:
+// the echo of the terminal on screen, or a click, then waits for a piece at most. One on screen gets a batch
+// whole, as each pause between pieces would be a frame of it.
+const HIDDEN_PIECE_CHARS = 8 * 1024;
 
-function writeInPieces(instance: TerminalInstance, text: string, parsed: () => void): void {
+function writeInPieces(term: TerminalInstance["term"], text: string, parsed: () => void): void {
   let start = 0;
-  while (text.length - start > WRITE_PIECE_CHARS) {
-    let end = start + WRITE_PIECE_CHARS;
+  while (text.length - start > HIDDEN_PIECE_CHARS) {
+    let end = start + HIDDEN_PIECE_CHARS;
     // Never between the two halves of a character outside the Basic Multilingual Plane.
     const unit = text.charCodeAt(end - 1);
     if (unit >= 0xd800 && unit <= 0xdbff) end++;
-    instance.term.write(text.slice(start, end));
+    term.write(text.slice(start, end));
     start = end;
   }
-  instance.term.write(start === 0 ? text : text.slice(start), parsed);
+  term.write(start === 0 ? text : text.slice(start), parsed);
 }
 
 export type TerminalRegistry = ReturnType<typeof createTerminalRegistry>;
@@ -99,8 +101,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
   const displayed = () => live().filter((instance) => isDisplayed(instance.sessionId));
-  // One read at a time, so output arrives in order, and none while the widget has two texts to parse.
-  const mayRead = (instance: TerminalInstance) => !instance.reading && instance.unparsedTexts < 2;
+  // One read at a time, so output arrives in order, and none while a full batch waits for the widget.
+  const mayRead = (instance: TerminalInstance) => !instance.reading && instance.output.hasRoom;
 
   // The poll runs only while there is a terminal to read, so a page without terminals runs no timer.
   function pollWhileTerminalsLive(): void {
@@ -151,14 +153,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
         const shown = text
           ? tracker.processTerminalOutput(instance.sessionId, text)
           : tracker.flushTerminalOutput(instance.sessionId);
-        if (!shown) return;
-        instance.unparsedTexts++;
-        writeInPieces(instance, shown, () => {
-          instance.unparsedTexts--;
-          if (instance.disposed) return;
-          capture.scheduleScrollbackCapture(instance.sessionId, instance.term);
-          readOnWhileFull(instance);
-        });
+        if (shown) instance.output.push(shown, instance.moreWaiting);
       })
       .catch(() => undefined)
       .finally(() => {
@@ -168,10 +163,9 @@ export function createTerminalRegistry(options: RegistryOptions) {
   }
 
   // A terminal on screen with more waiting is read again at once rather than at the next tick, and the next
-  // text is on its way while the widget parses this one: the widget never sits idle waiting for the bridge,
-  // a pause in which the page would draw one more frame of it. The widget holds at most two texts it has not
-  // parsed, so output that comes faster than it takes it waits in the backend, which holds the program back
-  // at its limit, and never piles up here.
+  // text is on its way while the widget parses the last: the widget never sits idle waiting for the bridge.
+  // Output that comes faster than the widget takes it waits in the backend, which holds the program back at
+  // its limit, and never piles up here.
   function readOnWhileFull(instance: TerminalInstance): void {
     if (instance.disposed || !instance.moreWaiting || !isDisplayed(instance.sessionId)) return;
     if (mayRead(instance)) read(instance, SHOWN_READ_BYTES, Date.now());
@@ -222,7 +216,14 @@ export function createTerminalRegistry(options: RegistryOptions) {
         }),
         reading: false,
         moreWaiting: false,
-        unparsedTexts: 0,
+        output: createOutputPacer(
+          (text, parsed) =>
+            isDisplayed(session.id) ? term.write(text, parsed) : writeInPieces(term, text, parsed),
+          () => {
+            capture.scheduleScrollbackCapture(instance.sessionId, term);
+            readOnWhileFull(instance);
+          },
+        ),
         lastReadAt: 0,
       };
       term.onData((data) => handleKeystrokes(instance, data));
@@ -254,6 +255,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
   function discard(sessionId: string): void {
     capture.cancel(sessionId);
     const instance = instances.get(sessionId);
+    instance?.output.dispose();
     if (instance) disposeTerminal(instance);
     instances.delete(sessionId);
     workspaceOfInstance.delete(sessionId);
@@ -387,7 +389,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
     const instance = instances.get(session.id);
     if (!instance || instance.disposed) return false;
     const shown = session.previousScrollback && restoredScrollback(session.previousScrollback);
-    if (shown) instance.term.write(shown);
+    // After any output still kept for the widget, so the text keeps its place.
+    if (shown) instance.output.push(shown, false);
     const command = resolveResumeCommand(session, session.sourcePath ?? workspacePath);
     if (command) {
       instance.initCommandSent = command;

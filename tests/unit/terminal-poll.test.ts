@@ -8,6 +8,7 @@ import {
   SHOWN_READ_BYTES,
 } from "@/components/terminal/terminal-registry";
 import type { TerminalRegistry } from "@/components/terminal/terminal-registry";
+import { BATCH_CHARS, FLOOD_FRAME_MS } from "@/components/terminal/output-pacer";
 import { themePresets } from "@/lib/theme/presets";
 import { useSessionStore } from "@/stores/session-store";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
@@ -220,6 +221,18 @@ it("bounds every read and spreads the reads of terminals off screen over the tic
   document.body.replaceChildren();
 });
 
+// A terminal in each of the given workspaces, with "ws-shown" on screen; their shells are numbered from 0.
+function showTerminals(registry: TerminalRegistry, workspaceIds: string[]): void {
+  registry.showWorkspace("ws-shown");
+  useSessionStore.setState({ isHydrated: true });
+  for (const workspaceId of workspaceIds) {
+    const host = document.createElement("div");
+    host.id = `terminal-${useSessionStore.getState().addSession(workspaceId).id}`;
+    document.body.append(host);
+  }
+  registry.sync(useSessionStore.getState().sessions, () => "/work");
+}
+
 // A read that comes back at its bound leaves more waiting: the terminal on screen is read again as soon as its
 // widget has parsed the text, and one off screen waits for its next turn.
 it("reads a terminal on screen again at once while its reads come back full", async () => {
@@ -241,15 +254,7 @@ it("reads a terminal on screen again at once while its reads come back full", as
     },
   });
   const registry = newRegistry();
-  registry.showWorkspace("ws-shown");
-  useSessionStore.setState({ isHydrated: true });
-  const sessions = useSessionStore.getState();
-  for (const session of [sessions.addSession("ws-shown"), sessions.addSession("ws-hidden")]) {
-    const host = document.createElement("div");
-    host.id = `terminal-${session.id}`;
-    document.body.append(host);
-  }
-  registry.sync(useSessionStore.getState().sessions, () => "/work");
+  showTerminals(registry, ["ws-shown", "ws-hidden"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
   const first = reads.filter((read) => read.id === 0);
   // Three full reads and the one that finds the rest empty, all within the first tick.
@@ -264,20 +269,11 @@ it("reads a terminal on screen again at once while its reads come back full", as
   document.body.replaceChildren();
 });
 
-function showOneTerminal(registry: TerminalRegistry): void {
-  registry.showWorkspace("ws-shown");
-  useSessionStore.setState({ isHydrated: true });
-  const host = document.createElement("div");
-  host.id = `terminal-${useSessionStore.getState().addSession("ws-shown").id}`;
-  document.body.append(host);
-  registry.sync(useSessionStore.getState().sessions, () => "/work");
-}
-
-// While a flood lasts, the next text is on its way while the widget parses the last one, but the widget is
-// never handed more than two texts ahead of its parsing, and the texts reach it in order.
-it("reads ahead of a busy widget by one text at most, in order", async () => {
+// While a flood lasts, the reads go on while the widget parses, but only until a full batch waits for it: the
+// rest stays in the backend. The texts reach the widget in order, the waiting ones together.
+it("reads ahead of a busy widget until a batch is full, in order", async () => {
   vi.useFakeTimers();
-  const answers = ["a", "b", "c", "d"];
+  const answers = ["a", "b", "c", "d", "e", "f"];
   let reads = 0;
   installFakeBridge({
     pty_create: () => 0,
@@ -285,16 +281,19 @@ it("reads ahead of a busy widget by one text at most, in order", async () => {
   });
   widgetInput.held = [];
   const registry = newRegistry();
-  showOneTerminal(registry);
+  showTerminals(registry, ["ws-shown"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
-  expect([reads, widgetInput.held.length]).toEqual([2, 2]);
+  // The first text is being parsed; the next four make a batch of a MiB.
+  const batchReads = 1 + BATCH_CHARS / SHOWN_READ_BYTES;
+  expect([reads, widgetInput.written.length]).toEqual([batchReads, 1]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS * 3);
-  expect(reads).toBe(2);
-  for (const expected of [3, 4, 5]) {
-    widgetInput.held.shift()?.();
-    await vi.advanceTimersByTimeAsync(0);
-    expect(reads).toBe(expected);
-  }
+  expect(reads).toBe(batchReads);
+  widgetInput.held.shift()?.();
+  await vi.advanceTimersByTimeAsync(0);
+  expect(widgetInput.written.length).toBe(2);
+  expect(reads).toBeGreaterThan(batchReads);
+  widgetInput.held.shift()?.();
+  await vi.advanceTimersByTimeAsync(FLOOD_FRAME_MS);
   expect(widgetInput.written.join("")).toBe(answers.map((letter) => letter.repeat(SHOWN_READ_BYTES)).join(""));
   registry.stop();
   document.body.replaceChildren();
@@ -311,10 +310,34 @@ it("does not read again at once after a read that failed", async () => {
     },
   });
   const registry = newRegistry();
-  showOneTerminal(registry);
+  showTerminals(registry, ["ws-shown"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS * 3 + 10);
   // The full read, the failed one straight after it, and one per tick after that.
   expect(reads).toBe(4);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
+// A widget off screen draws nothing, so it takes its text in small pieces and the one on screen's echo waits for
+// a piece at most; the one on screen takes its text whole, as each pause would be a frame of it. No piece ends
+// in the first half of a character outside the Basic Multilingual Plane.
+it("hands a terminal off screen its text in pieces and one on screen its text whole", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  // An emoji across the first piece's end.
+  const text = "a".repeat(8 * 1024 - 1) + "😀" + "b".repeat(20000);
+  installFakeBridge({ pty_create: () => nextPty++, pty_read: () => text });
+  const registry = newRegistry();
+  showTerminals(registry, ["ws-shown", "ws-hidden"]);
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
+  expect(widgetInput.written).toEqual([text]);
+  widgetInput.written = [];
+  await vi.advanceTimersByTimeAsync(HIDDEN_POLL_INTERVAL_MS);
+  const pieces = widgetInput.written.filter((piece) => piece !== text);
+  expect(pieces.length).toBeGreaterThan(1);
+  expect(pieces.join("")).toBe(text);
+  expect(Math.max(...pieces.map((piece) => piece.length))).toBeLessThanOrEqual(8 * 1024 + 1);
+  expect(pieces[0].endsWith("😀")).toBe(true);
   registry.stop();
   document.body.replaceChildren();
 });
