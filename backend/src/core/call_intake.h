@@ -32,7 +32,8 @@ using ReadCall = std::expected<PageCall, std::string>;
 // Reads one call's text ({"cmd": NAME, "args": {...}}); the error is the text the page is refused with.
 ReadCall read_page_call(std::string_view text);
 
-// Where the calls of the pages come in, on the thread that owns the windows, and go on in the order they came.
+// Where the calls of the pages come in, on the thread that owns the windows, and go on in the order they
+// came.
 //
 // A call longer than 64 KiB is read on an intake thread of its own, one after another, so that the receiving
 // thread is not held while megabytes of JSON are decoded. A longer call still comes in pieces, numbered by
@@ -60,9 +61,10 @@ public:
     // A whole call of the page in window `window`.
     void receive(std::uint64_t window, std::string_view text, Reply reply);
     // A piece of the page's long call numbered `call`; `last` ends the call.
-    void receive_piece(std::uint64_t window, std::uint64_t call, std::string_view text, bool last, Reply reply);
-    // The page in window `window` went away (another one loaded, or the window closed): the calls it was still
-    // sending in pieces are dropped, and nothing runs for them.
+    void receive_piece(
+        std::uint64_t window, std::uint64_t call, std::string_view text, bool last, Reply reply);
+    // The page in window `window` went away (another one loaded, or the window closed): the calls it was
+    // still sending in pieces are dropped, and nothing runs for them.
     void page_gone(std::uint64_t window);
 
     // Texts longer than this are read on the intake thread; reading 64 KiB of JSON takes well under a

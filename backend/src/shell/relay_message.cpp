@@ -28,7 +28,8 @@ std::optional<RelayMessage> RelayMessage::read(JSCValue* message)
     auto call = property("call");
     auto text = property("text");
     auto last = property("last");
-    if (!jsc_value_is_number(call.get()) || !jsc_value_is_string(text.get()) || !jsc_value_is_boolean(last.get()))
+    if (!jsc_value_is_number(call.get()) || !jsc_value_is_string(text.get())
+        || !jsc_value_is_boolean(last.get()))
         return std::nullopt;
     auto number = jsc_value_to_double(call.get());
     if (!(number >= 1 && number <= max_safe_integer && number == std::floor(number)))

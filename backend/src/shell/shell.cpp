@@ -94,7 +94,8 @@ Shell::Shell(AppContext context, std::filesystem::path executable)
               },
           .hand_on =
               [this](std::uint64_t window, PageCall call, Reply reply) {
-                  // A window that closed meanwhile runs nothing; its reply, refused as it goes, reaches no page.
+                  // A window that closed meanwhile runs nothing: its reply, refused as it goes, reaches no
+                  // page.
                   if (auto* caller = window_with_id(window))
                       handle_call(*caller, std::move(call), std::move(reply));
               },

@@ -60,7 +60,8 @@ namespace {
             intake->receive(window, text, reply(std::move(tag)));
         }
 
-        void piece(std::uint64_t call, std::string_view text, bool last, std::string tag, std::uint64_t window = 1)
+        void piece(
+            std::uint64_t call, std::string_view text, bool last, std::string tag, std::uint64_t window = 1)
         {
             if (last)
                 count_read(m_arriving[{window, call}] + text.size());
