@@ -31,6 +31,30 @@ describe("the desktop shell", () => {
     expect(await app().invoke("pty_read", { id: "3" })).toMatchObject({ ok: false, errorType: "string" });
   });
 
+  it("carries calls of megabytes whole and in the order they were sent", async () => {
+    await app().driver.manage().setTimeouts({ script: 60000 });
+    const result = await app().driver.executeAsyncScript<Record<string, unknown>>(
+      `const done = arguments[0];
+       const invoke = window.__KESTROW_INTERNALS__.invoke;
+       // Long enough to go in pieces, with characters of two code units around where the first piece ends
+       // and characters of two and three bytes after them; sent twice, one code unit apart, so that one of
+       // the two has a character across the end of the piece.
+       const long = "a".repeat((1 << 20) - 100) + "😀".repeat(100) + "é€".repeat(1 << 19);
+       (async () => {
+         // Saves of one document land in the order sent: the short one, sent last, stays.
+         await Promise.all([invoke("save_activity", { data: long }), invoke("save_activity", { data: "short" })]);
+         const lastStays = (await invoke("load_activity")) === "short";
+         const whole = [];
+         for (const data of [long, "b" + long]) {
+           await invoke("save_activity", { data });
+           whole.push((await invoke("load_activity")) === data);
+         }
+         done({ lastStays, whole });
+       })().catch((error) => done({ error: String(error).slice(0, 200) }));`,
+    );
+    expect(result).toEqual({ lastStays: true, whole: [true, true] });
+  });
+
   it("refuses plugin:process|exit and runs a granted window command", async () => {
     const exit = await app().invoke("plugin:process|exit", { code: 3 });
     expect(exit).toEqual({ ok: false, error: 'plugin:process|exit not allowed on window "main"', errorType: "string" });

@@ -116,4 +116,10 @@ bool Backend::dispatch(Call& call)
     return true;
 }
 
+bool Backend::keeps_order(std::string_view command) const
+{
+    auto const* entry = m_commands.find(command);
+    return entry && entry->mode == RunMode::Direct && entry->lane != LanePolicy::Concurrent;
+}
+
 } // namespace kestrow

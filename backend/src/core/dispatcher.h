@@ -30,6 +30,8 @@ public:
     // or a task, or on the calling thread when its entry answers it in place or its project root is refused
     // (longer than any path can be). Returns false and leaves the call untouched otherwise.
     bool dispatch(Call& call);
+    // Whether calls to `command` run one after another in a lane, in the order they were given.
+    [[nodiscard]] bool keeps_order(std::string_view command) const;
 
 private:
     AppHandle& m_app;

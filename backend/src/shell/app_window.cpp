@@ -1,6 +1,5 @@
 #include "shell/app_window.h"
 
-#include "core/request.h"
 #include "shell/app_origin.h"
 #include "shell/page_scripts.h"
 #include "shell/shell.h"
@@ -252,21 +251,7 @@ gboolean AppWindow::on_script_message(
 {
     auto& window = *static_cast<AppWindow*>(self);
     try {
-        auto page_reply = window.m_shell.page_reply(window, reply, jsc_value_get_context(message));
-        if (!jsc_value_is_string(message)) {
-            page_reply.reject("the bridge received a malformed call");
-            return TRUE;
-        }
-        GCharPtr text(jsc_value_to_string(message));
-        std::string_view request(text.get());
-        window.m_shell.give_back_memory_after(request.size(), jsc_value_get_context(message));
-        auto call = decode_request(request);
-        if (!call) {
-            page_reply.reject(std::move(call.error()));
-            return TRUE;
-        }
-        window.m_shell.handle_call(
-            window, std::move(call->command), std::move(call->args), std::move(page_reply));
+        window.m_shell.receive_message(window, message, reply);
     } catch (std::exception const& error) {
         g_warning("bridge call failed: %s", error.what());
     }
@@ -319,9 +304,12 @@ void AppWindow::on_view_close(WebKitWebView*, gpointer self) noexcept
 void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept
 {
     auto& window = *static_cast<AppWindow*>(self);
-    // A new document has no listeners yet.
-    if (event == WEBKIT_LOAD_COMMITTED)
+    // A new document has no listeners yet, and the one before it will not finish the calls it was still
+    // sending in pieces.
+    if (event == WEBKIT_LOAD_COMMITTED) {
         window.m_listeners.clear();
+        window.m_shell.page_replaced(window);
+    }
     if (event == WEBKIT_LOAD_FINISHED)
         window.m_shell.page_loaded(window);
 }

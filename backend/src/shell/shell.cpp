@@ -2,13 +2,13 @@
 
 #include "app/start_backend.h"
 #include "core/dispatcher.h"
-#include "core/request.h"
 #include "platform/app_dirs.h"
 #include "platform/idle_memory.h"
 #include "shell/app_origin.h"
 #include "shell/automation.h"
 #include "shell/first_frame.h"
 #include "shell/plugins/plugin_call.h"
+#include "shell/relay_message.h"
 #include "shell/script_heap.h"
 
 #include <chrono>
@@ -86,6 +86,21 @@ Shell::Shell(AppContext context, std::filesystem::path executable)
     , m_automated(std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr)
     , m_web_context(make_web_context())
     , m_executable(std::move(executable))
+    , m_intake({
+          .keeps_order =
+              [this](std::string_view command) {
+                  // Plugin commands run here in the order they came, as the window's own lane.
+                  return command.starts_with("plugin:") || m_backend->keeps_order(command);
+              },
+          .hand_on =
+              [this](std::uint64_t window, PageCall call, Reply reply) {
+                  // A window that closed meanwhile runs nothing: its reply, refused as it goes, reaches no
+                  // page.
+                  if (auto* caller = window_with_id(window))
+                      handle_call(*caller, std::move(call), std::move(reply));
+              },
+          .post = [this](std::function<void()> work) { post_to_main_thread(std::move(work)); },
+      })
 {
     webkit_web_context_set_sandbox_enabled(m_web_context.get(), TRUE);
     register_app_origin(m_web_context.get(), *m_context.assets);
@@ -145,6 +160,11 @@ void Shell::page_loaded(AppWindow& window)
     after_first_answering_frame(window.view(), m_first_frame_wait.get(), [this] { load_waiting_pages(); });
 }
 
+void Shell::page_replaced(AppWindow& window)
+{
+    m_intake.page_gone(window.id());
+}
+
 void Shell::load_waiting_pages()
 {
     if (std::exchange(m_first_frame_shown, true))
@@ -166,6 +186,15 @@ AppWindow* Shell::find_window(std::string_view label) const
     return nullptr;
 }
 
+AppWindow* Shell::window_with_id(std::uint64_t id) const
+{
+    for (auto const& window : m_windows) {
+        if (window->id() == id)
+            return window.get();
+    }
+    return nullptr;
+}
+
 std::vector<AppWindow*> Shell::windows() const
 {
     std::vector<AppWindow*> all;
@@ -178,6 +207,7 @@ void Shell::close_window(AppWindow& window)
 {
     if (window.label() == m_context.main_window.label)
         return exit(0);
+    m_intake.page_gone(window.id());
     std::erase_if(m_windows, [&](auto const& open) { return open.get() == &window; });
     remember_labels();
 }
@@ -203,12 +233,27 @@ UpdaterSettings const* Shell::updater_settings() const
     return m_updater ? &*m_updater : nullptr;
 }
 
-void Shell::handle_call(AppWindow& caller, std::string command, nlohmann::ordered_json args, Reply reply)
+void Shell::receive_message(AppWindow& caller, JSCValue* message, WebKitScriptMessageReply* script_reply)
 {
+    auto* script_context = jsc_value_get_context(message);
+    auto reply = page_reply(caller, script_reply, script_context);
+    auto read = RelayMessage::read(message);
+    if (!read)
+        return reply.reject("the bridge received a malformed call");
+    auto text = read->text();
+    give_back_memory_after(text.size(), script_context);
+    if (auto const& piece = read->piece())
+        return m_intake.receive_piece(caller.id(), piece->call, text, piece->last, std::move(reply));
+    m_intake.receive(caller.id(), text, std::move(reply));
+}
+
+void Shell::handle_call(AppWindow& caller, PageCall page_call, Reply reply)
+{
+    auto& command = page_call.command;
     if (!command.starts_with("plugin:")) {
         Call call {
             .command = std::move(command),
-            .args = unordered_json(std::move(args)),
+            .args = std::move(page_call.args),
             .window_label = caller.label(),
             .reply = std::move(reply),
         };
@@ -221,6 +266,7 @@ void Shell::handle_call(AppWindow& caller, std::string command, nlohmann::ordere
     auto run = find_plugin_command(command);
     if (!run)
         return reply.reject(fmt::format("not implemented yet: {}", command));
+    auto const& args = page_call.plugin_args;
     PluginCall call {*this, caller, command, nlohmann::json(args), args, std::move(reply)};
     try {
         run(call);
@@ -250,10 +296,7 @@ void Shell::answer_page(std::uint64_t reply_id, Answer const& answer)
     if (pending.empty())
         return;
     auto const& [window_id, reply, script_context] = pending.mapped();
-    bool window_open = false;
-    for (auto const& window : m_windows)
-        window_open = window_open || window->id() == window_id;
-    if (!window_open)
+    if (!window_with_id(window_id))
         return;
     // From bytes of a known length: a text of ASCII only (most terminal output) becomes an 8-bit string at
     // once, where a NUL-terminated one is first widened to UTF-16 and then narrowed again, twice its size in

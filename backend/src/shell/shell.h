@@ -4,6 +4,7 @@
 #include "config/updater_settings.h"
 #include "core/app_handle.h"
 #include "core/call.h"
+#include "core/call_intake.h"
 #include "shell/app_window.h"
 #include "shell/glib_handles.h"
 
@@ -47,15 +48,17 @@ public:
     [[nodiscard]] std::vector<AppWindow*> windows() const;
     // A window's page has finished loading.
     void page_loaded(AppWindow& window);
+    // A new page has replaced the one a window showed.
+    void page_replaced(AppWindow& window);
     // Closing the main window ends the application, with the hidden pet window and the terminals.
     void close_window(AppWindow& window);
     void exit(int status);
     // The file to start in place of the ended application, when a restart ended it.
     [[nodiscard]] std::optional<std::filesystem::path> const& restart_into() const { return m_restart_into; }
 
-    // A call from the page of `caller`: a plugin command is checked against the window's permissions and
-    // run here; anything else goes to the backend's command table.
-    void handle_call(AppWindow& caller, std::string command, nlohmann::ordered_json args, Reply reply);
+    // A message the bridge's relay posted from the page of `caller`: a call's text, or a piece of a long
+    // call's ({call, text, last}), answered through `reply`.
+    void receive_message(AppWindow& caller, JSCValue* message, WebKitScriptMessageReply* reply);
     // Keeps a page's one-time reply until the call is answered; the answer reaches the page only while its
     // window still exists.
     Reply page_reply(AppWindow const& caller, WebKitScriptMessageReply* reply, JSCContext* script_context);
@@ -107,6 +110,10 @@ private:
         GObjectRef<JSCContext> script_context;
     };
 
+    // A call read from the page of `caller`: a plugin command is checked against the window's permissions and
+    // run here; anything else goes to the backend's command table.
+    void handle_call(AppWindow& caller, PageCall page_call, Reply reply);
+    [[nodiscard]] AppWindow* window_with_id(std::uint64_t id) const;
     void answer_page(std::uint64_t reply_id, Answer const& answer);
     void deliver_event(
         std::string const& event, std::string const& payload, std::optional<std::string> target);
@@ -141,6 +148,9 @@ private:
     // The pending give-back of give_back_memory_after, or 0, and the script context it collects.
     guint m_give_back_source = 0;
     GObjectRef<JSCContext> m_give_back_context;
+
+    // After the windows and replies: the calls still waiting in it are refused as it goes away.
+    CallIntake m_intake;
 
     // Declared last: its workers finish, and stop answering, before the windows and replies go away.
     std::unique_ptr<Backend> m_backend;

@@ -26,6 +26,8 @@ namespace {
     constexpr CommandEntry entries[] = {
         command<&change_project>("test_change", RunMode::Direct, LanePolicy::ProjectChange, {"rootPath"}),
         command<&write_terminal>("test_write", RunMode::Direct, LanePolicy::Terminal, {"id", "data"}),
+        command<&change_project>("test_read", RunMode::Direct, LanePolicy::Concurrent, {"rootPath"}),
+        command<&change_project>("test_task", RunMode::Task, LanePolicy::ProjectChange, {"rootPath"}),
     };
     constexpr CommandTable table {entries};
 
@@ -82,6 +84,18 @@ namespace {
                 EXPECT_TRUE(answer.error().starts_with(test.expected.error()))
                     << answer.error().substr(0, 200);
         }
+    }
+
+    // Tasks run side by side whatever their lane, so only direct commands of a lane keep their order.
+    TEST(Dispatch, KeepsTheOrderOfCommandsThatRunInALane)
+    {
+        HeadlessApp app;
+        Backend backend(app, table);
+        EXPECT_TRUE(backend.keeps_order("test_change"));
+        EXPECT_TRUE(backend.keeps_order("test_write"));
+        EXPECT_FALSE(backend.keeps_order("test_read"));
+        EXPECT_FALSE(backend.keeps_order("test_task"));
+        EXPECT_FALSE(backend.keeps_order("no_such_command"));
     }
 
 } // namespace

@@ -3,17 +3,44 @@
 // as text in document events: a frame of another origin cannot dispatch events on this document.
 (() => {
   if (window.top !== window || location.protocol !== "kestrow:") return;
+  const post = (message) => window.webkit.messageHandlers.kestrow.postMessage(message);
+  // A longer call goes in pieces of this many code units, each posted once the shell has taken the one
+  // before: no single message holds the window's thread (or this page) for long, and other calls and the
+  // page's input go between them.
+  const pieceLength = 1 << 20;
+  let nextLongCall = 1;
+
+  async function postInPieces(text) {
+    const call = nextLongCall++;
+    for (let at = 0; ; ) {
+      let end = Math.min(at + pieceLength, text.length);
+      // Never between the two halves of a surrogate pair: each piece becomes UTF-8 on its own.
+      const unit = text.charCodeAt(end - 1);
+      if (end < text.length && unit >= 0xd800 && unit <= 0xdbff) end--;
+      const last = end === text.length;
+      const envelope = await post({ call, text: text.slice(at, end), last });
+      if (last) return envelope;
+      at = end;
+    }
+  }
+
+  // The page side writes the id first; a text (which can be 64 MiB) is parsed for its id only when it does not.
+  const leadingId = /^\{"id":(\d{1,16}),/;
+
   document.addEventListener("kestrow:call", async (event) => {
-    if (typeof event.detail !== "string") return;
-    let id;
-    try {
-      id = JSON.parse(event.detail).id;
-    } catch {
-      return;
+    const detail = event.detail;
+    if (typeof detail !== "string") return;
+    let id = leadingId.exec(detail)?.[1];
+    if (id === undefined) {
+      try {
+        id = JSON.parse(detail).id;
+      } catch {
+        return;
+      }
     }
     let envelope;
     try {
-      envelope = await window.webkit.messageHandlers.kestrow.postMessage(event.detail);
+      envelope = await (detail.length > pieceLength ? postInPieces(detail) : post(detail));
     } catch (error) {
       envelope = JSON.stringify({ ok: false, error: String((error && error.message) || error) });
     }
