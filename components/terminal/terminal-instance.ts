@@ -147,6 +147,7 @@ export function disableWebglRenderer(instance: TerminalInstance): void {
 export function disposeTerminal(instance: TerminalInstance): void {
   if (instance.disposed) return;
   instance.disposed = true;
+  instance.output.dispose();
   ptyClose(instance.ptyId).catch(() => undefined);
   try {
     instance.webgl?.dispose();

@@ -255,7 +255,6 @@ export function createTerminalRegistry(options: RegistryOptions) {
   function discard(sessionId: string): void {
     capture.cancel(sessionId);
     const instance = instances.get(sessionId);
-    instance?.output.dispose();
     if (instance) disposeTerminal(instance);
     instances.delete(sessionId);
     workspaceOfInstance.delete(sessionId);
