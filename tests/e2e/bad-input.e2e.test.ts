@@ -204,11 +204,10 @@ describe("bad input through the bridge", () => {
     expect(app().appProcessId(), "the same app is still running").toBe(pid);
 
     // A moment after a large call its script values are collected and the memory freed after it goes back
-    // to the system. What the first calls of each kind grow for good (the script heap, the allocator's
-    // segments) stays; keeping the inputs would add more than two GiB over this run.
-    const bound = before + 64 * mib;
+    // to the system; keeping the inputs would add more than two GiB over this run.
+    const bound = before * 1.1;
     let after = await settledResidentBytes(app());
-    for (let waited = 0; after > before * 1.1 && waited < 15000; waited += 3000)
+    for (let waited = 0; after > bound && waited < 15000; waited += 3000)
       after = await settledResidentBytes(app());
     console.log(`resident: ${(before / mib).toFixed(0)} MiB at the start, ${(after / mib).toFixed(0)} MiB at the end`);
     expect(after, `resident ${after} bytes, ${before} at the start`).toBeLessThanOrEqual(bound);

@@ -53,9 +53,11 @@ CallIntake::~CallIntake()
 void CallIntake::receive(std::uint64_t window, std::string_view text, Reply reply)
 {
     if (text.size() > read_in_place_limit) {
+        FreedMemoryBackAtOnce memory_back;
         std::vector<std::string> whole;
         whole.emplace_back(text);
-        return read_on_intake_thread(wait(window, std::move(reply)).sequence, std::move(whole));
+        return read_on_intake_thread(
+            wait(window, std::move(reply)).sequence, std::move(whole), std::move(memory_back));
     }
     auto read = read_page_call(text);
     if (!read)
@@ -71,14 +73,14 @@ void CallIntake::receive_piece(
     auto key = std::pair(window, call);
     auto arriving = m_arriving.find(key);
     if (arriving == m_arriving.end())
-        arriving = m_arriving.emplace(key, ArrivingCall {wait(window, std::nullopt).sequence, {}}).first;
+        arriving = m_arriving.emplace(key, ArrivingCall {wait(window, std::nullopt).sequence, {}, {}}).first;
     arriving->second.pieces.emplace_back(text);
     if (!last)
         return reply.resolve(nullptr);
     auto whole = std::move(arriving->second);
     m_arriving.erase(arriving);
     find_waiting(whole.sequence)->reply.emplace(std::move(reply));
-    read_on_intake_thread(whole.sequence, std::move(whole.pieces));
+    read_on_intake_thread(whole.sequence, std::move(whole.pieces), std::move(whole.memory_back));
 }
 
 void CallIntake::page_gone(std::uint64_t window)
@@ -113,9 +115,11 @@ CallIntake::WaitingCall* CallIntake::find_waiting(std::uint64_t sequence)
     return nullptr;
 }
 
-void CallIntake::read_on_intake_thread(std::uint64_t sequence, std::vector<std::string> pieces)
+void CallIntake::read_on_intake_thread(
+    std::uint64_t sequence, std::vector<std::string> pieces, FreedMemoryBackAtOnce memory_back)
 {
-    m_reader.submit([this, self = std::weak_ptr(m_self), sequence, pieces = std::move(pieces)]() mutable {
+    m_reader.submit([this, self = std::weak_ptr(m_self), sequence, pieces = std::move(pieces),
+                        memory_back = std::move(memory_back)]() mutable {
         if (m_closing)
             return;
         auto read = read_page_call(joined(std::move(pieces)));

@@ -2,6 +2,7 @@
 
 #include "core/call.h"
 #include "core/lanes.h"
+#include "platform/idle_memory.h"
 
 #include <atomic>
 #include <cstdint>
@@ -88,11 +89,13 @@ private:
     struct ArrivingCall {
         std::uint64_t sequence;
         std::vector<std::string> pieces;
+        FreedMemoryBackAtOnce memory_back;
     };
 
     WaitingCall& wait(std::uint64_t window, std::optional<Reply> reply);
     WaitingCall* find_waiting(std::uint64_t sequence);
-    void read_on_intake_thread(std::uint64_t sequence, std::vector<std::string> pieces);
+    void read_on_intake_thread(
+        std::uint64_t sequence, std::vector<std::string> pieces, FreedMemoryBackAtOnce memory_back);
     void call_read(std::uint64_t sequence, ReadCall read);
     // Hands on the waiting calls from the front whose texts have been read.
     void hand_on_read_calls();

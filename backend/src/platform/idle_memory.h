@@ -11,4 +11,25 @@ void set_idle_memory_give_back(void (*give_back)() noexcept);
 // Gives back what this thread keeps of the memory it freed.
 void give_back_idle_memory() noexcept;
 
+// How the allocator is told to give freed memory back at once (true) or after its usual moment (false); set,
+// like the give-back, by the program that links the allocator.
+void set_freed_memory_delay(void (*give_back_at_once)(bool at_once) noexcept);
+
+// While one of these lives, memory freed by any thread goes back to the system at once. Reading a long call
+// frees tens of megabytes step by step (the pieces it came in, the decoder's growing buffers). Kept for the
+// usual moment, that room goes back only when its thread next takes a fresh page in the same stretch of its
+// heap, which after the call may be never; given back at every free all the time, a terminal's reads would
+// fault their buffers back in every 100 ms.
+class FreedMemoryBackAtOnce {
+public:
+    FreedMemoryBackAtOnce();
+    ~FreedMemoryBackAtOnce();
+    FreedMemoryBackAtOnce(FreedMemoryBackAtOnce&& other) noexcept;
+    FreedMemoryBackAtOnce& operator=(FreedMemoryBackAtOnce&&) = delete;
+
+private:
+    // False once moved from.
+    bool m_holds = true;
+};
+
 } // namespace kestrow
