@@ -139,9 +139,9 @@ private:
     bool m_first_frame_shown = false;
     GObjectRef<GCancellable> m_first_frame_wait = GObjectRef<GCancellable>::adopt(g_cancellable_new());
     std::map<std::uint64_t, PendingReply> m_pending_replies;
+    std::uint64_t m_next_reply_id = 1;
     // Answers too long for one message, until their pages have taken them.
     AnswerPieces m_answer_pieces;
-    std::uint64_t m_next_reply_id = 1;
     // The updater's settings, checked when the setup step registered it.
     std::optional<UpdaterSettings> m_updater;
     std::filesystem::path m_executable;

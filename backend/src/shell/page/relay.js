@@ -26,7 +26,7 @@
 
   // An answer longer than a piece is kept by the shell, which answers {"answer":HANDLE,"pieces":COUNT} in its
   // place (an envelope begins {"ok":); its pieces are taken one message at a time, so that no message holds
-  // the window's thread (or this page) for long and other calls' answers go between them.
+  // the window's thread for long and other calls' answers go between them.
   const keptAnswer = /^\{"answer":(\d{1,16}),"pieces":(\d{1,16})\}$/;
 
   async function takeKept(reply) {
