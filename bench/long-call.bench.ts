@@ -1,7 +1,7 @@
-// Calls of 64 MiB built in the page, as the bad-input run sends them, while the window is asked to answer: the
-// longest a WebDriver command (a click, a script) and a trivial bridge call waited for their answers while
-// such a call was taken in, beside the same figures on the idle app.
-import { By } from "selenium-webdriver";
+// Calls and answers of 64 MiB, as the bad-input run sends and loads them, while the window is asked to answer:
+// the longest a WebDriver command (a click, a script) and a trivial bridge call waited for their answers while
+// such a call was taken in or such an answer given, beside the same figures on the idle app.
+import { By, WebElement } from "selenium-webdriver";
 import { expect, it } from "vitest";
 import { App } from "../tests/e2e/harness";
 import { percentile } from "./key-latency";
@@ -11,23 +11,24 @@ const mib = 1 << 20;
 
 type LongCall = { started: number; done?: number; answer?: string; roundTrips: number[] };
 
-// Starts a 64 MiB call in the page and returns at once; window.__longCall collects its end and the round trips
-// of trivial calls made one after another until then.
-async function startLongCall(app: App) {
+// Starts `call` (a page expression using `invoke` and `size`, whose value it summarises as a short text) and
+// returns at once; window.__longCall collects its end and the round trips of trivial calls made one after
+// another until then.
+async function startLongCall(app: App, call: string) {
   await app.driver.executeScript(
     `const [size] = arguments;
      const invoke = window.__KESTROW_INTERNALS__.invoke;
-     const call = (window.__longCall = { started: Date.now(), roundTrips: [] });
+     const long = (window.__longCall = { started: Date.now(), roundTrips: [] });
      setTimeout(() => {
-       invoke("dir_exists", { path: "x".repeat(size) }).then(
-         (value) => { call.answer = JSON.stringify(value); },
-         (error) => { call.answer = String(error).slice(0, 80); },
-       ).finally(() => { call.done = Date.now(); });
+       (${call}).then(
+         (answer) => { long.answer = answer; },
+         (error) => { long.answer = String(error).slice(0, 80); },
+       ).finally(() => { long.done = Date.now(); });
        (async () => {
-         while (call.done === undefined) {
+         while (long.done === undefined) {
            const start = performance.now();
            await invoke("dir_exists", { path: "/" });
-           call.roundTrips.push(performance.now() - start);
+           long.roundTrips.push(performance.now() - start);
          }
        })();
      }, 0);`,
@@ -43,25 +44,62 @@ async function timed(waits: number[], command: () => Promise<unknown>) {
   return result;
 }
 
+// The idle app's figures: WebDriver clicks and trivial bridge round trips.
+async function idleFigures(app: App, body: WebElement) {
+  const clicks: number[] = [];
+  for (let i = 0; i < 20; i++) await timed(clicks, () => body.click());
+  const roundTrips = await app.driver.executeAsyncScript<number[]>(
+    `const [done] = arguments;
+     (async () => {
+       const samples = [];
+       for (let i = 0; i < 200; i++) {
+         const start = performance.now();
+         await window.__KESTROW_INTERNALS__.invoke("dir_exists", { path: "/" });
+         samples.push(performance.now() - start);
+       }
+       done(samples);
+     })();`,
+  );
+  return { clicks, roundTrips };
+}
+
+// Makes CALLS long calls one after another, clicking and running scripts until each ends, and prints the
+// waits beside the idle app's; `expected` is each call's summarised answer.
+async function measureLongCalls(app: App, what: string, call: string, expected: string, before = "") {
+  await app.driver.manage().setTimeouts({ script: 120000 });
+  const body = await app.driver.findElement(By.css("body"));
+  const idle = await idleFigures(app, body);
+  const clicks: number[] = [];
+  const scripts: number[] = [];
+  const roundTrips: number[] = [];
+  const callTimes: number[] = [];
+  for (let round = 0; round < CALLS; round++) {
+    await timed(scripts, () => startLongCall(app, call));
+    let long: LongCall;
+    for (;;) {
+      await timed(clicks, () => body.click());
+      long = (await timed(scripts, () => app.driver.executeScript("return window.__longCall"))) as LongCall;
+      if (long.done !== undefined) break;
+    }
+    expect(long.answer).toBe(expected);
+    roundTrips.push(...long.roundTrips);
+    callTimes.push(long.done! - long.started);
+  }
+
+  const ms = (value: number) => `${value.toFixed(0)} ms`;
+  console.log(
+    [
+      `${CALLS} ${what}, each answered in ${callTimes.map(ms).join(", ")}${before}`,
+      `  WebDriver click meanwhile: slowest ${ms(Math.max(...clicks))}, p50 ${ms(percentile(clicks, 0.5))} (${clicks.length} clicks); idle: slowest ${ms(Math.max(...idle.clicks))}, p50 ${ms(percentile(idle.clicks, 0.5))} (target at most 500 ms)`,
+      `  slowest WebDriver script meanwhile: ${ms(Math.max(...scripts))}`,
+      `  dir_exists round trip meanwhile: slowest ${ms(Math.max(...roundTrips))}, p95 ${ms(percentile(roundTrips, 0.95))} (${roundTrips.length} calls); idle: slowest ${ms(Math.max(...idle.roundTrips))}, p95 ${ms(percentile(idle.roundTrips, 0.95))}`,
+    ].join("\n"),
+  );
+}
+
 it("a 64 MiB call while the window answers", { timeout: 900000 }, async () => {
   const app = await App.start();
   try {
-    await app.driver.manage().setTimeouts({ script: 120000 });
-    const body = await app.driver.findElement(By.css("body"));
-    const idleClicks: number[] = [];
-    for (let i = 0; i < 20; i++) await timed(idleClicks, () => body.click());
-    const idleRoundTrips = await app.driver.executeAsyncScript<number[]>(
-      `const [done] = arguments;
-       (async () => {
-         const samples = [];
-         for (let i = 0; i < 200; i++) {
-           const start = performance.now();
-           await window.__KESTROW_INTERNALS__.invoke("dir_exists", { path: "/" });
-           samples.push(performance.now() - start);
-         }
-         done(samples);
-       })();`,
-    );
     // What the page itself spends writing such a call's text, which no change to the bridge can shorten.
     const stringify = await app.driver.executeScript<number>(
       `const odd = "x".repeat(arguments[0]);
@@ -70,33 +108,45 @@ it("a 64 MiB call while the window answers", { timeout: 900000 }, async () => {
        return performance.now() - start;`,
       64 * mib,
     );
+    // No folder has such a name.
+    await measureLongCalls(
+      app,
+      "calls of 64 MiB (dir_exists)",
+      `invoke("dir_exists", { path: "x".repeat(size) }).then((value) => JSON.stringify(value))`,
+      "false",
+      `; the page's own JSON.stringify of one: ${stringify.toFixed(0)} ms`,
+    );
+  } finally {
+    await app.close();
+  }
+});
 
-    const clicks: number[] = [];
-    const scripts: number[] = [];
-    const roundTrips: number[] = [];
-    const callTimes: number[] = [];
-    for (let round = 0; round < CALLS; round++) {
-      await timed(scripts, () => startLongCall(app));
-      let call: LongCall;
-      for (;;) {
-        await timed(clicks, () => body.click());
-        call = (await timed(scripts, () => app.driver.executeScript("return window.__longCall"))) as LongCall;
-        if (call.done !== undefined) break;
-      }
-      // No folder has such a name.
-      expect(call.answer).toBe("false");
-      roundTrips.push(...call.roundTrips);
-      callTimes.push(call.done! - call.started);
-    }
-
-    const ms = (value: number) => `${value.toFixed(0)} ms`;
-    console.log(
-      [
-        `${CALLS} calls of 64 MiB (dir_exists), each answered in ${callTimes.map(ms).join(", ")}; the page's own JSON.stringify of one: ${ms(stringify)}`,
-        `  WebDriver click while a call is taken in: slowest ${ms(Math.max(...clicks))}, p50 ${ms(percentile(clicks, 0.5))} (${clicks.length} clicks); idle: slowest ${ms(Math.max(...idleClicks))}, p50 ${ms(percentile(idleClicks, 0.5))} (target at most 500 ms)`,
-        `  slowest WebDriver script meanwhile: ${ms(Math.max(...scripts))}`,
-        `  dir_exists round trip meanwhile: slowest ${ms(Math.max(...roundTrips))}, p95 ${ms(percentile(roundTrips, 0.95))} (${roundTrips.length} calls); idle: slowest ${ms(Math.max(...idleRoundTrips))}, p95 ${ms(percentile(idleRoundTrips, 0.95))}`,
-      ].join("\n"),
+it("a 64 MiB answer while the window answers", { timeout: 900000 }, async () => {
+  const app = await App.start();
+  try {
+    await app.driver.manage().setTimeouts({ script: 120000 });
+    // Characters of one, two and three bytes, so the answer is no 8-bit text.
+    const saved = await app.driver.executeAsyncScript<boolean>(
+      `const [size, done] = arguments;
+       window.__KESTROW_INTERNALS__.invoke("save_activity", { data: "xé€".repeat(size / 6) }).then(
+         () => done(true), () => done(false));`,
+      64 * mib,
+    );
+    expect(saved).toBe(true);
+    // What the page itself spends reading such an answer's envelope, which no change to the bridge can shorten.
+    const parse = await app.driver.executeScript<number>(
+      `const envelope = JSON.stringify({ ok: true, value: "xé€".repeat(arguments[0] / 6) });
+       const start = performance.now();
+       JSON.parse(envelope);
+       return performance.now() - start;`,
+      64 * mib,
+    );
+    await measureLongCalls(
+      app,
+      "answers of 64 MiB (load_activity)",
+      `invoke("load_activity").then((value) => String(value === "xé€".repeat(size / 6)))`,
+      "true",
+      `; the page's own JSON.parse of one: ${parse.toFixed(0)} ms`,
     );
   } finally {
     await app.close();

@@ -31,15 +31,26 @@ describe("the desktop shell", () => {
     expect(await app().invoke("pty_read", { id: "3" })).toMatchObject({ ok: false, errorType: "string" });
   });
 
-  it("carries calls of megabytes whole and in the order they were sent", async () => {
+  it("carries calls and answers of megabytes whole, calls in the order they were sent", async () => {
     await app().driver.manage().setTimeouts({ script: 60000 });
     const result = await app().driver.executeAsyncScript<Record<string, unknown>>(
       `const done = arguments[0];
        const invoke = window.__KESTROW_INTERNALS__.invoke;
        // Long enough to go in pieces, with characters of two code units around where the first piece ends
-       // and characters of two and three bytes after them; sent twice, one code unit apart, so that one of
-       // the two has a character across the end of the piece.
+       // and characters of two and three bytes after them; sent and loaded twice, one code unit apart, so that
+       // one of the two has a character across the end of the first piece each way.
        const long = "a".repeat((1 << 20) - 100) + "😀".repeat(100) + "é€".repeat(1 << 19);
+       // A call answered while a long answer is still being taken in pieces: the settings, loaded in the
+       // storage lane right after the long document, come first.
+       const shortAnswerFirst = async (data) => {
+         await invoke("save_activity", { data });
+         const order = [];
+         await Promise.all([
+           invoke("load_activity").then((loaded) => order.push(loaded === data ? "long" : "long, not whole")),
+           invoke("load_settings").then(() => order.push("short")),
+         ]);
+         return order.join(", ");
+       };
        (async () => {
          // Saves of one document land in the order sent: the short one, sent last, stays.
          await Promise.all([invoke("save_activity", { data: long }), invoke("save_activity", { data: "short" })]);
@@ -49,10 +60,10 @@ describe("the desktop shell", () => {
            await invoke("save_activity", { data });
            whole.push((await invoke("load_activity")) === data);
          }
-         done({ lastStays, whole });
+         done({ lastStays, whole, order: await shortAnswerFirst(long.repeat(4)) });
        })().catch((error) => done({ error: String(error).slice(0, 200) }));`,
     );
-    expect(result).toEqual({ lastStays: true, whole: [true, true] });
+    expect(result).toEqual({ lastStays: true, whole: [true, true], order: "short, long" });
   });
 
   it("refuses plugin:process|exit and runs a granted window command", async () => {

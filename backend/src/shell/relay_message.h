@@ -33,4 +33,14 @@ private:
     std::optional<Piece> m_piece;
 };
 
+// What the relay posts to take piece PIECE of an answer the shell kept for being long, in place of a call:
+// {answer: HANDLE, piece: PIECE}.
+struct AnswerPieceRequest {
+    std::uint64_t answer;
+    std::uint64_t piece;
+
+    // Empty when `message` is none.
+    static std::optional<AnswerPieceRequest> read(JSCValue* message);
+};
+
 } // namespace kestrow

@@ -58,6 +58,17 @@ namespace {
         return rejected.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
 
+    // From bytes of a known length: a text of ASCII only (most terminal output) becomes an 8-bit string at
+    // once, where a NUL-terminated one is first widened to UTF-16 and then narrowed again, twice its size in
+    // fresh memory for every answer.
+    void return_text(WebKitScriptMessageReply* reply, JSCContext* script_context, std::string const& text)
+    {
+        auto* bytes = g_bytes_new_static(text.data(), text.size());
+        auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string_from_bytes(script_context, bytes));
+        g_bytes_unref(bytes);
+        webkit_script_message_reply_return_value(reply, value.get());
+    }
+
     gboolean run_posted(gpointer work) noexcept
     {
         try {
@@ -163,6 +174,7 @@ void Shell::page_loaded(AppWindow& window)
 void Shell::page_replaced(AppWindow& window)
 {
     m_intake.page_gone(window.id());
+    m_answer_pieces.page_gone(window.id());
 }
 
 void Shell::load_waiting_pages()
@@ -208,6 +220,7 @@ void Shell::close_window(AppWindow& window)
     if (window.label() == m_context.main_window.label)
         return exit(0);
     m_intake.page_gone(window.id());
+    m_answer_pieces.page_gone(window.id());
     std::erase_if(m_windows, [&](auto const& open) { return open.get() == &window; });
     remember_labels();
 }
@@ -236,6 +249,8 @@ UpdaterSettings const* Shell::updater_settings() const
 void Shell::receive_message(AppWindow& caller, JSCValue* message, WebKitScriptMessageReply* script_reply)
 {
     auto* script_context = jsc_value_get_context(message);
+    if (auto const asked = AnswerPieceRequest::read(message))
+        return give_answer_piece(caller, *asked, script_reply, script_context);
     auto reply = page_reply(caller, script_reply, script_context);
     auto read = RelayMessage::read(message);
     if (!read)
@@ -298,15 +313,19 @@ void Shell::answer_page(std::uint64_t reply_id, Answer const& answer)
     auto const& [window_id, reply, script_context] = pending.mapped();
     if (!window_with_id(window_id))
         return;
-    // From bytes of a known length: a text of ASCII only (most terminal output) becomes an 8-bit string at
-    // once, where a NUL-terminated one is first widened to UTF-16 and then narrowed again, twice its size in
-    // fresh memory for every answer.
-    auto text = envelope(answer);
-    auto* bytes = g_bytes_new_static(text.data(), text.size());
-    auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string_from_bytes(script_context.get(), bytes));
-    g_bytes_unref(bytes);
-    webkit_script_message_reply_return_value(reply.get(), value.get());
+    auto text = m_answer_pieces.keep_if_long(window_id, envelope(answer));
+    return_text(reply.get(), script_context.get(), text);
     give_back_memory_after(text.size(), script_context.get());
+}
+
+void Shell::give_answer_piece(AppWindow const& caller, AnswerPieceRequest asked,
+    WebKitScriptMessageReply* reply, JSCContext* script_context)
+{
+    auto piece = m_answer_pieces.take(caller.id(), asked.answer, asked.piece);
+    if (!piece)
+        return webkit_script_message_reply_return_error_message(reply, piece.error().c_str());
+    return_text(reply, script_context, piece->text);
+    give_back_memory_after(piece->released, script_context);
 }
 
 void Shell::give_back_memory_after(std::size_t bytes, JSCContext* script_context)

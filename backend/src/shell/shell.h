@@ -2,11 +2,13 @@
 
 #include "config/app_context.h"
 #include "config/updater_settings.h"
+#include "core/answer_pieces.h"
 #include "core/app_handle.h"
 #include "core/call.h"
 #include "core/call_intake.h"
 #include "shell/app_window.h"
 #include "shell/glib_handles.h"
+#include "shell/relay_message.h"
 
 #include <cstdint>
 #include <expected>
@@ -56,8 +58,9 @@ public:
     // The file to start in place of the ended application, when a restart ended it.
     [[nodiscard]] std::optional<std::filesystem::path> const& restart_into() const { return m_restart_into; }
 
-    // A message the bridge's relay posted from the page of `caller`: a call's text, or a piece of a long
-    // call's ({call, text, last}), answered through `reply`.
+    // A message the bridge's relay posted from the page of `caller`: a call's text, a piece of a long call's
+    // ({call, text, last}), or a request for a piece of a long answer ({answer, piece}), answered through
+    // `reply`.
     void receive_message(AppWindow& caller, JSCValue* message, WebKitScriptMessageReply* reply);
     // Keeps a page's one-time reply until the call is answered; the answer reaches the page only while its
     // window still exists.
@@ -115,6 +118,9 @@ private:
     void handle_call(AppWindow& caller, PageCall page_call, Reply reply);
     [[nodiscard]] AppWindow* window_with_id(std::uint64_t id) const;
     void answer_page(std::uint64_t reply_id, Answer const& answer);
+    // Gives the page of `caller` the piece it asked for of an answer kept for being long, or an error.
+    void give_answer_piece(AppWindow const& caller, AnswerPieceRequest asked, WebKitScriptMessageReply* reply,
+        JSCContext* script_context);
     void deliver_event(
         std::string const& event, std::string const& payload, std::optional<std::string> target);
     void remember_labels();
@@ -134,6 +140,8 @@ private:
     GObjectRef<GCancellable> m_first_frame_wait = GObjectRef<GCancellable>::adopt(g_cancellable_new());
     std::map<std::uint64_t, PendingReply> m_pending_replies;
     std::uint64_t m_next_reply_id = 1;
+    // Answers too long for one message, until their pages have taken them.
+    AnswerPieces m_answer_pieces;
     // The updater's settings, checked when the setup step registered it.
     std::optional<UpdaterSettings> m_updater;
     std::filesystem::path m_executable;

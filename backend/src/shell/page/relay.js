@@ -24,6 +24,20 @@
     }
   }
 
+  // An answer longer than a piece is kept by the shell, which answers {"answer":HANDLE,"pieces":COUNT} in its
+  // place (an envelope begins {"ok":); its pieces are taken one message at a time, so that no message holds
+  // the window's thread for long and other calls' answers go between them.
+  const keptAnswer = /^\{"answer":(\d{1,16}),"pieces":(\d{1,16})\}$/;
+
+  async function takeKept(reply) {
+    const kept = typeof reply === "string" && reply.length < 64 && keptAnswer.exec(reply);
+    if (!kept) return reply;
+    const answer = Number(kept[1]);
+    const pieces = [];
+    for (let piece = 0; piece < Number(kept[2]); piece++) pieces.push(await post({ answer, piece }));
+    return pieces.join("");
+  }
+
   // The page side writes the id first; a text (which can be 64 MiB) is parsed for its id only when it does not.
   const leadingId = /^\{"id":(\d{1,16}),/;
 
@@ -40,7 +54,7 @@
     }
     let envelope;
     try {
-      envelope = await (detail.length > pieceLength ? postInPieces(detail) : post(detail));
+      envelope = await takeKept(await (detail.length > pieceLength ? postInPieces(detail) : post(detail)));
     } catch (error) {
       envelope = JSON.stringify({ ok: false, error: String((error && error.message) || error) });
     }
