@@ -50,10 +50,17 @@ namespace {
             webkit_web_context_new_with_website_data_manager(manager.get()));
     }
 
+    // An answer's value can be tens of MiB: its envelope is sized once and filled, where a formatted string
+    // grows step by step and copies it each time.
     std::string envelope(Answer const& answer)
     {
-        if (answer)
-            return fmt::format("{{\"ok\":true,\"value\":{}}}", *answer);
+        if (answer) {
+            constexpr std::string_view head = "{\"ok\":true,\"value\":";
+            std::string text;
+            text.reserve(head.size() + answer->size() + 1);
+            text.append(head).append(*answer).push_back('}');
+            return text;
+        }
         nlohmann::ordered_json rejected {{"ok", false}, {"error", answer.error()}};
         return rejected.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
@@ -389,9 +396,11 @@ void Shell::deliver_event(
     }
 }
 
+// Below the web view's own messages, input and drawing, which all run at higher priorities: while four
+// terminals flood the window with answers, a click or a frame still goes first.
 void Shell::post_to_main_thread(std::function<void()> work)
 {
-    post_at(G_PRIORITY_DEFAULT, std::move(work));
+    post_at(G_PRIORITY_DEFAULT_IDLE, std::move(work));
 }
 
 std::expected<void, WindowError> Shell::configure_overlay(std::string_view label)
