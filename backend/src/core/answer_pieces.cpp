@@ -1,19 +1,13 @@
 #include "core/answer_pieces.h"
 
+#include "core/text.h"
+
 #include <fmt/format.h>
 #include <utility>
 
 namespace kestrow {
 
 namespace {
-
-    // A UTF-8 character is at most 4 bytes: its first byte and up to 3 continuation bytes.
-    constexpr std::size_t max_continuation_bytes = 3;
-
-    bool is_continuation_byte(char byte)
-    {
-        return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-    }
 
     // Where each piece of `text` ends: at most `piece_size` bytes after the one before, moved back before a
     // character that would straddle the end. A text that is no UTF-8 there (more continuation bytes than a
@@ -22,13 +16,9 @@ namespace {
     {
         std::vector<std::size_t> ends;
         for (std::size_t start = 0; start < text.size();) {
-            auto end = std::min(start + piece_size, text.size());
-            auto full = end;
-            while (
-                end < text.size() && is_continuation_byte(text[end]) && full - end < max_continuation_bytes)
-                --end;
-            if (end < text.size() && is_continuation_byte(text[end]))
-                end = full;
+            auto end = start + utf8_cut(std::string_view(text).substr(start), piece_size);
+            if (end < text.size() && continues_utf8_character(text[end]))
+                end = std::min(start + piece_size, text.size());
             ends.push_back(end);
             start = end;
         }

@@ -1,5 +1,7 @@
 #include "core/error_text.h"
 
+#include "core/text.h"
+
 #include <cstring>
 #include <fmt/format.h>
 
@@ -20,12 +22,7 @@ std::string echoed_input(std::string_view value, std::size_t limit)
 {
     if (value.size() <= limit)
         return std::string(value);
-    auto cut = limit;
-    // Back over the continuation bytes of a character that would be cut in two (at most three of them).
-    for (std::size_t step = 0; step < 3 && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80;
-         ++step)
-        --cut;
-    return fmt::format("{}…", value.substr(0, cut));
+    return fmt::format("{}…", value.substr(0, utf8_cut(value, limit)));
 }
 
 } // namespace kestrow

@@ -132,11 +132,6 @@ namespace {
             || c == 0x3000;
     }
 
-    bool is_continuation(char byte)
-    {
-        return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80;
-    }
-
     char32_t decode_at(std::string_view text, std::size_t position, std::size_t length)
     {
         auto lead = static_cast<std::uint8_t>(text[position]);
@@ -151,12 +146,27 @@ namespace {
     std::size_t length_at(std::string_view text, std::size_t position)
     {
         std::size_t length = 1;
-        while (position + length < text.size() && is_continuation(text[position + length]))
+        while (position + length < text.size() && continues_utf8_character(text[position + length]))
             ++length;
         return length;
     }
 
 } // namespace
+
+bool continues_utf8_character(char byte)
+{
+    return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80;
+}
+
+std::size_t utf8_cut(std::string_view text, std::size_t limit)
+{
+    if (limit >= text.size())
+        return text.size();
+    auto cut = limit;
+    for (int step = 0; step < 3 && cut > 0 && continues_utf8_character(text[cut]); ++step)
+        --cut;
+    return cut;
+}
 
 std::string_view trim_whitespace(std::string_view text)
 {
@@ -170,7 +180,7 @@ std::string_view trim_whitespace(std::string_view text)
     std::size_t end = text.size();
     while (end > begin) {
         std::size_t start = end - 1;
-        while (start > begin && is_continuation(text[start]))
+        while (start > begin && continues_utf8_character(text[start]))
             --start;
         if (!is_white_space(decode_at(text, start, end - start)))
             break;

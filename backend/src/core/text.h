@@ -29,6 +29,14 @@ bool is_utf8(std::string_view bytes);
 // "stream did not contain valid UTF-8".
 std::expected<std::string, std::string> utf8_text(std::string bytes);
 
+// Whether `byte` continues a UTF-8 character rather than beginning one.
+bool continues_utf8_character(char byte);
+
+// Where to cut `text` so that at most `limit` bytes come before the cut and no character is split: `limit`
+// moved back over the bytes that continue a character, at most three (the most a character has), so bytes
+// that are no UTF-8 are cut three bytes short of the limit. `text.size()` when the whole text fits.
+std::size_t utf8_cut(std::string_view text, std::size_t limit);
+
 // `text` without leading and trailing characters of the Unicode White_Space set. `text` must be valid UTF-8.
 std::string_view trim_whitespace(std::string_view text);
 

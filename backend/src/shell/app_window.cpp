@@ -308,7 +308,7 @@ void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
     // sending in pieces.
     if (event == WEBKIT_LOAD_COMMITTED) {
         window.m_listeners.clear();
-        window.m_shell.page_replaced(window);
+        window.m_shell.page_gone(window);
     }
     if (event == WEBKIT_LOAD_FINISHED)
         window.m_shell.page_loaded(window);

@@ -178,7 +178,7 @@ void Shell::page_loaded(AppWindow& window)
     after_first_answering_frame(window.view(), m_first_frame_wait.get(), [this] { load_waiting_pages(); });
 }
 
-void Shell::page_replaced(AppWindow& window)
+void Shell::page_gone(AppWindow const& window)
 {
     m_intake.page_gone(window.id());
     m_answer_pieces.page_gone(window.id());
@@ -226,8 +226,7 @@ void Shell::close_window(AppWindow& window)
 {
     if (window.label() == m_context.main_window.label)
         return exit(0);
-    m_intake.page_gone(window.id());
-    m_answer_pieces.page_gone(window.id());
+    page_gone(window);
     std::erase_if(m_windows, [&](auto const& open) { return open.get() == &window; });
     remember_labels();
 }

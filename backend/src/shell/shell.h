@@ -50,8 +50,9 @@ public:
     [[nodiscard]] std::vector<AppWindow*> windows() const;
     // A window's page has finished loading.
     void page_loaded(AppWindow& window);
-    // A new page has replaced the one a window showed.
-    void page_replaced(AppWindow& window);
+    // A window's page went away, replaced by a new one or with its window: the calls it was still sending in
+    // pieces and the long answers it was still taking are dropped.
+    void page_gone(AppWindow const& window);
     // Closing the main window ends the application, with the hidden pet window and the terminals.
     void close_window(AppWindow& window);
     void exit(int status);

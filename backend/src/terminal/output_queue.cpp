@@ -7,15 +7,6 @@
 
 namespace kestrow::terminal {
 
-namespace {
-
-    bool continues_character(char byte)
-    {
-        return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-    }
-
-} // namespace
-
 void OutputQueue::append(std::string_view bytes)
 {
     // Text taken from the front is dropped once it is as long as what waits, or when the text would have to
@@ -50,12 +41,10 @@ std::string OutputQueue::take(std::size_t limit)
         return text;
     }
     // The text is valid UTF-8: a cut before a byte that continues a character would split that character.
-    auto end = m_start + limit;
-    while (end > m_start && continues_character(m_text[end]))
-        --end;
+    auto end = m_start + utf8_cut(std::string_view(m_text).substr(m_start), limit);
     if (end == m_start) {
         end = m_start + 1;
-        while (end < m_text.size() && continues_character(m_text[end]))
+        while (end < m_text.size() && continues_utf8_character(m_text[end]))
             ++end;
     }
     auto text = m_text.substr(m_start, end - m_start);

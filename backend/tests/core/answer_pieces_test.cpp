@@ -1,5 +1,7 @@
 #include "core/answer_pieces.h"
 
+#include "core/text.h"
+
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -47,11 +49,6 @@ namespace {
         return repeated;
     }
 
-    bool is_continuation_byte(char byte)
-    {
-        return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-    }
-
     TEST(AnswerPieces, AnAnswerThatFitsOnePieceGoesAsItIs)
     {
         AnswerPieces kept;
@@ -90,7 +87,7 @@ namespace {
             std::string joined;
             for (auto const& piece : pieces) {
                 EXPECT_LE(piece.size(), piece_size);
-                EXPECT_FALSE(is_continuation_byte(piece.front()));
+                EXPECT_FALSE(continues_utf8_character(piece.front()));
                 joined += piece;
             }
             EXPECT_TRUE(joined == text);
