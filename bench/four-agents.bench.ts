@@ -11,6 +11,7 @@ import { SHOWN_READ_BYTES } from "../lib/pty";
 import { App } from "../tests/e2e/harness";
 import { percentile } from "./key-latency";
 import { processTree } from "./process-tree";
+import { idleRoundTrips } from "./round-trips";
 
 const LOAD_SECONDS = 60;
 const SAMPLE_MIB = 100;
@@ -33,23 +34,6 @@ function treeResidentBytes(root: number): number {
     }
   }
   return bytes;
-}
-
-// Round trips of a trivial command, one after another, for `count` calls.
-async function idleRoundTrips(app: App, count: number): Promise<number[]> {
-  return app.driver.executeAsyncScript<number[]>(
-    `const [count, done] = arguments;
-     (async () => {
-       const samples = [];
-       for (let i = 0; i < count; i++) {
-         const start = performance.now();
-         await window.__KESTROW_INTERNALS__.invoke("dir_exists", { path: "/" });
-         samples.push(performance.now() - start);
-       }
-       done(samples);
-     })();`,
-    count,
-  );
 }
 
 // Starts the load in the page and returns at once; window.__agents collects what the readers count. Each

@@ -5,6 +5,7 @@ import { By, WebElement } from "selenium-webdriver";
 import { expect, it } from "vitest";
 import { App } from "../tests/e2e/harness";
 import { percentile } from "./key-latency";
+import { idleRoundTrips } from "./round-trips";
 
 const CALLS = 3;
 const mib = 1 << 20;
@@ -48,19 +49,7 @@ async function timed(waits: number[], command: () => Promise<unknown>) {
 async function idleFigures(app: App, body: WebElement) {
   const clicks: number[] = [];
   for (let i = 0; i < 20; i++) await timed(clicks, () => body.click());
-  const roundTrips = await app.driver.executeAsyncScript<number[]>(
-    `const [done] = arguments;
-     (async () => {
-       const samples = [];
-       for (let i = 0; i < 200; i++) {
-         const start = performance.now();
-         await window.__KESTROW_INTERNALS__.invoke("dir_exists", { path: "/" });
-         samples.push(performance.now() - start);
-       }
-       done(samples);
-     })();`,
-  );
-  return { clicks, roundTrips };
+  return { clicks, roundTrips: await idleRoundTrips(app, 200) };
 }
 
 // Makes CALLS long calls one after another, clicking and running scripts until each ends, and prints the
