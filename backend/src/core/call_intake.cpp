@@ -72,8 +72,11 @@ void CallIntake::receive_piece(
 {
     auto key = std::pair(window, call);
     auto arriving = m_arriving.find(key);
-    if (arriving == m_arriving.end())
-        arriving = m_arriving.emplace(key, ArrivingCall {wait(window, std::nullopt).sequence, {}, {}}).first;
+    if (arriving == m_arriving.end()) {
+        // From its first piece, the call's pieces and their reading give freed memory back at once.
+        ArrivingCall first {wait(window, std::nullopt).sequence, {}, FreedMemoryBackAtOnce()};
+        arriving = m_arriving.emplace(key, std::move(first)).first;
+    }
     arriving->second.pieces.emplace_back(text);
     if (!last)
         return reply.resolve(nullptr);
