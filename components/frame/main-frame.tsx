@@ -104,6 +104,7 @@ export function MainFrame({ updater }: { updater: Updater }) {
         message={updater.message}
         error={updater.error}
         onUpdate={() => void updater.installUpdate()}
+        onCheckAgain={() => void updater.checkForUpdates({ silent: false })}
         onClose={updater.closeModal}
       />
     </div>

@@ -14,6 +14,8 @@ export interface UpdateDialogProps {
   message: string | null;
   error: string | null;
   onUpdate: () => void;
+  /** A visible check, offered after a failure that left no update to install. */
+  onCheckAgain: () => void;
   onClose: () => void;
 }
 
@@ -75,7 +77,17 @@ function DownloadProgress({ status, progress }: { status: UpdateStatus; progress
 }
 
 /** The found update with its changelog, the download's progress, and what a check or an installation says. */
-export function UpdateDialog({ isOpen, status, updateInfo, progress, message, error, onUpdate, onClose }: UpdateDialogProps) {
+export function UpdateDialog({
+  isOpen,
+  status,
+  updateInfo,
+  progress,
+  message,
+  error,
+  onUpdate,
+  onCheckAgain,
+  onClose,
+}: UpdateDialogProps) {
   if (!isOpen) return null;
   const isBusy = status === "downloading" || status === "installing";
   const subtitle = updateInfo && (
@@ -103,7 +115,7 @@ export function UpdateDialog({ isOpen, status, updateInfo, progress, message, er
           </p>
         )}
         {message && status !== "available" && <p className="text-sm">{message}</p>}
-        {error && <p className="rounded border border-red-500/40 bg-red-500/10 p-2 text-sm text-red-500">{error}</p>}
+        {error && <p className="rounded border border-red-500/40 bg-red-500/10 p-2 text-sm break-words text-red-500">{error}</p>}
         {updateInfo && <Changelog info={updateInfo} />}
         {isBusy && <DownloadProgress status={status} progress={progress} />}
       </div>
@@ -128,6 +140,15 @@ export function UpdateDialog({ isOpen, status, updateInfo, progress, message, er
           >
             {isBusy && <LoaderCircle size={14} className="animate-spin" />}
             {status === "installing" ? "Installing..." : status === "downloading" ? "Downloading..." : "Update and relaunch"}
+          </button>
+        )}
+        {!updateInfo && status === "error" && (
+          <button
+            type="button"
+            onClick={onCheckAgain}
+            className="rounded bg-blue-600 px-3 py-1.5 text-sm text-white hover:bg-blue-500"
+          >
+            Check again
           </button>
         )}
       </div>

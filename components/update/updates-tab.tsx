@@ -27,7 +27,7 @@ export function UpdatesTab({ status, message, error, isSupported, onCheckForUpda
         </p>
       )}
       {message && <p className="rounded border bg-muted/40 p-2 text-sm">{message}</p>}
-      {error && <p className="rounded border border-red-500/40 bg-red-500/10 p-2 text-sm text-red-500">{error}</p>}
+      {error && <p className="rounded border border-red-500/40 bg-red-500/10 p-2 text-sm break-words text-red-500">{error}</p>}
       <button
         type="button"
         onClick={onCheckForUpdates}

@@ -139,7 +139,9 @@ export function useUpdater(): Updater {
       await invoke("install_update_custom");
       update({ status: "installing" });
     } catch (failure) {
-      update({ status: "error", error: `Could not install the update. ${errorMessage(failure)}` });
+      // The backend gave up the update for good when the installation began: it is offered no more, and
+      // only a new check can find it again.
+      update({ status: "error", updateInfo: null, error: `Could not install the update. ${errorMessage(failure)}` });
     }
   }, [update]);
 

@@ -6,3 +6,4 @@ export const SHEET_WIDTH: number;
 export const sheetRows: [string, Frame[]][];
 export function composeSheet(pet: PetArt): Uint8Array;
 export function pam(pixels: Uint8Array): Uint8Array;
+export function artOutsideCell(pet: PetArt, frame: Frame): [number, number][];

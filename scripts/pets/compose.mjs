@@ -102,9 +102,12 @@ export const sheetRows = [
   ["review", rowFrames.review],
 ];
 
+// One cell's art pixels. Art drawn past the cell's edges is cut off, and kept in `outside` so the sheet test
+// can tell that no frame loses any of its art.
 class Canvas {
   constructor() {
     this.cells = Array.from({ length: GRID_HEIGHT }, () => Array(GRID_WIDTH).fill("."));
+    this.outside = [];
   }
 
   draw(part, x, y) {
@@ -112,7 +115,9 @@ class Canvas {
       [...row].forEach((key, c) => {
         const gx = x + c;
         const gy = y + r;
-        if (key !== "." && gx >= 0 && gx < GRID_WIDTH && gy >= 0 && gy < GRID_HEIGHT) this.cells[gy][gx] = key;
+        if (key === ".") return;
+        if (gx >= 0 && gx < GRID_WIDTH && gy >= 0 && gy < GRID_HEIGHT) this.cells[gy][gx] = key;
+        else this.outside.push([gx, gy]);
       });
     });
   }
@@ -130,8 +135,7 @@ function legPose(pet, legs) {
   return pet.legs.run[legs];
 }
 
-/** One frame of one pet as a grid of palette keys, GRID_WIDTH x GRID_HEIGHT. */
-export function composeFrame(pet, state, frame) {
+function drawFrame(pet, frame) {
   const legsHeight = pet.legs.stand.length;
   const bodyHeight = pet.body.length;
   const left = Math.floor((GRID_WIDTH - width(pet.body)) / 2) + (frame.dx ?? 0);
@@ -157,7 +161,18 @@ export function composeFrame(pet, state, frame) {
     const [x, y] = fx[name].at({ left, right, top, ground: GROUND });
     canvas.draw(fx[name].part, x + ox, y + oy);
   }
+  return canvas;
+}
+
+/** One frame of one pet as a grid of palette keys, GRID_WIDTH x GRID_HEIGHT. */
+export function composeFrame(pet, state, frame) {
+  const canvas = drawFrame(pet, frame);
   return state === "running-left" ? canvas.mirrored().cells : canvas.cells;
+}
+
+/** The art pixels of a frame that fall outside its cell, as [x, y] in art pixels from the cell's corner. */
+export function artOutsideCell(pet, frame) {
+  return drawFrame(pet, frame).outside;
 }
 
 // A colour as one 32-bit RGBA word in the machine's byte order, so a block row is one fill.

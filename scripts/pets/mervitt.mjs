@@ -75,7 +75,7 @@ export default {
   arm: pawArm,
   armAt: [13, 7],
   extra: {
-    at: [14, 6],
+    at: [13, 6],
     behind: true,
     poses: [
       grid(`

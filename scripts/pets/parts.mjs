@@ -124,7 +124,7 @@ export const fx = {
     `),
   },
   lens: {
-    at: ({ right, top }) => [right - 3, top + 6],
+    at: ({ right, top }) => [right - 4, top + 6],
     part: grid(`
       .KKK.
       KCCCK

@@ -75,7 +75,7 @@ export default {
   arm: pawArm,
   armAt: [11, 6],
   extra: {
-    at: [11, 3],
+    at: [10, 3],
     behind: true,
     poses: [
       grid(`

@@ -2,7 +2,7 @@ import { execFileSync } from "node:child_process";
 import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { By, until, type WebElement } from "selenium-webdriver";
+import { By, Key, until, type WebElement } from "selenium-webdriver";
 import { afterAll, describe, expect, it } from "vitest";
 import { CELL_HEIGHT, CELL_WIDTH, composeSheet, SHEET_WIDTH } from "../../scripts/pets/compose.mjs";
 import { pets } from "../../scripts/pets/pets.mjs";
@@ -95,6 +95,36 @@ function petXWindow(app: App, width: number, height: number): string {
     if (geometry.includes(`Geometry: ${width}x${height}`)) return id;
   }
   throw new Error(`no window of ${width}x${height} among ${ids.join(", ")}`);
+}
+
+// What the X server has of a window: its size, and the screen's pixels over it (what the user sees there).
+function xWindow(id: string): { size: string; screen: () => Pixels } {
+  const info = execFileSync("xwininfo", ["-id", id], { encoding: "utf8" });
+  const [x, y, width, height] = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"].map((name) =>
+    Number(new RegExp(`${name}: +(-?\\d+)`).exec(info)![1]),
+  );
+  const screen = () =>
+    decodePng(execFileSync("import", ["-window", "root", "-crop", `${width}x${height}+${x}+${y}`, "+repage", "PNG24:-"]));
+  return { size: `${width}x${height}`, screen };
+}
+
+// The pixels of a pet window at 100 % that differ from its corner (which the pet never covers) where every
+// idle frame of `pet` is clear: what earlier frames left behind.
+function leftBehind(shot: Pixels, pet: (typeof pets)[number]): number {
+  const sheet = composeSheet(pet);
+  const idleFrames = 6;
+  const inset = 2;
+  let left = 0;
+  for (let y = 0; y < CELL_HEIGHT; y++) {
+    for (let x = 0; x < CELL_WIDTH; x++) {
+      let drawn = false;
+      for (let frame = 0; frame < idleFrames && !drawn; frame++) drawn = sheet[(y * SHEET_WIDTH + frame * CELL_WIDTH + x) * 4 + 3] !== 0;
+      if (drawn) continue;
+      const at = ((y + inset) * shot.width + x + inset) * 4;
+      if ([0, 1, 2].some((channel) => shot.data[at + channel] !== shot.data[channel])) left++;
+    }
+  }
+  return left;
 }
 
 interface Box {
@@ -221,6 +251,33 @@ describe("the desktop pet", () => {
     await new Promise((done) => setTimeout(done, 3200));
     const record = await stored();
     expect(record.acknowledgedRunCompletionId).toBe(record.lastRunCompletion!.id);
+  });
+
+  it("follows its size both ways and keeps nothing of earlier frames where the pet is clear", async () => {
+    execFileSync("xdotool", ["mousemove", "1900", "1070"]);
+    await pressPetButton(app(), "Disabled");
+    await waitForShown(app(), true);
+    const id = petXWindow(app(), 90, 98);
+    const slider = await app().find("input[aria-label='Pet size']");
+    const sizes: string[] = [];
+    for (const [key, size] of [[Key.HOME, "52x56"], [Key.END, "196x212"], [Key.HOME, "52x56"], [Key.END, "196x212"]]) {
+      await slider.sendKeys(key);
+      await app().driver.wait(async () => xWindow(id).size === size, 5000).catch(() => undefined);
+      sizes.push(xWindow(id).size);
+    }
+    expect(sizes).toEqual(["52x56", "196x212", "52x56", "196x212"]);
+
+    // Switched from pet to pet at 100 %, the window shows only the current pet over its clear background.
+    for (const pet of [pets[3], pets[1], pets[0]]) {
+      const choice = By.xpath(`//button[.//span[normalize-space()='${pet.displayName}']]`);
+      await (await app().driver.wait(until.elementLocated(choice), 5000)).click();
+      await app().switchToWindow("pet");
+      await app().driver.wait(until.elementLocated(By.css(`[aria-label='${pet.displayName} desktop pet']`)), 10000);
+      await waitForPetState(app(), "idle");
+      await new Promise((done) => setTimeout(done, 600));
+      expect(leftBehind(xWindow(id).screen(), pet), pet.id).toBe(0);
+      await app().switchToWindow("main");
+    }
   });
 
   it("waves while the pointer is over it and tells the page where the pointer is", async () => {

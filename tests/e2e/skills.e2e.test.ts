@@ -1,5 +1,5 @@
-import { lstatSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { chmodSync, lstatSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
 import { By, Key, Origin } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { locate, retryWhilePageSettles, useApp, waitUntil, type App } from "./harness";
@@ -97,5 +97,31 @@ describe("the skill panel in the real window", () => {
     await waitUntil(app().driver, async () => (await app().driver.findElements(By.css("[role=dialog]"))).length === 0, 5000, "the panel stayed");
     await new Promise((done) => setTimeout(done, 500));
     expect(await app().driver.findElements(By.css("[role=dialog]"))).toHaveLength(0);
+  });
+});
+
+describe("a skills folder beside the program", () => {
+  const app = useApp({ copyExecutable: true });
+
+  it("is the catalogue, and each of its files and folders arrives with its own mode", async () => {
+    const skill = join(dirname(app().executable), "skills", "private-notes");
+    const modes: Record<string, number> = { "SKILL.md": 0o600, "run.sh": 0o750, "keys/key": 0o400, keys: 0o700, "": 0o750 };
+    mkdirSync(join(skill, "keys"), { recursive: true });
+    writeFileSync(join(skill, "SKILL.md"), "---\nname: Private notes\ndescription: Keeps its notes to itself.\n---\n");
+    writeFileSync(join(skill, "run.sh"), "#!/bin/sh\n");
+    writeFileSync(join(skill, "keys/key"), "not for everyone\n");
+    for (const [path, mode] of Object.entries(modes)) chmodSync(join(skill, path), mode);
+    const project = join(app().home, "project");
+    mkdirSync(project);
+    await seedWorkspaces(app(), [{ id: "w1", name: "Project", path: project }]);
+    await dismissOfferedPicker(app());
+
+    await app().click("button[aria-label='Skill management']");
+    await retryWhilePageSettles(async () => (await addButton(app(), "Add Private notes to this project")).click());
+    expect(await isAddEnabled(app(), "Private notes is already added")).toBe(false);
+    const copy = join(project, ".claude/skills/private-notes");
+    const copied = Object.fromEntries(Object.keys(modes).map((path) => [path, statSync(join(copy, path)).mode & 0o7777]));
+    expect(copied).toEqual(modes);
+    expect(readFileSync(join(copy, "keys/key"), "utf8")).toBe("not for everyone\n");
   });
 });

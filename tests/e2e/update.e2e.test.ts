@@ -14,9 +14,9 @@ let key: SigningKey;
 // The new version: this build's executable with bytes appended, which still runs as it did.
 let packageFile: string;
 
-// A release of `version` whose manifest entry for this platform names the asset "kestrow", served from
-// `served`, with the signature of `signed`.
-function serveRelease(version: string, served: string, signed = served, rate?: number) {
+// The routes of a release of `version` whose manifest entry for this platform names the asset "kestrow",
+// served from `served`, with the signature of `signed`.
+function releaseRoutes(version: string, served: string, signed = served, rate?: number): Record<string, unknown> {
   const manifest = {
     version,
     notes: "Faster terminals.\nFewer bugs.",
@@ -35,11 +35,15 @@ function serveRelease(version: string, served: string, signed = served, rate?: n
       { name: "kestrow", id: 8 },
     ],
   };
-  feed.setRoutes({
+  return {
     [latest]: { body: JSON.stringify(release) },
     [manifestAsset]: { body: JSON.stringify(manifest) },
     [packageAsset]: { body_file: served, ...(rate && { rate }) },
-  });
+  };
+}
+
+function serveRelease(version: string, served: string, signed = served, rate?: number) {
+  feed.setRoutes(releaseRoutes(version, served, signed, rate));
 }
 
 async function byText(app: App, tag: string, text: string, timeout = 15000): Promise<WebElement> {
@@ -138,6 +142,40 @@ describe("the self-update", () => {
     await (await byText(app(), "button", "Check for updates")).click();
     await byText(app(), "p", "Kestrow 1.0.1 is up to date.");
     expect(await app().driver.findElements(By.css("[role=dialog] [aria-label='Close update dialog']"))).toHaveLength(0);
+  });
+
+  it("after a failed download offers a new check instead of the update, with the error inside its box", async () => {
+    const unreachable = `http://127.0.0.1:9/releases/download/v1.0.2/${"kestrow-linux-x86_64-".repeat(6)}package`;
+    feed.setRoutes({ ...releaseRoutes("1.0.2", packageFile), [packageAsset]: { redirect: unreachable } });
+    await openUpdatesTab(app());
+    await typeToken(app(), "e2e-token");
+    await (await byText(app(), "button", "Check for updates")).click();
+    await (await byText(app(), "button", "Update and relaunch")).click();
+    const error = await byText(
+      app(),
+      "p",
+      `Could not install the update. Failed to download and install update: error following redirect for url (${unreachable})`,
+      60000,
+    );
+    await byText(app(), "h2", "Update failed");
+    const footer = await app().driver.findElements(By.css("[role=dialog] button"));
+    const labels = await Promise.all(footer.map(async (button) => (await button.getText()) || (await button.getAttribute("aria-label"))));
+    expect(labels.slice(-2)).toEqual(["Close", "Check again"]);
+    expect(labels).not.toContain("Update and relaunch");
+    expect(await app().driver.findElements(By.xpath("//p[normalize-space()='1.0.1 -> 1.0.2']"))).toHaveLength(0);
+    const { scrollWidth, clientWidth } = await app().driver.executeScript<{ scrollWidth: number; clientWidth: number }>(
+      "return { scrollWidth: arguments[0].scrollWidth, clientWidth: arguments[0].clientWidth };",
+      error,
+    );
+    expect(scrollWidth).toBeLessThanOrEqual(clientWidth);
+    expect(await app().text("[role=dialog]")).not.toContain("e2e-token");
+    await app().screenshot("update-failed.png");
+
+    // The update is found again by the new check, and offered again.
+    serveRelease("1.0.2", packageFile);
+    await (await byText(app(), "button", "Check again")).click();
+    await byText(app(), "button", "Update and relaunch");
+    await byText(app(), "p", "1.0.1 -> 1.0.2");
   });
 
   it("refuses a tampered package and keeps running the old file", async () => {

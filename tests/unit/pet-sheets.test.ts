@@ -3,7 +3,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { petCatalog, petFrameCounts, petAnimationRows, spriteSheetLayout } from "@/lib/pets/catalog";
-import { CELL_HEIGHT, CELL_WIDTH, composeSheet, SHEET_WIDTH, sheetRows } from "@/scripts/pets/compose.mjs";
+import { artOutsideCell, CELL_HEIGHT, CELL_WIDTH, composeSheet, SHEET_WIDTH, sheetRows } from "@/scripts/pets/compose.mjs";
 import { descriptorText } from "@/scripts/pets/make-sheets.mjs";
 import { pets } from "@/scripts/pets/pets.mjs";
 
@@ -70,6 +70,14 @@ describe("the pet sheets", { timeout: 60_000 }, () => {
         if (column > 0) expect(sameBytes(here, cell(pixels, row, column - 1)), `${state} ${column}`).toBe(false);
       }
     });
+  });
+
+  // The sheet cuts each frame at its cell's edges, so art drawn past them would be lost without a trace.
+  it.each(pets.map((pet) => [pet.id, pet] as const))("%s: every frame's art lies inside its cell", (_, pet) => {
+    const outside = sheetRows.flatMap(([state, frames]) =>
+      frames.flatMap((frame, column) => artOutsideCell(pet, frame).map(([x, y]) => `${state} ${column}: ${x}, ${y}`)),
+    );
+    expect(outside).toEqual([]);
   });
 
   it("keeps every art pixel a block of at least 4 x 4 sheet pixels", () => {

@@ -133,6 +133,20 @@ describe("useUpdater", () => {
   });
 
   it.each([
+    ["a failed installation offers the update no more: the backend has given it up", "install", null],
+    ["a failed visible check keeps offering the update the backend still holds", "check", update],
+  ] as const)("%s", async (_name, action, offered) => {
+    answer = () => update;
+    const { hook } = await checked(true);
+    answer = failing;
+    await act(async () => {
+      if (action === "install") await hook.result.current.installUpdate();
+      else await hook.result.current.checkForUpdates({ silent: false });
+    });
+    expect(hook.result.current).toMatchObject({ status: "error", isModalOpen: true, updateInfo: offered });
+  });
+
+  it.each([
     ["found an update stays available", () => update, "available"],
     ["found none returns to idle", () => null, "idle"],
     ["failed returns to idle", failing, "idle"],
@@ -161,6 +175,7 @@ describe("UpdateDialog", () => {
     message: null,
     error: null,
     onUpdate: () => {},
+    onCheckAgain: () => {},
     onClose: () => {},
     ...changes,
   });
@@ -199,6 +214,22 @@ describe("UpdateDialog", () => {
     screen.getByText("Broken");
     expect(screen.queryByRole("button", { name: "Update and relaunch" })).toBeNull();
     expect(screen.queryByText("Checking for updates...") !== null).toBe(status === "checking");
+  });
+
+  it("after a failure with no update left offers only a new check and closing", () => {
+    let checks = 0;
+    let closed = 0;
+    render(
+      <UpdateDialog
+        {...props({ status: "error", updateInfo: null, error: "Could not install the update. Broken", onCheckAgain: () => checks++, onClose: () => closed++ })}
+      />,
+    );
+    screen.getByRole("heading", { name: "Update failed" });
+    expect(screen.queryByText("Changelog")).toBeNull();
+    const buttons = screen.getAllByRole("button").map((button) => button.textContent || button.getAttribute("aria-label"));
+    expect(buttons).toEqual(["Close update dialog", "Close", "Check again"]);
+    fireEvent.click(screen.getByRole("button", { name: "Check again" }));
+    expect([checks, closed]).toEqual([1, 0]);
   });
 
   it("cannot be closed while busy and shows the progress", () => {

@@ -93,6 +93,34 @@ namespace {
         std::string body;
     };
 
+    // Why a body that had begun ended early. A stall and the whole request's time limit both end a transfer
+    // as a time-out; it is a stall when the request's own time was not yet up.
+    Error::Cut cut_of(Transfer const& transfer, CURLcode result, std::chrono::steady_clock::duration elapsed)
+    {
+        if (transfer.over_limit)
+            return Error::Cut::TooLong;
+        auto const& limits = transfer.request->limits;
+        switch (result) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return !limits.total || elapsed < *limits.total ? Error::Cut::Stalled : Error::Cut::Unknown;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+            return Error::Cut::Truncated;
+        default:
+            return Error::Cut::Unknown;
+        }
+    }
+
+    Error body_failed(Transfer const& transfer, CURLcode result, std::chrono::steady_clock::duration elapsed,
+        std::string_view url)
+    {
+        auto error = failed(Failure::Body, url);
+        error.cut = cut_of(transfer, result, elapsed);
+        error.received = transfer.body.size();
+        error.announced = transfer.content_length;
+        return error;
+    }
+
     std::optional<std::uint64_t> parse_length(std::string_view text)
     {
         std::uint64_t value = 0;
@@ -313,11 +341,14 @@ std::expected<Response, Error> Client::get(Request const& request)
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
 
+        auto started = std::chrono::steady_clock::now();
         CURLcode result = curl_easy_perform(easy);
-        if (transfer.over_limit)
-            return std::unexpected(failed(Failure::Body, hop.url));
+        auto elapsed = std::chrono::steady_clock::now() - started;
+        if (transfer.over_limit
+            || (result != CURLE_OK && !transfer.stopped_at_headers && transfer.headers_done))
+            return std::unexpected(body_failed(transfer, result, elapsed, hop.url));
         if (result != CURLE_OK && !transfer.stopped_at_headers)
-            return std::unexpected(failed(transfer.headers_done ? Failure::Body : Failure::Sending, hop.url));
+            return std::unexpected(failed(Failure::Sending, hop.url));
 
         if (is_redirect(transfer.status) && transfer.location) {
             if (request.transport == Transport::Loopback || redirects == max_redirects)

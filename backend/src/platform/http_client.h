@@ -59,14 +59,29 @@ struct Response {
 };
 
 // Why a request failed, as a display text of the form "error sending request for url (URL)" that never holds
-// a header's value, and whether the response had begun (its status and headers had arrived).
+// a header's value, and whether the response had begun (its status and headers had arrived). A body that
+// ended early also says why, where the client can tell, for callers that explain it in their own words.
 struct Error {
     enum class Stage : std::uint8_t {
         Request,
         Body,
     };
+    enum class Cut : std::uint8_t {
+        // Not a body that ended early, or one that ended for another reason.
+        Unknown,
+        // Slower than the stall speed for the whole stall time.
+        Stalled,
+        // The connection ended before the body was whole.
+        Truncated,
+        // Longer than `max_body`, announced or counted.
+        TooLong,
+    };
     Stage stage = Stage::Request;
     std::string text;
+    Cut cut = Cut::Unknown;
+    // The body's bytes received before it ended, and the length the response announced.
+    std::uint64_t received = 0;
+    std::optional<std::uint64_t> announced;
 };
 
 // One client over one connection cache; requests run one at a time on the calling thread.

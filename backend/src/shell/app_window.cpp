@@ -83,15 +83,25 @@ void AppWindow::build(WindowOptions const& options, WebKitWebView* related)
     auto* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    if (!has_gpu_render_node())
+    // A transparent view is composited even so: painted without compositing, WebKit lays each update over the
+    // pixels it kept from before, so where a new frame is clear the earlier one stays drawn. Its window is
+    // small enough for software GL to cost only a few percent of a core while it animates.
+    if (options.transparent)
+        webkit_settings_set_hardware_acceleration_policy(
+            settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    else if (!has_gpu_render_node())
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(m_window, std::string(options.title).c_str());
     gtk_window_set_default_size(m_window, options.size.width, options.size.height);
-    gtk_window_set_resizable(m_window, options.resizable);
+    // GTK keeps a window it may not resize at its content's natural size, which for a web view is the largest
+    // size the view has had: such a window could grow but never shrink. A window the user may not resize is
+    // held at its size by its geometry hints instead.
+    gtk_window_set_resizable(m_window, TRUE);
     if (!options.resizable)
-        gtk_widget_set_size_request(GTK_WIDGET(m_view), options.size.width, options.size.height);
+        set_size_constraints(
+            options.size.width, options.size.height, options.size.width, options.size.height);
     if (options.min_size)
         set_size_constraints(options.min_size->width, options.min_size->height, -1, -1);
     if (options.position)
@@ -110,6 +120,7 @@ void AppWindow::build(WindowOptions const& options, WebKitWebView* related)
         if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(m_window))))
             gtk_widget_set_visual(GTK_WIDGET(m_window), visual);
         gtk_widget_set_app_paintable(GTK_WIDGET(m_window), TRUE);
+        g_signal_connect(m_window, "draw", G_CALLBACK(on_draw_clear), this);
         GdkRGBA clear {0, 0, 0, 0};
         webkit_web_view_set_background_color(m_view, &clear);
     }
@@ -183,12 +194,9 @@ void AppWindow::deliver_event(std::string const& event, std::string const& paylo
 
 void AppWindow::set_size(int width, int height)
 {
-    // A window that the user may not resize takes its size from its content, and never shrinks below its
-    // default size: both follow the new size.
-    if (!m_resizable) {
-        gtk_widget_set_size_request(GTK_WIDGET(m_view), width, height);
-        gtk_window_set_default_size(m_window, width, height);
-    }
+    // The hints that hold a window the user may not resize follow its new size, smaller or larger.
+    if (!m_resizable)
+        set_size_constraints(width, height, width, height);
     gtk_window_resize(m_window, width, height);
 }
 
@@ -229,6 +237,19 @@ void AppWindow::make_overlay()
     // No click-through: an input shape left by anything else would let presses fall to the window below.
     if (auto* surface = gtk_widget_get_window(widget))
         gdk_window_input_shape_combine_region(surface, nullptr, 0, 0);
+}
+
+gboolean AppWindow::on_draw_clear(GtkWidget*, cairo_t* cairo, gpointer) noexcept
+{
+    // Without a compositing manager the X server keeps what was drawn last: the whole surface starts each
+    // frame clear, so where the page is clear nothing earlier shows, whatever the view's own drawing does.
+    // The view paints after this.
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cairo, 0, 0, 0, 0);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+    return FALSE;
 }
 
 gboolean AppWindow::on_crossing(GtkWidget* widget, GdkEventCrossing* event, gpointer self) noexcept

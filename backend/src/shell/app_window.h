@@ -31,6 +31,8 @@ public:
     [[nodiscard]] std::uint64_t id() const { return m_id; }
     [[nodiscard]] GtkWindow* window() const { return m_window; }
     [[nodiscard]] WebKitWebView* view() const { return m_view; }
+    // Whether the user may resize the window (GTK's own flag is always on: see build).
+    [[nodiscard]] bool resizable() const { return m_resizable; }
     void load_page();
 
     // A listener of the page for `event`; its id is what the page gives back to stop listening.
@@ -63,6 +65,8 @@ private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
     static void on_view_close(WebKitWebView*, gpointer self) noexcept;
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
+    // Clears a transparent window's whole surface before its view paints.
+    static gboolean on_draw_clear(GtkWidget*, cairo_t* cairo, gpointer) noexcept;
     static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) noexcept;
     static void on_unmap(GtkWidget*, gpointer self) noexcept;
 

@@ -7,19 +7,26 @@
 #include "project/paths.h"
 #include "skills/subfolders.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace kestrow {
 
 namespace {
 
-    // The mode of what is at `path` itself, a link not followed; none when nothing is there.
-    std::optional<mode_t> own_mode(std::filesystem::path const& path)
+    // The mode of what is at `path` itself, a link not followed, or the errno of the failure.
+    std::expected<mode_t, int> own_mode(std::filesystem::path const& path)
     {
         struct stat info { };
         if (::lstat(path.c_str(), &info) != 0)
-            return std::nullopt;
+            return std::unexpected(errno);
         return info.st_mode;
+    }
+
+    // The bits a copy keeps: setuid, setgid and sticky are dropped.
+    mode_t permission_bits(mode_t mode)
+    {
+        return mode & 0777;
     }
 
     bool is_regular_file_itself(std::filesystem::path const& path)
@@ -60,13 +67,23 @@ std::expected<SkillContents, std::string> read_folder_skill(
     if (!below || below->empty())
         return std::unexpected(invalid_skill);
 
-    SkillContents skill;
+    SkillContents skill {.modes = ModeSource::Catalogue};
+    auto own = own_mode(*source);
+    if (!own)
+        return std::unexpected(os_error_text(own.error()));
+    skill.mode = permission_bits(*own);
     std::string failure;
     auto walked = walk_folders(*source, read_listed, [&](FolderEntry const& entry, std::string const& path) {
         switch (entry.kind) {
-        case EntryKind::Directory:
-            skill.folders.push_back(path);
+        case EntryKind::Directory: {
+            auto mode = own_mode(*source / path);
+            if (!mode) {
+                failure = os_error_text(mode.error());
+                return WalkStep::Stop;
+            }
+            skill.folders.push_back({path, permission_bits(*mode)});
             return WalkStep::EnterFolder;
+        }
         case EntryKind::Link:
             return WalkStep::Continue;
         case EntryKind::File:
@@ -83,7 +100,7 @@ std::expected<SkillContents, std::string> read_folder_skill(
             return WalkStep::Stop;
         }
         if (*bytes)
-            skill.files.push_back({path, std::move(**bytes), (*mode & 0111) != 0});
+            skill.files.push_back({path, std::move(**bytes), permission_bits(*mode)});
         return WalkStep::Continue;
     });
     if (!walked)

@@ -55,13 +55,14 @@ std::expected<SkillContents, std::string> read_embedded_skill(
              slash = relative.find('/', slash + 1)) {
             auto folder = relative.substr(0, slash);
             if (folders.insert(std::string(folder)).second)
-                skill.folders.emplace_back(folder);
+                skill.folders.push_back({std::string(folder)});
         }
         auto const& asset = *packed.find(path);
         auto bytes = decompress(asset);
         if (!bytes)
             return std::unexpected(std::move(bytes.error()));
-        skill.files.push_back({std::string(relative), std::move(*bytes), asset.executable});
+        skill.files.push_back(
+            {std::string(relative), std::move(*bytes), static_cast<mode_t>(asset.executable ? 0755 : 0644)});
     }
     return skill;
 }

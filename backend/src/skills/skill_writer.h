@@ -17,9 +17,10 @@ enum class Placement : std::uint8_t {
 
 // Places `skill` at `destination`, which must not exist yet, all at once: it is written into a new staging
 // folder in `staging_parent` (on the same file system, and not where agents look for skills) and renamed into
-// place without replacing anything, so the destination never holds part of a skill. Folders get mode 0777 and
-// files 0644, or 0755 when executable, all under the umask, as any tool would make them in a project. Every
-// file reaches the disk before the rename. A failure removes the staging folder and answers its display text.
+// place without replacing anything, so the destination never holds part of a skill. Every file reaches the
+// disk before the rename. Each folder and file gets the mode the skill gives it (see ModeSource); until the
+// skill is in place those are narrowed by the umask, so nothing is ever more open than it ends. A failure
+// before the rename removes the staging folder; every failure answers its display text.
 std::expected<Placement, std::string> place_skill_folder(SkillContents const& skill,
     std::filesystem::path const& staging_parent, std::filesystem::path const& destination);
 

@@ -42,6 +42,35 @@ namespace {
         return info.st_mode & 0777;
     }
 
+    // A size limit as a person would write it: whole megabytes where it is some, else bytes.
+    std::string size_text(std::uint64_t bytes)
+    {
+        constexpr std::uint64_t megabyte = 1 << 20;
+        if (bytes >= megabyte && bytes % megabyte == 0)
+            return fmt::format("{} MB", bytes / megabyte);
+        return fmt::format("{} bytes", bytes);
+    }
+
+    // Why the package did not arrive whole, in the updater's own words where the client can tell: the
+    // client's own text names only the address.
+    std::string download_failure(http::Error const& error, UpdateLimits const& limits)
+    {
+        switch (error.cut) {
+        case http::Error::Cut::Stalled:
+            return fmt::format("the server stopped sending for {} s", limits.stall.count());
+        case http::Error::Cut::Truncated:
+            if (error.announced)
+                return fmt::format(
+                    "the download ended after {} of {} bytes", error.received, *error.announced);
+            return fmt::format("the download ended after {} bytes", error.received);
+        case http::Error::Cut::TooLong:
+            return fmt::format("the download is larger than {}", size_text(limits.package_bytes));
+        case http::Error::Cut::Unknown:
+            break;
+        }
+        return error.text;
+    }
+
     // The package, whole, sending the running total after each received piece.
     std::expected<std::string, std::string> download(AppHandle& app, PendingUpdate const& update)
     {
@@ -73,7 +102,7 @@ namespace {
         http::Client client(update.settings.ca_file);
         auto response = client.get(request);
         if (!response)
-            return std::unexpected(response.error().text);
+            return refused(download_failure(response.error(), update.settings.limits));
         if (!http::is_success(response->status))
             return refused(
                 fmt::format("Download request failed with status: {}", http::status_text(response->status)));

@@ -23,7 +23,7 @@ namespace {
         testing::TempDir temp;
         write_file(temp / "skills/tool/SKILL.md", "---\nname: Tool\ndescription: Runs a script.\n---\n");
         write_file(temp / "skills/tool/bin/run.sh", "#!/bin/sh\n");
-        ::chmod((temp / "skills/tool/bin/run.sh").c_str(), 0755);
+        ::chmod((temp / "skills/tool/bin/run.sh").c_str(), 0700);
         write_file(temp / "skills/tool/docs/deep/note.md", "note\n");
         write_file(temp / "skills/tool-kit/SKILL.md", "name: Kit\n");
         write_file(temp / "skills/README.md", "not a skill\n");
@@ -45,15 +45,22 @@ namespace {
 
         auto tool = catalog.read_skill("tool");
         ASSERT_TRUE(tool) << tool.error();
-        EXPECT_EQ(tool->folders, (std::vector<std::string> {"bin", "docs", "docs/deep"}));
-        std::vector<std::tuple<std::string, std::string, bool>> files;
+        // A packed catalogue knows only the execute bit: its copies get ordinary modes.
+        EXPECT_EQ(tool->modes, ModeSource::Ordinary);
+        std::vector<std::pair<std::string, mode_t>> folders;
+        for (auto const& folder : tool->folders)
+            folders.emplace_back(folder.path, folder.mode);
+        EXPECT_EQ(folders,
+            (std::vector<std::pair<std::string, mode_t>> {
+                {"bin", 0777}, {"docs", 0777}, {"docs/deep", 0777}}));
+        std::vector<std::tuple<std::string, std::string, mode_t>> files;
         for (auto const& file : tool->files)
-            files.emplace_back(file.path, file.bytes, file.executable);
+            files.emplace_back(file.path, file.bytes, file.mode);
         EXPECT_EQ(files,
-            (std::vector<std::tuple<std::string, std::string, bool>> {
-                {"SKILL.md", "---\nname: Tool\ndescription: Runs a script.\n---\n", false},
-                {"bin/run.sh", "#!/bin/sh\n", true},
-                {"docs/deep/note.md", "note\n", false},
+            (std::vector<std::tuple<std::string, std::string, mode_t>> {
+                {"SKILL.md", "---\nname: Tool\ndescription: Runs a script.\n---\n", 0644},
+                {"bin/run.sh", "#!/bin/sh\n", 0755},
+                {"docs/deep/note.md", "note\n", 0644},
             }));
         EXPECT_EQ(catalog.read_skill("README.md").error(), "Selected skill is invalid");
     }

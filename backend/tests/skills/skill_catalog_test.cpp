@@ -123,12 +123,14 @@ namespace {
             ASSERT_TRUE(skill) << skill.error();
             std::map<std::string, std::string> packed;
             for (auto const& folder : skill->folders)
-                packed[folder] = "dir";
+                packed[folder.path] = "dir";
             for (auto const& file : skill->files)
-                packed[file.path] = (file.executable ? "x " : "- ") + file.bytes;
+                packed[file.path] = ((file.mode & 0111) != 0 ? "x " : "- ") + file.bytes;
             EXPECT_EQ(packed, testing::folder_tree(source_skills / id)) << id;
         }
-        EXPECT_TRUE(catalog->read_skill("review-changes")->folders == std::vector<std::string> {"checklist"});
+        auto review = catalog->read_skill("review-changes");
+        ASSERT_EQ(review->folders.size(), 1u);
+        EXPECT_EQ(review->folders[0].path, "checklist");
     }
 
     // The driver's catalogue with the source tree's skills folder out of sight: a program that was moved or

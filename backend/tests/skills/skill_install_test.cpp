@@ -4,9 +4,13 @@
 #include "support/resource_app.h"
 #include "support/temp_dir.h"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace kestrow {
 namespace {
@@ -189,17 +193,103 @@ namespace {
         }
     }
 
-    TEST_F(SkillInstall, GivesWhatItMakesOrdinaryModes)
+    // A packed catalogue records only execute bits, so its copies get what any tool would make in a project.
+    TEST(SkillInstallModes, GivesAPackedCatalogueOrdinaryModes)
     {
-        auto root = project("modes");
+        ScopedUmask umask(027);
+        testing::TempDir temp;
+        testing::ResourceApp app(std::nullopt);
+        auto root = temp / "project";
         fs::create_directories(root);
-        auto answer = install_project_skill(m_app, root.string(), "tidy");
+        auto answer = install_project_skill(app, root.string(), "review-changes");
         ASSERT_TRUE(answer) << answer.error();
-        auto skill = root / ".claude/skills/tidy";
-        for (auto const& folder : {root / ".claude", root / ".claude/skills", skill, skill / "notes/deep"})
-            EXPECT_EQ(mode_of(folder), 0755u) << folder;
-        EXPECT_EQ(mode_of(skill / "SKILL.md"), 0644u);
-        EXPECT_EQ(mode_of(skill / "run.sh"), 0755u);
+        auto skill = root / ".claude/skills/review-changes";
+        for (auto const& folder : {root / ".claude", root / ".claude/skills", skill, skill / "checklist"})
+            EXPECT_EQ(mode_of(folder), 0750u) << folder;
+        EXPECT_EQ(mode_of(skill / "SKILL.md"), 0640u);
+        EXPECT_EQ(mode_of(skill / "checklist/review-checklist.md"), 0640u);
+    }
+
+    // Takes from the calling thread, for its lifetime, root's power to pass over permission checks, so that a
+    // test run as root meets them as the app run by its user does. Capabilities belong to each thread: the
+    // rest of the process keeps them.
+    class OwnersPermissionsOnly {
+    public:
+        OwnersPermissionsOnly()
+        {
+            if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+                return;
+            std::memcpy(m_reduced, m_saved, sizeof m_saved);
+            for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                m_reduced[capability / 32].effective &= ~(1u << (capability % 32));
+            m_reduced_now = ::syscall(SYS_capset, &m_header, m_reduced) == 0;
+        }
+        ~OwnersPermissionsOnly()
+        {
+            if (m_reduced_now)
+                ::syscall(SYS_capset, &m_header, m_saved);
+        }
+        OwnersPermissionsOnly(OwnersPermissionsOnly const&) = delete;
+        OwnersPermissionsOnly& operator=(OwnersPermissionsOnly const&) = delete;
+
+    private:
+        __user_cap_header_struct m_header {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct m_saved[_LINUX_CAPABILITY_U32S_3] {};
+        __user_cap_data_struct m_reduced[_LINUX_CAPABILITY_U32S_3] {};
+        bool m_reduced_now = false;
+    };
+
+    // A catalogue folder's copy keeps each folder's and file's permission bits whatever the umask: a private
+    // file stays private, a folder its owner may not write is filled all the same, and setuid, setgid and
+    // sticky bits stay behind.
+    TEST_F(SkillInstall, KeepsTheCatalogueFoldersModes)
+    {
+        struct Entry {
+            // A folder's path ends with "/"; "" is the skill's folder itself.
+            std::string path;
+            mode_t in_catalogue;
+            mode_t installed;
+        };
+        Entry const entries[] = {
+            {"", 0750, 0750},
+            {"SKILL.md", 0600, 0600},
+            {"read-only.md", 0444, 0444},
+            {"tool.sh", 0750, 0750},
+            {"setuid.sh", 04755, 0755},
+            {"private/", 0700, 0700},
+            {"private/key", 0640, 0640},
+            {"locked/", 0500, 0500},
+            {"locked/deep/", 0555, 0555},
+            {"locked/deep/inside.md", 0664, 0664},
+            {"shared/", 03777, 0777},
+        };
+        auto source = catalog() / "modes";
+        for (auto const& entry : entries) {
+            if (entry.path.empty() || entry.path.ends_with('/'))
+                fs::create_directories(source / entry.path);
+            else
+                write_file(source / entry.path, "---\nname: Modes\n---\n");
+        }
+        // What a folder holds gets its mode first: a folder's own mode may forbid writing into it.
+        for (auto entry = std::rbegin(entries); entry != std::rend(entries); ++entry)
+            ASSERT_EQ(::chmod((source / entry->path).c_str(), entry->in_catalogue), 0) << entry->path;
+        auto root = project("modes");
+        auto skill = root / ".claude/skills/modes";
+        fs::create_directories(root);
+
+        {
+            ScopedUmask umask(077);
+            OwnersPermissionsOnly as_a_user;
+            auto answer = install_project_skill(m_app, root.string(), "modes");
+            ASSERT_EQ(answer_text(answer), R"(installed { "modes" })");
+        }
+        for (auto const& entry : entries)
+            EXPECT_EQ(mode_of(skill / entry.path), entry.installed) << "'" << entry.path << "'";
+        EXPECT_EQ(testing::read_file(skill / "locked/deep/inside.md"), "---\nname: Modes\n---\n");
+        for (auto const& folder : {source, skill}) {
+            ::chmod((folder / "locked").c_str(), 0700);
+            ::chmod((folder / "locked/deep").c_str(), 0700);
+        }
     }
 
     TEST_F(SkillInstall, ListsTheProjectsSkillFolders)

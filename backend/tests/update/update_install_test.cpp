@@ -5,6 +5,7 @@
 #include "update_fixture.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -164,7 +165,9 @@ namespace {
         auto script = std::string("#!/bin/sh\necho installed\n");
         auto const wrong_id = std::string("the signature was made with another key");
         auto const bad = std::string("the signature does not match the file");
-        auto const body = std::string("request or response body error for url (");
+        auto const cut_short = fmt::format("the download ended after 1000 of {} bytes", package.size());
+        auto const too_large = fmt::format("the download is larger than {} bytes", package.size() - 1);
+        auto const megabyte = std::size_t(1) << 20;
         auto const malformed = std::string("malformed signature: ");
 
         struct Case {
@@ -174,6 +177,7 @@ namespace {
             std::function<void(nlohmann::json&)> route;
             std::string refused_as;
             bool downloads = true;
+            UpdateLimits limits {};
         };
         auto download = [](std::function<void(nlohmann::json&)> change) {
             return [change](nlohmann::json& routes) { change(routes[asset_path(8)]); };
@@ -194,7 +198,7 @@ namespace {
             {"3 a byte flipped", flipped, good, {}, bad},
             {"4 a byte short", package.substr(0, package.size() - 1), good, {}, bad},
             {"5 bytes appended", package + "more", good, {}, bad},
-            {"6 body cut", package, good, download([](auto& route) { route["cut"] = 1000; }), body},
+            {"6 body cut", package, good, download([](auto& route) { route["cut"] = 1000; }), cut_short},
             {"7 signature file truncated", package, joined({lines[0], lines[1], lines[2]}), {}, malformed,
                 false},
             {"8a signature empty", package, "", {}, malformed, false},
@@ -206,9 +210,13 @@ namespace {
                 relabelled(keys().sign(package, testing::MinisignKeys::Form::Legacy), "ED"), {}, bad},
             {"11 a signed shell script", script, keys().sign(script), {},
                 "the update is not an x86-64 Linux executable"},
-            {"12a announced over the cap", package, good, {}, body},
-            {"12b chunked over the cap", package, good,
-                download([](auto& route) { route["chunked"] = true; }), body},
+            {"12a announced over the cap", package, good, {}, too_large, true,
+                {.package_bytes = package.size() - 1}},
+            {"12b chunked over the cap", std::string(megabyte + 1, 'x'), good,
+                download([](auto& route) { route["chunked"] = true; }), "the download is larger than 1 MB",
+                true, {.package_bytes = megabyte}},
+            {"12c stalled", package, good, download([](auto& route) { route["stall"] = "body"; }),
+                "the server stopped sending for 1 s", true, {.stall = std::chrono::seconds(1)}},
             {"13a not found", package, good, download([](auto& route) { route["status"] = 404; }),
                 "Download request failed with status: 404 Not Found"},
             {"13b server error", package, good, download([](auto& route) { route["status"] = 500; }),
@@ -226,20 +234,20 @@ namespace {
             {"16b file address", package, good, manifest_url("file:///etc/kestrow-package"),
                 "builder error for url (file:///etc/kestrow-package)", false},
         };
-        for (auto const& [name, served, signature, route, refused_as, downloads] : cases) {
+        for (auto const& [name, served, signature, route, refused_as, downloads, limits] : cases) {
             auto routes = release_routes(served, signature);
             if (route)
                 route(routes);
             api().set_routes(routes);
-            app.settings.limits = {};
-            if (std::string_view(name).starts_with("12"))
-                app.settings.limits.package_bytes = package.size() - 1;
+            app.settings.limits = limits;
             api().forget_requests();
             other().forget_requests();
 
             auto answer = check_and_install();
             EXPECT_TRUE(answer.starts_with(failed)) << name << ": " << answer;
             EXPECT_NE(answer.find(refused_as), std::string::npos) << name << ": " << answer;
+            // The updater says what went wrong in its own words, not in the client's generic ones.
+            EXPECT_EQ(answer.find("body error"), std::string::npos) << name << ": " << answer;
             auto paths = api().requested_paths();
             EXPECT_EQ(std::ranges::count(paths, asset_path(8)), downloads ? 1 : 0) << name;
             expect_untouched(name);

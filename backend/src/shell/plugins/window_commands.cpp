@@ -228,7 +228,7 @@ namespace {
 
     Result is_resizable(PluginCall&, AppWindow& window)
     {
-        return bool(gtk_window_get_resizable(window.window()));
+        return window.resizable();
     }
 
     void get_all_windows(PluginCall& call)
