@@ -180,6 +180,28 @@ describe("the Git Lens panel", () => {
     await waitFor(() => expect(screen.getByRole("alert").textContent).toBe(text));
   });
 
+  it.each([
+    { name: "is there", exists: true, error: null },
+    { name: "was deleted", exists: false, error: "The worktree folder /a-dev no longer exists. Run \"git worktree prune\" to forget it, then open the branch again." },
+  ])("moves the terminal to a worktree only when its folder $name", async ({ exists, error }) => {
+    const worktree = { path: "/a-dev", branch: "dev", head: "abc1234", isCurrent: false, isBare: false, isDetached: false };
+    const calls = installFakeBridge(repositoryHandlers({ git_lens_worktrees: () => [worktree], dir_exists: () => exists }));
+    const onClose = vi.fn();
+    render(<GitLensPanel isOpen onClose={onClose} />);
+    await waitFor(() => expect(optionLabels()).toEqual(["main", "dev"]));
+    fireEvent.click(screen.getByRole("tab", { name: "Worktrees" }));
+    fireEvent.click(screen.getByRole("button", { name: "Use in terminal" }));
+    await waitFor(() => expect(calls.some((call) => call.command === "dir_exists" && call.args.path === "/a-dev")).toBe(true));
+    if (error === null) {
+      await waitFor(() => expect(onClose).toHaveBeenCalled());
+      expect(useSessionStore.getState().sessions.map((session) => session.sourcePath)).toEqual(["/a-dev"]);
+    } else {
+      await waitFor(() => expect(screen.getByRole("alert").textContent).toBe(error));
+      expect(onClose).not.toHaveBeenCalled();
+      expect(useSessionStore.getState().sessions).toEqual([]);
+    }
+  });
+
   it("closes the cherry-pick dialog and opens the resolver when the pick stops on conflicts", async () => {
     let conflicted: string[] = [];
     const calls = installFakeBridge(
