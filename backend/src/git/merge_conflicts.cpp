@@ -3,6 +3,7 @@
 #include "core/json_values.h"
 #include "core/text.h"
 #include "git/git_runner.h"
+#include "git/record_fields.h"
 #include "git/repository.h"
 #include "platform/files.h"
 #include "project/file_text.h"
@@ -98,10 +99,8 @@ std::vector<std::string> collect_conflicted_files(std::string_view output)
 {
     std::vector<std::string> names;
     while (!output.empty()) {
-        auto end = output.find('\0');
-        if (auto name = output.substr(0, end); !name.empty())
+        if (auto name = take_field(output, '\0'); !name.empty())
             names.push_back(utf8_lossy(name));
-        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
     }
     return names;
 }
