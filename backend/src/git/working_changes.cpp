@@ -61,14 +61,14 @@ std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view outpu
     return counts;
 }
 
-std::expected<std::vector<StatusEntry>, std::string> load_status(
-    std::filesystem::path const& git_root, std::optional<std::string> const& pathspec)
+std::expected<std::vector<StatusEntry>, std::string> load_status(std::filesystem::path const& git_root,
+    std::optional<std::string> const& pathspec, RepositoryDrivers const& drivers)
 {
     // The porcelain format ignores status.branch, status.short and colour settings; -z keeps core.quotePath
     // from quoting names and writes a rename's two paths as separate fields.
     GitArgs args {"status", "--porcelain", "-z", "--untracked-files=all"};
     add_pathspec(args, pathspec);
-    auto run = git_output(git_root, args, GitRole::Query);
+    auto run = git_output(git_root, args, drivers);
     if (!run)
         return std::unexpected(std::move(run.error()));
     if (!run->succeeded()) {
@@ -78,14 +78,14 @@ std::expected<std::vector<StatusEntry>, std::string> load_status(
     return parse_status(run->out);
 }
 
-std::unordered_map<std::string, LineCounts> load_line_counts(
-    std::filesystem::path const& git_root, std::optional<std::string> const& pathspec)
+std::unordered_map<std::string, LineCounts> load_line_counts(std::filesystem::path const& git_root,
+    std::optional<std::string> const& pathspec, RepositoryDrivers const& drivers)
 {
     // Without rename detection a renamed file counts as wholly added under its new name, as a diff of that
     // name alone would count it.
     GitArgs args {"diff", "--numstat", "-z", "--no-renames", "HEAD"};
     add_pathspec(args, pathspec);
-    auto run = git_output(git_root, args, GitRole::Query);
+    auto run = git_output(git_root, args, drivers);
     if (!run || !run->succeeded())
         return {};
     return parse_numstat(run->out);
