@@ -145,6 +145,14 @@ export async function ensureGitLensWorktree(
   return invokeCommand("git_lens_ensure_worktree", { rootPath, branchName, isRemote }, WorktreeInfoSchema);
 }
 
+/**
+ * Whether a worktree's folder is still there: git goes on listing a worktree whose folder was deleted (as
+ * prunable) until it is pruned.
+ */
+export function worktreeFolderExists(path: string): Promise<boolean> {
+  return invokeCommand("dir_exists", { path }, z.boolean());
+}
+
 /** Switches to a local branch, or to a new local branch tracking a remote one such as origin/feature. */
 export async function checkoutGitLensBranch(
   rootPath: string,

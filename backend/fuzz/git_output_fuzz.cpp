@@ -12,22 +12,6 @@
 #include <cstdint>
 #include <string_view>
 
-namespace {
-
-void parse_branch_lines(std::string_view listing)
-{
-    std::vector<kestrow::BranchInfo> branches;
-    while (!listing.empty()) {
-        auto end = listing.find('\n');
-        if (auto branch = kestrow::parse_branch_line(listing.substr(0, end), "main"))
-            branches.push_back(std::move(*branch));
-        listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
-    }
-    kestrow::sort_branches(branches);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     std::string_view bytes(reinterpret_cast<char const*>(data), size);
@@ -39,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     (void)kestrow::parse_behind_ahead(text);
     (void)kestrow::collect_commits(text);
     (void)kestrow::parse_worktrees(text, "/nonexistent/reference");
-    parse_branch_lines(text);
+    auto branches = kestrow::collect_branches(text, "main");
+    kestrow::sort_branches(branches);
     return 0;
 }

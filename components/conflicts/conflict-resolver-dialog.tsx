@@ -216,7 +216,8 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
         </button>
         <button
           type="button"
-          disabled={files.length > 0 || isCommitting}
+          // Until the scan has answered, whether a conflicted file remains is not known.
+          disabled={isBusy || files.length > 0 || isCommitting}
           onClick={() => void completeMerge()}
           className="flex items-center gap-2 rounded bg-emerald-600 px-3 py-1.5 text-sm text-white disabled:opacity-50"
         >

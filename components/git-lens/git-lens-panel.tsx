@@ -5,7 +5,7 @@ import { ConflictResolverDialog } from "@/components/conflicts/conflict-resolver
 import { useActiveRootPath, useSessions } from "@/hooks/use-sessions";
 import { useTheme } from "@/hooks/use-theme";
 import { cn } from "@/lib/cn";
-import type { CommandResult } from "@/lib/command-result";
+import { resultMessage, type CommandResult } from "@/lib/command-result";
 import type { CommitInfo } from "@/lib/git";
 import { ChangesView } from "./changes-view";
 import { CherryPickDialog } from "./cherry-pick-dialog";
@@ -34,10 +34,6 @@ const tabs: Array<{ id: GitLensTab; label: string }> = [
   { id: "worktrees", label: "Worktrees" },
   { id: "graph", label: "Graph" },
 ];
-
-function resultMessage(result: CommandResult): string {
-  return result.stderr || result.stdout || "Git operation completed.";
-}
 
 /** An operation's result, cleared 5 s after it was shown; a newer result starts the time again. */
 function useOperationResult() {

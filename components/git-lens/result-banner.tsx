@@ -1,5 +1,6 @@
 import { X } from "lucide-react";
 import { cn } from "@/lib/cn";
+import { asTerminalLeavesIt } from "@/lib/command-result";
 
 interface ResultBannerProps {
   tone: "error" | "success";
@@ -7,6 +8,10 @@ interface ResultBannerProps {
   onDismiss: () => void;
 }
 
+/**
+ * A strip with a message and a dismiss button. The message is shown as a terminal would leave it: git writes
+ * its progress lines and colours for one.
+ */
 export function ResultBanner({ tone, message, onDismiss }: ResultBannerProps) {
   return (
     <div
@@ -16,7 +21,7 @@ export function ResultBanner({ tone, message, onDismiss }: ResultBannerProps) {
         tone === "error" ? "border-red-500/40 bg-red-500/10 text-red-300" : "border-green-500/40 bg-green-500/10 text-green-300",
       )}
     >
-      <pre className="max-h-36 min-w-0 flex-1 overflow-auto whitespace-pre-wrap break-words font-mono text-xs">{message}</pre>
+      <pre className="max-h-36 min-w-0 flex-1 overflow-auto whitespace-pre-wrap break-words font-mono text-xs">{asTerminalLeavesIt(message)}</pre>
       <button
         type="button"
         title="Dismiss"

@@ -12,6 +12,7 @@ import {
   mergeGitLensBranch,
   rebaseGitLensBranch,
   runGitLensSync,
+  worktreeFolderExists,
   type BranchInfo,
   type CommitInfo,
   type SyncOperation,
@@ -194,6 +195,12 @@ export function useOpenInTerminal(context: UseInTerminalContext) {
     context.setError(null);
     try {
       const path = card.worktree?.path ?? (await ensureGitLensWorktree(rootPath, card.branch.name, card.branch.isRemote)).path;
+      // A listed worktree may have lost its folder (the same entry comes back when one is ensured for it);
+      // a terminal moved there would start nowhere.
+      if (!(await worktreeFolderExists(path))) {
+        context.setError(`The worktree folder ${path} no longer exists. Run "git worktree prune" to forget it, then open the branch again.`);
+        return;
+      }
       const sessionId = context.activeSessionId ?? context.addSession(workspaceId, path).id;
       context.updateSessionSourcePath(sessionId, path);
       context.updateSessionTitle(sessionId, card.title);

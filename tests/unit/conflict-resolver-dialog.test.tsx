@@ -44,6 +44,17 @@ describe("the conflict resolver's list", () => {
     expect(onMergeComplete).toHaveBeenCalled();
   });
 
+  it("keeps Complete Merge disabled until the scan has answered", async () => {
+    let answer!: (files: string[]) => void;
+    installFakeBridge({ git_lens_conflicted_files: () => new Promise<string[]>((resolve) => (answer = resolve)) });
+    renderDialog();
+    await screen.findByText("Scanning repository state...");
+    expect(completeButton().disabled).toBe(true);
+    answer([]);
+    await screen.findByText("All Conflicts Resolved");
+    expect(completeButton().disabled).toBe(false);
+  });
+
   it.each([
     { name: "a refusal", answer: () => { throw "fatal: no merge"; }, text: "Failed to commit merge." },
     { name: "git's own failure", answer: () => ({ success: false, stdout: "", stderr: "nothing to commit" }), text: "nothing to commit" },

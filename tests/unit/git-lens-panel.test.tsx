@@ -159,6 +159,49 @@ describe("the Git Lens panel", () => {
     await waitFor(() => expect(screen.getByRole("status").textContent).toContain(text));
   });
 
+  it.each([
+    {
+      name: "git's conflict lines after the fetch's",
+      stdout: "CONFLICT (content): Merge conflict in a.txt\nAutomatic merge failed; fix conflicts and then commit the result.",
+      stderr: "From /remote\n   abc..def  main -> origin/main",
+      text: "From /remote\n   abc..def  main -> origin/main\nCONFLICT (content): Merge conflict in a.txt\nAutomatic merge failed; fix conflicts and then commit the result.",
+    },
+    {
+      name: "progress as the terminal leaves it",
+      stdout: "",
+      stderr: "Rebasing (1/2)\rRebasing (2/2)\r\x1b[K\x1b[31merror:\x1b[m could not apply 1a2b3c4... two",
+      text: "error: could not apply 1a2b3c4... two",
+    },
+  ])("shows a failed pull's $name in a red banner", async ({ stdout, stderr, text }) => {
+    installFakeBridge(repositoryHandlers({ git_lens_pull: () => ({ success: false, stdout, stderr }) }));
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(optionLabels()).toEqual(["main", "dev"]));
+    fireEvent.click(screen.getByRole("button", { name: "Pull" }));
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe(text));
+  });
+
+  it.each([
+    { name: "is there", exists: true, error: null },
+    { name: "was deleted", exists: false, error: "The worktree folder /a-dev no longer exists. Run \"git worktree prune\" to forget it, then open the branch again." },
+  ])("moves the terminal to a worktree only when its folder $name", async ({ exists, error }) => {
+    const worktree = { path: "/a-dev", branch: "dev", head: "abc1234", isCurrent: false, isBare: false, isDetached: false };
+    const calls = installFakeBridge(repositoryHandlers({ git_lens_worktrees: () => [worktree], dir_exists: () => exists }));
+    const onClose = vi.fn();
+    render(<GitLensPanel isOpen onClose={onClose} />);
+    await waitFor(() => expect(optionLabels()).toEqual(["main", "dev"]));
+    fireEvent.click(screen.getByRole("tab", { name: "Worktrees" }));
+    fireEvent.click(screen.getByRole("button", { name: "Use in terminal" }));
+    await waitFor(() => expect(calls.some((call) => call.command === "dir_exists" && call.args.path === "/a-dev")).toBe(true));
+    if (error === null) {
+      await waitFor(() => expect(onClose).toHaveBeenCalled());
+      expect(useSessionStore.getState().sessions.map((session) => session.sourcePath)).toEqual(["/a-dev"]);
+    } else {
+      await waitFor(() => expect(screen.getByRole("alert").textContent).toBe(error));
+      expect(onClose).not.toHaveBeenCalled();
+      expect(useSessionStore.getState().sessions).toEqual([]);
+    }
+  });
+
   it("closes the cherry-pick dialog and opens the resolver when the pick stops on conflicts", async () => {
     let conflicted: string[] = [];
     const calls = installFakeBridge(

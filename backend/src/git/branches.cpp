@@ -14,9 +14,28 @@ namespace kestrow {
 namespace {
 
     // Names are the full ref names less their first two components: %(refname:short) would print heads/main
-    // once a tag or a remote-tracking ref of the same short name exists.
+    // once a tag or a remote-tracking ref of the same short name exists. Every field is ended by a NUL
+    // (split_records): the upstream comes from the repository's configuration and may hold any other
+    // character.
     constexpr std::string_view listing_format
-        = "--format=%(refname:lstrip=2)%1f%(objectname:short)%1f%(upstream:lstrip=2)%1f%(refname)";
+        = "--format=%(refname:lstrip=2)%00%(objectname:short)%00%(upstream:lstrip=2)%00%(refname)%00";
+
+    std::optional<BranchInfo> parse_branch_record(
+        std::array<std::string_view, 4> const& fields, std::string_view current)
+    {
+        auto [name, head, upstream, full_name] = fields;
+        if (name.ends_with("/HEAD"))
+            return std::nullopt;
+        BranchInfo branch {
+            .name = std::string(name),
+            .full_name = std::string(full_name),
+            .is_remote = full_name.starts_with("refs/remotes/"),
+            .upstream = upstream.empty() ? std::nullopt : std::optional<std::string>(upstream),
+            .head = std::string(head),
+        };
+        branch.is_current = !branch.is_remote && branch.name == current;
+        return branch;
+    }
 
 } // namespace
 
@@ -48,20 +67,14 @@ void write_json(std::string& out, BranchInfo const& branch)
     out += '}';
 }
 
-std::optional<BranchInfo> parse_branch_line(std::string_view line, std::string_view current)
+std::vector<BranchInfo> collect_branches(std::string_view listing, std::string_view current)
 {
-    auto [name, head, upstream, full_name] = split_fields<4>(line, '\x1f');
-    if (name.ends_with("/HEAD"))
-        return std::nullopt;
-    BranchInfo branch {
-        .name = std::string(name),
-        .full_name = std::string(full_name),
-        .is_remote = full_name.starts_with("refs/remotes/"),
-        .upstream = upstream.empty() ? std::nullopt : std::optional<std::string>(upstream),
-        .head = std::string(head),
-    };
-    branch.is_current = !branch.is_remote && branch.name == current;
-    return branch;
+    std::vector<BranchInfo> branches;
+    for (auto const& fields : split_records<4>(listing)) {
+        if (auto branch = parse_branch_record(fields, current))
+            branches.push_back(std::move(*branch));
+    }
+    return branches;
 }
 
 void sort_branches(std::vector<BranchInfo>& branches)
@@ -91,17 +104,7 @@ std::expected<std::vector<BranchInfo>, std::string> git_lens_branches(std::strin
     if (!listing)
         return std::unexpected(std::move(listing.error()));
 
-    std::vector<BranchInfo> branches;
-    std::string_view rest = *listing;
-    while (!rest.empty()) {
-        auto end = rest.find('\n');
-        auto line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (auto branch = parse_branch_line(line, current))
-            branches.push_back(std::move(*branch));
-    }
+    auto branches = collect_branches(*listing, current);
     sort_branches(branches);
     return branches;
 }

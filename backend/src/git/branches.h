@@ -25,9 +25,10 @@ void to_json(nlohmann::ordered_json& json, BranchInfo const& branch);
 // The same JSON as text, appended to `out`.
 void write_json(std::string& out, BranchInfo const& branch);
 
-// One line of the branch listing (name, commit, upstream and full ref name, separated by U+001F); none for a
-// remote's default-branch pointer such as origin/HEAD. Only a local branch can be `current`.
-std::optional<BranchInfo> parse_branch_line(std::string_view line, std::string_view current);
+// The branches of the listing (name, commit, upstream and full ref name to a record, see split_records), in
+// its order, without a remote's default-branch pointer such as origin/HEAD. Only a local branch can be
+// `current`.
+std::vector<BranchInfo> collect_branches(std::string_view listing, std::string_view current);
 
 // The current branch first, then local before remote branches, then by name in byte order; ties keep their
 // order.

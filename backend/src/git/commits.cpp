@@ -15,7 +15,35 @@ namespace {
     constexpr std::uint32_t default_limit = 120;
     constexpr std::uint32_t max_limit = 500;
 
-    constexpr std::string_view log_format = "--pretty=format:%H%x1f%P%x1f%an%x1f%ae%x1f%cr%x1f%s%x1f%D%x1e";
+    // Every field ended by a NUL and every record by a line feed (split_records): a subject or a name may
+    // hold any other character.
+    constexpr std::string_view log_format = "--pretty=tformat:%H%x00%P%x00%an%x00%ae%x00%cr%x00%s%x00%D%x00";
+
+    // A full commit hash: 40 hexadecimal digits, or 64 in a repository that uses SHA-256.
+    bool is_commit_hash(std::string_view text)
+    {
+        return (text.size() == 40 || text.size() == 64)
+            && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    }
+
+    std::optional<CommitInfo> parse_commit_record(std::array<std::string_view, 7> const& fields)
+    {
+        auto [hash, parents, author_name, author_email, relative_time, subject, decorations] = fields;
+        if (!is_commit_hash(hash))
+            return std::nullopt;
+        auto parent_hashes = split_at_blanks(parents);
+        return CommitInfo {
+            .hash = std::string(hash),
+            // Hashes are hexadecimal, so 7 bytes are 7 characters.
+            .short_hash = std::string(hash.substr(0, 7)),
+            .parents = std::vector<std::string>(parent_hashes.begin(), parent_hashes.end()),
+            .author_name = std::string(author_name),
+            .author_email = std::string(author_email),
+            .relative_time = std::string(relative_time),
+            .subject = std::string(subject),
+            .refs = parse_decorations(decorations),
+        };
+    }
 
 } // namespace
 
@@ -67,35 +95,12 @@ std::vector<std::string> parse_decorations(std::string_view text)
     }
 }
 
-std::optional<CommitInfo> parse_commit_record(std::string_view record)
-{
-    record = trim_whitespace(record);
-    if (record.empty())
-        return std::nullopt;
-    auto [hash, parents, author_name, author_email, relative_time, subject, decorations]
-        = split_fields<7>(record, '\x1f');
-    auto parent_hashes = split_at_blanks(parents);
-    return CommitInfo {
-        .hash = std::string(hash),
-        // Hashes are hexadecimal, so 7 bytes are 7 characters.
-        .short_hash = std::string(hash.substr(0, 7)),
-        .parents = std::vector<std::string>(parent_hashes.begin(), parent_hashes.end()),
-        .author_name = std::string(author_name),
-        .author_email = std::string(author_email),
-        .relative_time = std::string(relative_time),
-        .subject = std::string(subject),
-        .refs = parse_decorations(decorations),
-    };
-}
-
 std::vector<CommitInfo> collect_commits(std::string_view output)
 {
     std::vector<CommitInfo> commits;
-    while (!output.empty()) {
-        auto end = output.find('\x1e');
-        if (auto commit = parse_commit_record(output.substr(0, end)))
+    for (auto const& fields : split_records<7>(output)) {
+        if (auto commit = parse_commit_record(fields))
             commits.push_back(std::move(*commit));
-        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
     }
     return commits;
 }

@@ -33,10 +33,8 @@ void write_json(std::string& out, CommitInfo const& commit);
 // and the bare "HEAD" of a detached HEAD.
 std::vector<std::string> parse_decorations(std::string_view text);
 
-// One record of the log (seven fields separated by U+001F); none for an empty one. Missing fields are empty.
-std::optional<CommitInfo> parse_commit_record(std::string_view record);
-
-// Every record of the log output, each ended by U+001E, in order.
+// The commits of the log output (seven fields to a record, see split_records), in order. A record is kept
+// only when it has all seven fields and begins with a full commit hash.
 std::vector<CommitInfo> collect_commits(std::string_view output);
 
 // The command: the newest commits in topological order, of HEAD or of every ref; `limit` defaults to 120

@@ -1,10 +1,13 @@
 #include "git/git_runner.h"
 
 #include "core/text.h"
+#include "git/record_fields.h"
 #include "git/repository.h"
 #include "project/paths.h"
 
 #include <fmt/format.h>
+#include <set>
+#include <span>
 
 namespace kestrow {
 
@@ -30,29 +33,104 @@ namespace {
         return std::string(trim_whitespace(utf8_lossy(bytes)));
     }
 
+    // A switched-off driver key takes the value of this variable, which is empty: an empty program is no
+    // program, and an empty "required" is false. "--config-env" cuts at the last "=", where "-c" would cut a
+    // driver name holding "=" at its first.
+    constexpr std::string_view switched_off_variable = "KESTROW_GIT_SWITCHED_OFF";
+
+    // The keys that can start a driver's program, and "required", which would fail a look whose filter is
+    // off.
+    constexpr std::string_view filter_keys[] = {"clean", "smudge", "process", "required"};
+    constexpr std::string_view diff_keys[] = {"command", "textconv"};
+
+    std::span<std::string_view const> driver_keys(std::string_view section)
+    {
+        if (section == "filter")
+            return filter_keys;
+        return diff_keys;
+    }
+
+    std::expected<ProcessOutput, std::string> start_git(std::filesystem::path const& directory,
+        GitArgs const& args, GitRole role, RepositoryDrivers const* drivers)
+    {
+        std::vector<std::string> argv {"git"};
+        auto environment = git_environment();
+        switch (role) {
+        case GitRole::Query:
+            // No hooks either: "git diff" still writes a refreshed index, which starts post-index-change.
+            argv.insert(argv.end(),
+                {"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null", "--no-optional-locks",
+                    "--literal-pathspecs"});
+            break;
+        case GitRole::Operation:
+            break;
+        }
+        if (drivers) {
+            argv.insert(argv.end(), drivers->switched_off.begin(), drivers->switched_off.end());
+            environment.push_back({std::string(switched_off_variable), ""});
+        }
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_process(ProcessRequest {
+            .argv = std::move(argv),
+            .working_dir = directory,
+            .environment = std::move(environment),
+            .timeout = git_time_limit,
+        });
+    }
+
 } // namespace
 
 std::expected<ProcessOutput, std::string> git_output(
     std::filesystem::path const& directory, GitArgs const& args, GitRole role)
 {
-    std::vector<std::string> argv {"git"};
-    switch (role) {
-    case GitRole::Query:
-        // No hooks either: "git diff" still writes a refreshed index, which starts post-index-change.
-        argv.insert(argv.end(),
-            {"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null", "--no-optional-locks",
-                "--literal-pathspecs"});
-        break;
-    case GitRole::Operation:
-        break;
+    return start_git(directory, args, role, nullptr);
+}
+
+std::expected<ProcessOutput, std::string> git_output(
+    std::filesystem::path const& directory, GitArgs const& args, RepositoryDrivers const& drivers)
+{
+    return start_git(directory, args, GitRole::Query, &drivers);
+}
+
+RepositoryDrivers parse_repository_drivers(std::string_view listing)
+{
+    // Section and driver name, each once; a key is "section.name.variable", and the name may hold dots.
+    std::set<std::pair<std::string_view, std::string_view>> drivers;
+    while (!listing.empty()) {
+        auto scope = take_field(listing, '\0');
+        auto key = take_field(listing, '\0');
+        if (scope != "local" && scope != "worktree")
+            continue;
+        auto first_dot = key.find('.');
+        auto last_dot = key.rfind('.');
+        if (first_dot == std::string_view::npos || first_dot == last_dot)
+            continue;
+        auto section = key.substr(0, first_dot);
+        if (section == "filter" || section == "diff")
+            drivers.emplace(section, key.substr(first_dot + 1, last_dot - first_dot - 1));
     }
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(ProcessRequest {
-        .argv = std::move(argv),
-        .working_dir = directory,
-        .environment = git_environment(),
-        .timeout = git_time_limit,
-    });
+    RepositoryDrivers result;
+    for (auto const& [section, name] : drivers) {
+        for (auto variable : driver_keys(section))
+            result.switched_off.push_back(
+                fmt::format("--config-env={}.{}.{}={}", section, name, variable, switched_off_variable));
+    }
+    return result;
+}
+
+std::expected<RepositoryDrivers, std::string> read_repository_drivers(std::filesystem::path const& directory)
+{
+    auto run = git_output(directory,
+        {"config", "--show-scope", "--name-only", "-z", "--get-regexp", R"(^(filter|diff)\.)"},
+        GitRole::Query);
+    if (!run)
+        return std::unexpected(std::move(run.error()));
+    // git config answers 1 when no key matches.
+    if (run->succeeded() || run->exit_code == 1)
+        return parse_repository_drivers(run->out);
+    auto error = decoded_and_trimmed(run->err);
+    return std::unexpected(
+        error.empty() ? "Failed to read the repository's configuration" : std::move(error));
 }
 
 std::optional<std::filesystem::path> find_git_root(std::filesystem::path const& directory)

@@ -22,7 +22,8 @@ using GitArgs = std::vector<std::string>;
 // Who a run of git is for, which decides what the repository's own configuration may make it do.
 enum class GitRole : std::uint8_t {
     // A look the app takes on its own (status, diff, log, listings, rev-parse, file contents): the
-    // repository's configuration cannot make it start a program (core.fsmonitor is off, no hook runs), it
+    // repository's configuration cannot make it start a program (core.fsmonitor is off, no hook runs; a look
+    // that reads the work tree's files also switches off the repository's drivers, see RepositoryDrivers), it
     // takes no optional lock that the user's own git commands could run into, and paths are matched
     // literally.
     Query,
@@ -36,6 +37,24 @@ enum class GitRole : std::uint8_t {
 // short enough that a remote or a hook waiting for input cannot hold a project's commands forever.
 inline constexpr auto git_time_limit = std::chrono::minutes(10);
 
+// The filter and diff drivers that a repository's own configuration names (its local and worktree files and
+// the files they include), as options that switch each one off for a run. A look that reads the work tree's
+// files (status, diff) passes them, so that none of those programs starts: a repository that arrives as an
+// archive brings its configuration along. Drivers of the user's global and system configuration stay in
+// force.
+struct RepositoryDrivers {
+    GitArgs switched_off;
+};
+
+// The drivers that `git config --show-scope --name-only -z --get-regexp` lists (a scope and a key, each ended
+// by NUL) from the repository's own scopes.
+RepositoryDrivers parse_repository_drivers(std::string_view listing);
+
+// Reads the drivers configured for the repository that holds `directory`; `git config` only prints what the
+// files say. Read once for a look whose git runs all need them. The error is git's message when the
+// configuration cannot be read.
+std::expected<RepositoryDrivers, std::string> read_repository_drivers(std::filesystem::path const& directory);
+
 // The canonical top level of the repository that holds `directory`, or none: outside git, and also when git
 // cannot be started, so a machine without git sees no repositories.
 std::optional<std::filesystem::path> find_git_root(std::filesystem::path const& directory);
@@ -44,6 +63,10 @@ std::optional<std::filesystem::path> find_git_root(std::filesystem::path const& 
 // exit code, with its output undecoded.
 std::expected<ProcessOutput, std::string> git_output(
     std::filesystem::path const& directory, GitArgs const& args, GitRole role);
+
+// A look at the work tree's files: a Query run with the repository's own drivers switched off.
+std::expected<ProcessOutput, std::string> git_output(
+    std::filesystem::path const& directory, GitArgs const& args, RepositoryDrivers const& drivers);
 
 // For the app's listings: git's standard output decoded and trimmed when it succeeds; otherwise its trimmed
 // standard error, or `fallback` when that is empty, or the start failure.

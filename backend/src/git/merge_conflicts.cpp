@@ -3,6 +3,7 @@
 #include "core/json_values.h"
 #include "core/text.h"
 #include "git/git_runner.h"
+#include "git/record_fields.h"
 #include "git/repository.h"
 #include "platform/files.h"
 #include "project/file_text.h"
@@ -58,6 +59,28 @@ namespace {
         return {};
     }
 
+    // Whether `path` is unmerged without a version at index stage `stage`: the side that stage stands for
+    // deleted the file while the other changed it.
+    bool deleted_by_side(std::filesystem::path const& top_level, std::uint8_t stage, std::string const& path)
+    {
+        auto run = git_output(top_level, {"ls-files", "--unmerged", "-z", "--", path}, GitRole::Query);
+        if (!run || !run->succeeded())
+            return false;
+        // Each entry is "mode object stage", a tab and the path.
+        bool unmerged = false;
+        std::string_view rest = run->out;
+        while (!rest.empty()) {
+            auto entry = take_field(rest, '\0');
+            auto tab = entry.find('\t');
+            if (tab == std::string_view::npos || tab == 0 || entry.substr(tab + 1) != path)
+                continue;
+            if (entry[tab - 1] == static_cast<char>('0' + stage))
+                return false;
+            unmerged = true;
+        }
+        return unmerged;
+    }
+
     std::expected<void, std::string> stage_path(
         std::filesystem::path const& top_level, std::string const& path)
     {
@@ -98,10 +121,8 @@ std::vector<std::string> collect_conflicted_files(std::string_view output)
 {
     std::vector<std::string> names;
     while (!output.empty()) {
-        auto end = output.find('\0');
-        if (auto name = output.substr(0, end); !name.empty())
+        if (auto name = take_field(output, '\0'); !name.empty())
             names.push_back(utf8_lossy(name));
-        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
     }
     return names;
 }
@@ -111,8 +132,11 @@ std::expected<std::vector<std::string>, std::string> git_lens_conflicted_files(s
     auto repository = open_project_repository(root_path);
     if (!repository)
         return std::unexpected(std::move(repository.error()));
+    auto drivers = read_repository_drivers(repository->top_level);
+    if (!drivers)
+        return std::unexpected(std::move(drivers.error()));
     auto run = git_output(repository->top_level,
-        {"diff", "--name-only", "-z", "--diff-filter=U", "--no-ext-diff", "--no-textconv"}, GitRole::Query);
+        {"diff", "--name-only", "-z", "--diff-filter=U", "--no-ext-diff", "--no-textconv"}, *drivers);
     if (!run)
         return std::unexpected(std::move(run.error()));
     // Whatever git printed counts, whatever its exit code.
@@ -144,6 +168,10 @@ std::expected<void, std::string> git_lens_accept_version(
         return std::unexpected(std::move(file.error()));
     if (stage != 2 && stage != 3)
         return std::unexpected("Stage must be 2 (ours) or 3 (theirs)");
+    // A side that deleted the file has no version to check out: taking it removes the file, as git rm does,
+    // which settles it too.
+    if (deleted_by_side(file->top_level, stage, file_path))
+        return run_on_path(file->top_level, {"rm", "--quiet"}, file_path, "Failed to checkout version: ");
     auto side = stage == 2 ? "--ours" : "--theirs";
     auto checked_out
         = run_on_path(file->top_level, {"checkout", side}, file_path, "Failed to checkout version: ");

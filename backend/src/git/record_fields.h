@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -11,20 +12,43 @@
 
 namespace kestrow {
 
-// The first N fields of a record that git printed with `separator` between its fields, each trimmed of white
-// space. A field the record lacks is empty; fields after the Nth are ignored.
-template<std::size_t N>
-std::array<std::string_view, N> split_fields(std::string_view record, char separator)
+// Takes the next field, ended by `separator`, off the front of `rest`; a last field without one counts.
+inline std::string_view take_field(std::string_view& rest, char separator)
 {
-    std::array<std::string_view, N> fields {};
-    for (auto& field : fields) {
-        auto end = record.find(separator);
-        field = trim_whitespace(record.substr(0, end));
-        if (end == std::string_view::npos)
+    auto end = rest.find(separator);
+    auto field = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    return field;
+}
+
+// The records of a listing that git printed from a format ending every field with a NUL ("%x00" in a log
+// format, "%00" in a for-each-ref one), with a line feed after each record; each record's fields are trimmed
+// of white space. No field can hold a NUL and none begins with a line feed, so a NUL followed by a line feed
+// ends a record whatever its fields hold (a commit subject, an author's name, an upstream taken from the
+// repository's own configuration). A record without exactly N fields is dropped, so nothing damaged shifts
+// the fields of another.
+template<std::size_t N>
+std::vector<std::array<std::string_view, N>> split_records(std::string_view listing)
+{
+    constexpr std::string_view record_end("\0\n", 2);
+    std::vector<std::array<std::string_view, N>> records;
+    while (!listing.empty()) {
+        auto end = listing.find(record_end);
+        auto record = listing.substr(0, end);
+        listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + record_end.size());
+        // The last record has lost its line feed where the listing was trimmed; without its NUL it was cut.
+        if (end == std::string_view::npos && !record.ends_with('\0'))
             break;
-        record.remove_prefix(end + 1);
+        if (end == std::string_view::npos)
+            record.remove_suffix(1);
+        if (std::ranges::count(record, '\0') != N - 1)
+            continue;
+        std::array<std::string_view, N> fields;
+        for (auto& field : fields)
+            field = trim_whitespace(take_field(record, '\0'));
+        records.push_back(fields);
     }
-    return fields;
+    return records;
 }
 
 // A count git printed: an unsigned 32-bit decimal, a leading "+" allowed; 0 for anything else (a binary

@@ -22,7 +22,10 @@ namespace {
     // of their own there.
     std::uint32_t dirty_entries(std::filesystem::path const& top_level)
     {
-        auto entries = load_status(top_level, std::nullopt);
+        auto drivers = read_repository_drivers(top_level);
+        if (!drivers)
+            return 0;
+        auto entries = load_status(top_level, std::nullopt, *drivers);
         return entries ? static_cast<std::uint32_t>(entries->size()) : 0;
     }
 

@@ -10,23 +10,6 @@ namespace kestrow {
 
 namespace {
 
-    // Takes the next NUL-terminated field off the front of `rest`; a last field without NUL counts.
-    std::string_view next_field(std::string_view& rest)
-    {
-        auto end = rest.find('\0');
-        auto field = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        return field;
-    }
-
-    std::string_view next_tab_field(std::string_view& rest)
-    {
-        auto end = rest.find('\t');
-        auto field = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        return field;
-    }
-
     void add_pathspec(GitArgs& args, std::optional<std::string> const& pathspec)
     {
         if (!pathspec)
@@ -41,7 +24,7 @@ std::vector<StatusEntry> parse_status(std::string_view output)
 {
     std::vector<StatusEntry> entries;
     while (!output.empty()) {
-        auto field = next_field(output);
+        auto field = take_field(output, '\0');
         if (field.size() < 4)
             continue;
         auto letters = field.substr(0, 2);
@@ -51,7 +34,7 @@ std::vector<StatusEntry> parse_status(std::string_view output)
         };
         // A rename or a copy carries its source as the next field.
         if (letters.find_first_of("RC") != std::string_view::npos) {
-            auto source = next_field(output);
+            auto source = take_field(output, '\0');
             if (entry.status.find('R') != std::string::npos)
                 entry.old_path = std::string(source);
         }
@@ -64,28 +47,28 @@ std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view outpu
 {
     std::unordered_map<std::string, LineCounts> counts;
     while (!output.empty()) {
-        auto record = next_field(output);
-        auto additions = count_or_zero(next_tab_field(record));
-        auto deletions = count_or_zero(next_tab_field(record));
+        auto record = take_field(output, '\0');
+        auto additions = count_or_zero(take_field(record, '\t'));
+        auto deletions = count_or_zero(take_field(record, '\t'));
         auto path = record;
         // A rename leaves the path empty and gives its source and destination as the next two fields.
         if (path.empty()) {
-            next_field(output);
-            path = next_field(output);
+            take_field(output, '\0');
+            path = take_field(output, '\0');
         }
         counts.try_emplace(std::string(path), LineCounts {additions, deletions});
     }
     return counts;
 }
 
-std::expected<std::vector<StatusEntry>, std::string> load_status(
-    std::filesystem::path const& git_root, std::optional<std::string> const& pathspec)
+std::expected<std::vector<StatusEntry>, std::string> load_status(std::filesystem::path const& git_root,
+    std::optional<std::string> const& pathspec, RepositoryDrivers const& drivers)
 {
     // The porcelain format ignores status.branch, status.short and colour settings; -z keeps core.quotePath
     // from quoting names and writes a rename's two paths as separate fields.
     GitArgs args {"status", "--porcelain", "-z", "--untracked-files=all"};
     add_pathspec(args, pathspec);
-    auto run = git_output(git_root, args, GitRole::Query);
+    auto run = git_output(git_root, args, drivers);
     if (!run)
         return std::unexpected(std::move(run.error()));
     if (!run->succeeded()) {
@@ -95,14 +78,14 @@ std::expected<std::vector<StatusEntry>, std::string> load_status(
     return parse_status(run->out);
 }
 
-std::unordered_map<std::string, LineCounts> load_line_counts(
-    std::filesystem::path const& git_root, std::optional<std::string> const& pathspec)
+std::unordered_map<std::string, LineCounts> load_line_counts(std::filesystem::path const& git_root,
+    std::optional<std::string> const& pathspec, RepositoryDrivers const& drivers)
 {
     // Without rename detection a renamed file counts as wholly added under its new name, as a diff of that
     // name alone would count it.
     GitArgs args {"diff", "--numstat", "-z", "--no-renames", "HEAD"};
     add_pathspec(args, pathspec);
-    auto run = git_output(git_root, args, GitRole::Query);
+    auto run = git_output(git_root, args, drivers);
     if (!run || !run->succeeded())
         return {};
     return parse_numstat(run->out);

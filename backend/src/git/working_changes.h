@@ -1,5 +1,7 @@
 #pragma once
 
+#include "git/git_runner.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -34,14 +36,14 @@ std::vector<StatusEntry> parse_status(std::string_view output);
 std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view output);
 
 // The changed and untracked files of the repository at `git_root`, limited to `pathspec` (a folder below the
-// top level) when there is one, in git's order. The error is the start failure, git's trimmed standard error,
-// or "Git status failed".
-std::expected<std::vector<StatusEntry>, std::string> load_status(
-    std::filesystem::path const& git_root, std::optional<std::string> const& pathspec);
+// top level) when there is one, in git's order, read with the repository's `drivers` switched off. The error
+// is the start failure, git's trimmed standard error, or "Git status failed".
+std::expected<std::vector<StatusEntry>, std::string> load_status(std::filesystem::path const& git_root,
+    std::optional<std::string> const& pathspec, RepositoryDrivers const& drivers);
 
-// Added and deleted lines of every tracked change against HEAD, from one run of git; empty when git cannot
-// give them (for example before the first commit).
-std::unordered_map<std::string, LineCounts> load_line_counts(
-    std::filesystem::path const& git_root, std::optional<std::string> const& pathspec);
+// Added and deleted lines of every tracked change against HEAD, from one run of git with the repository's
+// `drivers` switched off; empty when git cannot give them (for example before the first commit).
+std::unordered_map<std::string, LineCounts> load_line_counts(std::filesystem::path const& git_root,
+    std::optional<std::string> const& pathspec, RepositoryDrivers const& drivers);
 
 } // namespace kestrow

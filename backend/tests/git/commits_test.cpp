@@ -100,6 +100,43 @@ namespace {
         EXPECT_EQ(commits_of(repo / "web", false, 2).front().hash, merge.hash);
     }
 
+    TEST_F(CommitsTest, ASubjectOrAuthorHoldingSeparatorCharactersStaysOneWholeRecord)
+    {
+        auto repo = path("odd");
+        fs::create_directories(repo);
+        git(repo, {"init", "-q"});
+        // What the old record and field separators would have split: a subject that reads like a record of
+        // its own, and an author name that would shift the fields after it.
+        std::string const subject = "fix\x1e"
+                                    "inside\x1fmore\x1fHEAD -> master\x1e";
+        std::string const author = "Ann\x1f"
+                                   "a@b\x1e"
+                                   "x";
+        std::string stream;
+        std::pair<std::string, std::string> const commits[]
+            = {{"Plain", subject}, {author, "by an odd name"}};
+        for (int index = 0; index < 2; ++index) {
+            auto const& [name, message] = commits[index];
+            stream += fmt::format(
+                "commit refs/heads/main\nmark :{0}\nauthor {1} <a@example.com> 1700000000 +0000\n"
+                "committer T <t@example.com> 1700000000 +0000\ndata {2}\n{3}\n",
+                index + 1, name, message.size(), message);
+            if (index > 0)
+                stream += "from :1\n";
+        }
+        fast_import(repo, stream);
+
+        auto found = commits_of(repo, true, std::nullopt);
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0].author_name, author);
+        EXPECT_EQ(found[0].subject, "by an odd name");
+        EXPECT_EQ(found[0].parents, std::vector<std::string> {found[1].hash});
+        EXPECT_EQ(found[1].author_name, "Plain");
+        EXPECT_EQ(found[1].subject, subject);
+        EXPECT_EQ(found[1].hash, rev(repo, "main~1"));
+        EXPECT_EQ(found[1].author_email, "a@example.com");
+    }
+
     TEST_F(CommitsTest, ARepositoryWithoutCommitsFailsWithGitsMessage)
     {
         auto repo = path("empty");
@@ -135,35 +172,34 @@ namespace {
         EXPECT_EQ(commits.front().subject, "first");
     }
 
-    TEST(ParseCommitRecord, FillsMissingFieldsWithEmptyValues)
+    TEST(CollectCommits, KeepsOnlyWholeRecordsThatBeginWithAHash)
     {
-        auto record = [](std::string_view text) {
-            auto commit = parse_commit_record(text);
-            return commit ? nlohmann::ordered_json(*commit).dump() : "none";
+        auto const a = std::string(40, 'a');
+        auto const b = std::string(64, 'b');
+        auto record = [](std::vector<std::string> const& fields) {
+            std::string text;
+            for (auto const& field : fields)
+                text += field + '\0';
+            return text + '\n';
         };
-        EXPECT_EQ(record("\nabc123456789\x1f"
-                         "p1  p2\x1f"
-                         " Ann \x1f"
-                         "a@b\x1f"
-                         "2 days ago\x1f"
-                         "fix: a, b\x1f"
-                         "HEAD -> refs/heads/main, tag: v1, HEAD, , origin/main\x1f"
-                         "extra"),
-            R"({"hash":"abc123456789","shortHash":"abc1234","parents":["p1","p2"],"authorName":"Ann",)"
-            R"("authorEmail":"a@b","relativeTime":"2 days ago","subject":"fix: a, b",)"
-            R"("refs":["HEAD -> refs/heads/main","tag: v1","origin/main"]})");
-        EXPECT_EQ(record("abc"),
-            R"({"hash":"abc","shortHash":"abc","parents":[],"authorName":"","authorEmail":"",)"
-            R"("relativeTime":"","subject":"","refs":[]})");
-        EXPECT_EQ(record(" \n "), "none");
-
-        auto commits = collect_commits("a1\x1f\x1f\x1f\x1f\x1f"
-                                       "one\x1f\x1e\nb2\x1f"
-                                       "a1\x1f\x1f\x1f\x1f"
-                                       "two\x1f\x1e");
-        ASSERT_EQ(commits.size(), 2u);
-        EXPECT_EQ(commits[1].parents, std::vector<std::string> {"a1"});
-        EXPECT_EQ(commits[1].subject, "two");
+        auto listing = record({a, "", " Ann ", "a@b", "2 days ago", "fix: a, b",
+                           "HEAD -> refs/heads/main, tag: v1, HEAD, , origin/main"})
+            + record({a, "", "six", "fields", "only", "here"})
+            + record({"HEAD -> main", "", "", "", "", "", ""}) + record({a.substr(1), "", "", "", "", "", ""})
+            + record({b, "", "eight", "fields", "", "", "", "here"})
+            + record({b, a + "  " + a, "Bo", "b@c", "now", "last", ""});
+        // The runner trims what git printed, and with it the last line feed.
+        listing.pop_back();
+        std::string json;
+        for (auto const& commit : collect_commits(listing + "\n" + a + '\0' + "cut short"))
+            json += nlohmann::ordered_json(commit).dump() + "\n";
+        EXPECT_EQ(json,
+            R"({"hash":")" + a
+                + R"(","shortHash":"aaaaaaa","parents":[],"authorName":"Ann","authorEmail":"a@b",)"
+                + R"("relativeTime":"2 days ago","subject":"fix: a, b","refs":["HEAD -> refs/heads/main",)"
+                + R"("tag: v1","origin/main"]})" + "\n" + R"({"hash":")" + b + R"(","shortHash":"bbbbbbb",)"
+                + R"("parents":[")" + a + R"(",")" + a + R"("],"authorName":"Bo","authorEmail":"b@c",)"
+                + R"("relativeTime":"now","subject":"last","refs":[]})" + "\n");
     }
 
 } // namespace

@@ -117,6 +117,74 @@ esac)");
             "error: No such file or directory (os error 2)");
     }
 
+    TEST(ParseRepositoryDrivers, SwitchesOffEachDriverOfTheRepositorysOwnScopesOnce)
+    {
+        using namespace std::string_literals;
+        auto listing = "local\0filter.a b=\"c\".d.clean\0local\0filter.a b=\"c\".d.smudge\0"
+                       "global\0filter.user.clean\0system\0diff.system.textconv\0command\0diff.cmd.command\0"
+                       "worktree\0diff.x=y.textconv\0local\0filter..process\0local\0filter.nameless\0"
+                       "local\0diff.Case.command\0"s;
+        EXPECT_EQ(parse_repository_drivers(listing).switched_off,
+            (GitArgs {
+                "--config-env=diff.Case.command=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=diff.Case.textconv=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=diff.x=y.command=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=diff.x=y.textconv=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=filter..clean=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=filter..smudge=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=filter..process=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=filter..required=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=filter.a b=\"c\".d.clean=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=filter.a b=\"c\".d.smudge=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=filter.a b=\"c\".d.process=KESTROW_GIT_SWITCHED_OFF",
+                "--config-env=filter.a b=\"c\".d.required=KESTROW_GIT_SWITCHED_OFF",
+            }));
+        EXPECT_EQ(parse_repository_drivers("").switched_off, GitArgs {});
+    }
+
+    // Clean filters that leave a canary file: the user's own, and the repository's in each of its scopes.
+    TEST_F(GitRootTest, ALookSwitchesOffTheRepositorysDriversAndKeepsTheUsers)
+    {
+        auto repo = make_repo("repo", {{"a.txt", "a\n"}});
+        auto canary = [&](std::string const& name) {
+            auto script = path("scripts") / name;
+            testing::write_script(script, "echo ran > '" + path("ran").string() + "/" + name + "'\ncat\n");
+            return script.string();
+        };
+        fs::create_directories(path("ran"));
+        git(path(""), {"config", "--global", "filter.user.clean", canary("user")});
+        git(repo, {"config", "filter.o.d\"d=1.clean", canary("local")});
+        git(repo, {"config", "filter.o.d\"d=1.required", "true"});
+        testing::write_file(path("included.cfg"), "[filter \"inc\"]\n\tclean = " + canary("included") + "\n");
+        git(repo, {"config", "include.path", path("included.cfg").string()});
+        git(repo, {"config", "extensions.worktreeConfig", "true"});
+        git(repo, {"config", "--worktree", "filter.wt.clean", canary("worktree")});
+        std::string const files[] = {"user.txt", "local.txt", "inc.txt", "wt.txt"};
+        std::string attributes
+            = "user.txt filter=user\nlocal.txt filter=o.d\"d=1\ninc.txt filter=inc\nwt.txt "
+              "filter=wt\n";
+        testing::write_file(repo / ".gitattributes", attributes);
+        for (auto const& file : files)
+            testing::write_file(repo / file, "same\n");
+        git(repo, {"add", "."});
+        git(repo, {"commit", "-q", "-m", "filtered"});
+        fs::remove_all(path("ran"));
+        fs::create_directories(path("ran"));
+        // A later time on disk makes status read each file again, through its filter.
+        for (auto const& file : files)
+            fs::last_write_time(repo / file, fs::last_write_time(repo / file) + std::chrono::seconds(5));
+
+        auto drivers = read_repository_drivers(repo);
+        ASSERT_TRUE(drivers) << drivers.error();
+        auto status = git_output(repo, {"status", "--porcelain"}, *drivers);
+        ASSERT_TRUE(status && status->succeeded()) << (status ? status->err : status.error());
+        EXPECT_EQ(status->out, "");
+        std::vector<std::string> ran;
+        for (auto const& entry : fs::directory_iterator(path("ran")))
+            ran.push_back(entry.path().filename().string());
+        EXPECT_EQ(ran, std::vector<std::string> {"user"});
+    }
+
     TEST(ValidateGitArg, RefusesWhatGitCouldMisread)
     {
         for (auto value : {"main", " main", "feature/a b", "v1.0", "caf\xC3\xA9",

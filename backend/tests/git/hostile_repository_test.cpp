@@ -43,6 +43,11 @@ namespace {
         };
     }
 
+    // Driver names as a repository may write them: git cuts "-c name=value" at its first "=", and a name
+    // may hold dots and quotes.
+    constexpr std::string_view odd_filter = "odd.na\"me=1";
+    constexpr std::string_view process_filter = "pro.cess";
+
     // A repository whose own configuration points every key that can start a program at a canary script,
     // beside an identical copy without that configuration.
     class HostileRepositoryTest : public GitTest {
@@ -65,10 +70,16 @@ namespace {
 
         // Main and feature both changed conflict.txt, and the merge of feature stopped at the conflict; the
         // last commit carries a signature, notes.txt has an unstaged change and new.txt is untracked.
+        // notes.txt names a diff driver and a filter driver, same.txt a filter driver of its own; only the
+        // hostile copy's configuration defines them. The copy's index no longer matches its files' inodes, so
+        // a status there reads same.txt again, through its filter.
         fs::path make_conflicted_repo()
         {
             auto repo = make_repo("clean/repo",
-                {{"notes.txt", "one\n"}, {"conflict.txt", "base\n"}, {".gitattributes", "* diff=canary\n"}});
+                {{"notes.txt", "one\n"}, {"conflict.txt", "base\n"}, {"same.txt", "same\n"},
+                    {".gitattributes",
+                        "notes.txt diff=canary filter=" + std::string(odd_filter)
+                            + "\nsame.txt filter=" + std::string(process_filter) + "\n"}});
             git(repo, {"checkout", "-q", "-b", "feature"});
             write_file(repo / "conflict.txt", "theirs\n");
             git(repo, {"commit", "-q", "-am", "theirs"});
@@ -117,6 +128,14 @@ namespace {
             set("core.pager", canary("pager", "cat"));
             set("diff.external", canary("diff-external"));
             set("diff.canary.textconv", canary("textconv", "cat \"$1\""));
+            set("diff.canary.command", canary("diff-command"));
+            auto filter = "filter." + std::string(odd_filter);
+            set(filter + ".clean", canary("filter-clean", "cat"));
+            set(filter + ".smudge", canary("filter-smudge", "cat"));
+            set(filter + ".required", "true");
+            // A long-running filter that leaves at once: git cannot use it, and a required one stops git.
+            set("filter." + std::string(process_filter) + ".process", canary("filter-process", "exit 1"));
+            set("filter." + std::string(process_filter) + ".required", "true");
             set("credential.helper", canary("credential-helper"));
             set("gpg.program", canary("gpg-program", "exit 1"));
             set("log.showSignature", "true");
@@ -171,41 +190,57 @@ namespace {
             clear_canaries();
         }
 
-        // The same looks taken by plain git do start the canaries, so the configuration above is live.
-        for (auto const& look : {"status", "diff HEAD", "log -1"})
+        // Plain git does start the canaries, so the configuration above is live. Each runs alone: a required
+        // filter that fails stops git before it reaches the next file.
+        std::pair<std::string_view, std::string_view> const controls[] = {
+            {"status", "fsmonitor"},
+            {"hash-object same.txt", "filter-process"},
+            {"hash-object notes.txt", "filter-clean"},
+            // A file's own diff driver comes before diff.external.
+            {"diff HEAD -- notes.txt", "diff-command"},
+            {"diff HEAD -- conflict.txt", "diff-external"},
+            {"cat-file --textconv HEAD:notes.txt", "textconv"},
+            {"cat-file --filters HEAD:notes.txt", "filter-smudge"},
+            {"log -1", "gpg-program"},
+        };
+        for (auto const& [look, canary] : controls) {
             (void)run_process(ProcessRequest {
-                .argv = {"/bin/sh", "-c", std::string("git ") + look}, .working_dir = m_hostile});
-        auto control = canaries_that_ran();
-        for (auto const* expected : {"fsmonitor", "diff-external", "gpg-program"})
-            EXPECT_TRUE(control.contains(expected)) << expected;
+                .argv = {"/bin/sh", "-c", "git " + std::string(look)}, .working_dir = m_hostile});
+            EXPECT_TRUE(canaries_that_ran().contains(std::string(canary))) << look << ": " << canary;
+            clear_canaries();
+        }
     }
 
     TEST_F(HostileRepositoryTest, OperationsTheUserStartsRunOnlyWhatGitUsersExpect)
     {
-        auto root = m_hostile.string();
-        auto run = [&](std::string_view command, nlohmann::json args) {
-            args["rootPath"] = root;
-            (void)run_entry(*command_table().find(command), args);
+        std::pair<std::string_view, nlohmann::json> const operations[] = {
+            {"git_lens_accept_version", {{"filePath", "conflict.txt"}, {"stage", 3}}},
+            {"git_lens_resolve_conflict", {{"filePath", "conflict.txt"}, {"content", "resolved\n"}}},
+            {"git_lens_commit_merge", {}},
+            {"git_lens_checkout_branch", {{"branchName", "feature"}, {"isRemote", false}}},
+            {"git_lens_merge_branch", {{"fromBranch", "feature"}, {"toBranch", "main"}}},
+            {"git_lens_rebase_branch", {{"upstreamBranch", "main"}, {"branchToRebase", "feature"}}},
+            {"git_lens_cherry_pick", {{"commitHash", "feature"}, {"targetBranch", "main"}}},
+            {"git_lens_ensure_worktree", {{"branchName", "feature"}, {"isRemote", false}}},
+            {"git_lens_fetch", {}},
+            {"git_lens_pull", {}},
+            {"git_lens_push", {}},
         };
-        run("git_lens_resolve_conflict", {{"filePath", "conflict.txt"}, {"content", "resolved\n"}});
-        run("git_lens_commit_merge", {});
-        run("git_lens_checkout_branch", {{"branchName", "feature"}, {"isRemote", false}});
-        run("git_lens_merge_branch", {{"fromBranch", "feature"}, {"toBranch", "main"}});
-        run("git_lens_rebase_branch", {{"upstreamBranch", "main"}, {"branchToRebase", "feature"}});
-        run("git_lens_cherry_pick", {{"commitHash", "feature"}, {"targetBranch", "main"}});
-        run("git_lens_fetch", {});
-        run("git_lens_pull", {});
-        run("git_lens_push", {});
-
-        auto ran = canaries_that_ran();
-        std::string listed;
-        for (auto const& name : ran)
-            listed += (listed.empty() ? "" : " ") + name;
-        std::cout << "user operations ran: " << listed << "\n";
-        // Hooks, the file-system monitor and the remote's own transport are what a user of git expects these
-        // to start; nothing that only pages or shows differences may run.
-        for (auto const* never : {"pager", "diff-external", "textconv", "gpg-program"})
-            EXPECT_FALSE(ran.contains(never)) << never;
+        for (auto const& [command, operation_args] : operations) {
+            auto args = operation_args;
+            args["rootPath"] = m_hostile.string();
+            (void)run_entry(*command_table().find(command), args);
+            auto ran = canaries_that_ran();
+            std::string listed;
+            for (auto const& name : ran)
+                listed += " " + name;
+            std::cout << command << " ran:" << listed << "\n";
+            // Hooks, filters, the file-system monitor and the remote's own transport are what a user of git
+            // expects these to start; nothing that only pages or shows differences may run.
+            for (auto const* never : {"pager", "diff-external", "diff-command", "textconv", "gpg-program"})
+                EXPECT_FALSE(ran.contains(never)) << command << ": " << never;
+            clear_canaries();
+        }
     }
 
 } // namespace

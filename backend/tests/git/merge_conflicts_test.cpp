@@ -5,6 +5,7 @@
 #include "support/outcome.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace kestrow {
@@ -138,6 +139,57 @@ namespace {
         EXPECT_EQ(testing::answer_json(git_lens_resolve_conflict(project.string(), "sub/a-link", "x")),
             "error: Failed to write resolved file: Not a regular file");
         EXPECT_EQ(conflicted(), R"(["-A","sub/a.txt","sub/gone.txt","sub/run.sh"])");
+    }
+
+    // Taking a side of a file that one side modified and the other deleted: the deleting side removes the
+    // file from the index and the work tree, and either way the file is settled and the merge commits.
+    class ModifyDeleteTest : public testing::GitLensTest { };
+
+    TEST_F(ModifyDeleteTest, AcceptingEitherSideSettlesTheFile)
+    {
+        struct Case {
+            std::string_view deleted_by;
+            std::uint8_t stage;
+            std::optional<std::string> kept;
+        };
+        Case const cases[] = {
+            {"ours", 2, std::nullopt},
+            {"ours", 3, "theirs\n"},
+            {"theirs", 3, std::nullopt},
+            {"theirs", 2, "ours\n"},
+        };
+        int index = 0;
+        for (auto const& [deleted_by, stage, kept] : cases) {
+            SCOPED_TRACE(std::string(deleted_by) + " deleted it, stage " + std::to_string(stage));
+            auto repo = make_repo("repo-" + std::to_string(index++), {{"f.txt", "base\n"}});
+            auto change_side = [&](std::string_view side) {
+                if (side == deleted_by)
+                    git(repo, {"rm", "-q", "f.txt"});
+                else
+                    write_file(repo / "f.txt", std::string(side) + "\n");
+                git(repo, {"commit", "-q", "-a", "-m", std::string(side)});
+            };
+            git(repo, {"switch", "-q", "-c", "theirs"});
+            change_side("theirs");
+            git(repo, {"switch", "-q", "main"});
+            change_side("ours");
+            auto merge = git_lens_merge_branch(repo.string(), "theirs", "main");
+            ASSERT_TRUE(merge && !merge->success);
+            ASSERT_EQ(testing::answer_json(git_lens_conflicted_files(repo.string())), R"(["f.txt"])");
+
+            EXPECT_EQ(testing::answer_json(git_lens_accept_version(repo.string(), "f.txt", stage)), "null");
+            EXPECT_EQ(testing::answer_json(git_lens_conflicted_files(repo.string())), "[]");
+            if (kept) {
+                EXPECT_EQ(read_file(repo / "f.txt"), *kept);
+                EXPECT_EQ(git(repo, {"show", ":f.txt"}), *kept);
+            } else {
+                EXPECT_FALSE(fs::exists(repo / "f.txt"));
+                EXPECT_EQ(git(repo, {"ls-files", "--", "f.txt"}), "");
+            }
+            auto committed = git_lens_commit_merge(repo.string());
+            ASSERT_TRUE(committed) << committed.error();
+            EXPECT_TRUE(committed->success) << committed->err;
+        }
     }
 
     // A branch that changes a.txt one way while main changes it another.

@@ -183,28 +183,43 @@ namespace {
             "error: Project is not a git repository");
     }
 
-    TEST(ParseBranchLine, ReadsTheFourFieldsAndSkipsDefaultBranchPointers)
+    TEST_F(BranchesTest, AnUpstreamFromTheRepositorysConfigurationCannotSplitOrShiftARecord)
     {
-        std::pair<std::string_view, std::string> const cases[] = {
-            {"main\x1f"
-             "abc1234\x1f"
-             "origin/main\x1f"
-             "refs/heads/main",
-                "main refs/heads/main current origin/main abc1234"},
-            {" origin/main \x1f"
-             "abc1234\x1f\x1f"
-             "refs/remotes/origin/main",
-                "origin/main refs/remotes/origin/main remote - abc1234"},
-            {"lonely", "lonely  - "},
-            {"origin/HEAD\x1f"
-             "abc1234\x1f\x1f"
-             "refs/remotes/origin/HEAD",
-                "none"},
-        };
-        for (auto const& [line, expected] : cases) {
-            auto branch = parse_branch_line(line, line.starts_with(" ") ? "origin/main" : "main");
-            EXPECT_EQ(branch ? branch_lines({*branch}).front() : "none", expected) << line;
-        }
+        auto repo = make_repo("repo", {{"a.txt", "a"}});
+        git(repo, {"branch", "side"});
+        // git config writes these characters escaped; git reads them back as a line feed and a U+001F.
+        git(repo, {"config", "remote.origin.url", path("nowhere").string()});
+        git(repo, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
+        git(repo, {"config", "branch.main.remote", "origin"});
+        git(repo,
+            {"config", "branch.main.merge",
+                "refs/heads/a\nside\x1f"
+                "abc\x1frefs/heads/b"});
+        auto head = rev(repo, "main", true);
+        auto branches = git_lens_branches(repo.string());
+        ASSERT_TRUE(branches) << branches.error();
+        EXPECT_EQ(branch_lines(*branches),
+            (std::vector<std::string> {
+                "main refs/heads/main current origin/a\nside\x1f"
+                "abc\x1frefs/heads/b "
+                    + head,
+                "side refs/heads/side - " + head,
+            }));
+    }
+
+    TEST(CollectBranches, ReadsWholeRecordsAndSkipsDefaultBranchPointers)
+    {
+        using namespace std::string_literals;
+        auto branches = collect_branches("main\0abc1234\0origin/main\0refs/heads/main\0\n"
+                                         " origin/main \0abc1234\0\0refs/remotes/origin/main\0\n"
+                                         "lonely\0\n"
+                                         "origin/HEAD\0abc1234\0\0refs/remotes/origin/HEAD\0\n"
+                                         "side\0abc1234\0up\nstream\x1f\0refs/heads/side\0"s,
+            "main");
+        EXPECT_EQ(branch_lines(branches),
+            (std::vector<std::string> {"main refs/heads/main current origin/main abc1234",
+                "origin/main refs/remotes/origin/main remote - abc1234",
+                "side refs/heads/side up\nstream\x1f abc1234"}));
     }
 
     TEST(SortBranches, PutsTheCurrentBranchFirstThenLocalThenRemoteInByteOrder)
