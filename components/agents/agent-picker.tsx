@@ -1,7 +1,8 @@
 "use client";
 
 import { LoaderCircle } from "lucide-react";
-import { useEffect, useImperativeHandle, useState, type Ref } from "react";
+import { useEffect, useImperativeHandle, useRef, useState, type Ref } from "react";
+import { useFocusTrap } from "@/hooks/use-focus-trap";
 import { agentDefinitions, defaultAgentId, type AgentDefinition } from "@/lib/agents";
 import { cn } from "@/lib/cn";
 import { AgentCard } from "./agent-card";
@@ -32,6 +33,8 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
   const [openings, setOpenings] = useState(0);
   const { statuses, installing, errorMessage, install } = useAgentStatuses(ready, isOpen);
 
+  const panel = useRef<HTMLDivElement>(null);
+  useFocusTrap(panel, isOpen);
   useImperativeHandle(ref, () => ({
     open() {
       setReady(false);
@@ -64,6 +67,7 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
       <div className="absolute inset-0 bg-black/70" onClick={() => setOpen(false)} />
       <div
         // Closed, the picker stays in the page but is no dialog.
+        ref={panel}
         role={isOpen ? "dialog" : undefined}
         aria-modal={isOpen ? "true" : undefined}
         aria-labelledby="agent-picker-title"

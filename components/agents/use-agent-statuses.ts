@@ -28,10 +28,14 @@ export function useAgentStatuses(ready: boolean, isOpen: boolean) {
 
   const store = (id: string, status: AgentStatus) => setStatuses((known) => ({ ...known, [id]: status }));
 
+  // Cleared while the cards are hidden, so that they come back pending rather than showing, for a frame, what
+  // an earlier opening found (a focused "Install" that turns into a disabled "Loading..." drops the focus).
   useEffect(() => {
     const round = ++detection.current;
-    if (!ready) return;
-    setStatuses({});
+    if (!ready) {
+      setStatuses({});
+      return;
+    }
     for (const definition of agentDefinitions) {
       if (definition.id === SHELL_AGENT_ID) continue;
       detectAgent(definition.id).then(

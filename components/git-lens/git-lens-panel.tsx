@@ -1,7 +1,8 @@
 "use client";
 
-import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { ConflictResolverDialog } from "@/components/conflicts/conflict-resolver-dialog";
+import { useFocusTrap } from "@/hooks/use-focus-trap";
 import { useActiveRootPath, useSessions } from "@/hooks/use-sessions";
 import { useTheme } from "@/hooks/use-theme";
 import { cn } from "@/lib/cn";
@@ -64,6 +65,8 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
   const [cherryPickCommit, setCherryPickCommit] = useState<CommitInfo | null>(null);
   const [cherryPickTarget, setCherryPickTarget] = useState("");
   const [isConflictDialogOpen, setConflictDialogOpen] = useState(false);
+  const panel = useRef<HTMLDivElement>(null);
+  useFocusTrap(panel, isOpen);
 
   const { data, isReady, isLoading, selectedPath, setSelectedPath, load } = useGitLensData(isOpen, rootPath, branchScope, setError);
   const diff = useFileDiff(isOpen, rootPath, selectedPath, data.status, setError);
@@ -140,6 +143,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
       <div className="animate-panel-backdrop fixed inset-0 z-[500] bg-black/70 backdrop-blur-sm" onClick={onClose} />
       <div
         role="dialog"
+        ref={panel}
         aria-modal="true"
         aria-label="Git Lens"
         className="animate-panel-pop fixed inset-6 z-[510] flex flex-col overflow-hidden rounded-2xl border border-emerald-500/50 bg-popover shadow-[0_0_40px_rgba(16,185,129,0.25)]"
