@@ -1,6 +1,7 @@
 import { CircleAlert, Download, GitBranch, GitGraph, LoaderCircle, RefreshCcw, Upload, User, X } from "lucide-react";
 import type { ReactNode } from "react";
 import type { BranchInfo, GitSummary, SyncOperation } from "@/lib/git";
+import { toneChip } from "@/lib/theme/tones";
 
 interface GitLensHeaderProps {
   summary: GitSummary | null;
@@ -99,7 +100,7 @@ export function GitLensHeader(props: GitLensHeaderProps) {
         <button
           type="button"
           onClick={props.onResolveConflicts}
-          className="flex shrink-0 animate-pulse items-center gap-1.5 rounded-md border border-amber-500/60 bg-amber-500/15 px-2.5 py-1 text-xs text-amber-300"
+          className={`flex shrink-0 animate-pulse items-center gap-1.5 rounded-md border px-2.5 py-1 text-xs ${toneChip.amber}`}
         >
           <CircleAlert size={14} />
           Resolve Conflicts
