@@ -9,6 +9,8 @@ import { installOpenspec, openspecVersion } from "@/lib/tools";
 export interface OpenSpecDialogProps {
   isOpen: boolean;
   onClose: () => void;
+  /** Told what the dialog learnt: whether its check found the tool, and true after an install succeeded. */
+  onStatus?: (installed: boolean) => void;
 }
 
 type Status = "checking" | "not_installed" | "installing" | "installed" | "error";
@@ -139,12 +141,14 @@ function Failed({ error, onRetry }: { error: string | null; onRetry: () => void 
 }
 
 /** Checks whether the OpenSpec tool is installed, installs it, and shows how to work with it. */
-export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
+export function OpenSpecDialog({ isOpen, onClose, onStatus }: OpenSpecDialogProps) {
   const [status, setStatus] = useState<Status>("checking");
   const [version, setVersion] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   // Each opening starts afresh; answers of calls made in an earlier opening are dropped.
   const opening = useRef(0);
+  const report = useRef(onStatus);
+  report.current = onStatus;
 
   useEffect(() => {
     const current = ++opening.current;
@@ -157,11 +161,13 @@ export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
         if (current !== opening.current) return;
         if (found) setVersion(found);
         setStatus(found ? "installed" : "not_installed");
+        report.current?.(Boolean(found));
       },
       (reason: unknown) => {
         if (current !== opening.current) return;
         setError(String(reason));
         setStatus("not_installed");
+        report.current?.(false);
       },
     );
   }, [isOpen]);
@@ -176,6 +182,7 @@ export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
       if (answer.success) {
         setVersion("latest");
         setStatus("installed");
+        report.current?.(true);
       } else {
         setError(answer.stderr || answer.stdout || "Installation failed.");
         setStatus("error");
