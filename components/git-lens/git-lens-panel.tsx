@@ -18,7 +18,7 @@ import { GitLensSkeleton } from "./git-lens-skeleton";
 import { GitLensToolbar } from "./git-lens-toolbar";
 import { HistoryView } from "./history-view";
 import { ResultBanner } from "./result-banner";
-import { useFileDiff, useGitLensData } from "./use-git-lens-data";
+import { LOAD_FAILED, useFileDiff, useGitLensData } from "./use-git-lens-data";
 import { useCherryPick, useGitLensOperations, useOpenInTerminal } from "./use-git-lens-operations";
 import { WorktreesView } from "./worktrees-view";
 
@@ -68,7 +68,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
   const panel = useRef<HTMLDivElement>(null);
   useFocusTrap(panel, isOpen);
 
-  const { data, isReady, isLoading, selectedPath, setSelectedPath, load } = useGitLensData(isOpen, rootPath, branchScope, setError);
+  const { data, isReady, isLoading, loadFailed, selectedPath, setSelectedPath, load } = useGitLensData(isOpen, rootPath, branchScope, setError);
   const diff = useFileDiff(isOpen, rootPath, selectedPath, data.status, setError);
   const localBranches = useMemo(() => data.branches.filter((branch) => !branch.isRemote), [data.branches]);
   const commits = useMemo(() => filterCommits(data.commits, query), [data.commits, query]);
@@ -108,6 +108,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
   if (!isReady) content = <GitLensSkeleton />;
   else if (!rootPath) content = <GitLensEmptyState title="No active project" message="Choose a workspace or terminal source path." />;
   else if (isLoading && data.summary === null) content = <GitLensSkeleton />;
+  else if (loadFailed) content = <GitLensEmptyState title={LOAD_FAILED} message={rootPath} />;
   else if (data.summary && !data.summary.isGitRepo) content = <GitLensEmptyState title="Not a Git repository" message={rootPath} />;
   else if (tab === "changes") {
     content = (
@@ -142,8 +143,8 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
     <>
       <div className="animate-panel-backdrop fixed inset-0 z-[500] bg-black/70 backdrop-blur-sm" onClick={onClose} />
       <div
-        role="dialog"
         ref={panel}
+        role="dialog"
         aria-modal="true"
         aria-label="Git Lens"
         className="animate-panel-pop fixed inset-6 z-[510] flex flex-col overflow-hidden rounded-2xl border border-emerald-500/50 bg-popover shadow-[0_0_40px_rgba(16,185,129,0.25)]"
