@@ -37,6 +37,17 @@ function focusInto(container: HTMLElement): void {
   }
 }
 
+/**
+ * Whether `target` lies under the open dialogs, where nothing may take the focus: what shows at its middle is
+ * something else (the backdrop, the dialog) or nothing. A menu a widget of the dialog opens above it, outside
+ * the dialog's own element (an editor's context menu), shows itself there and keeps the focus.
+ */
+function isBehind(target: Element): boolean {
+  const { left, top, width, height } = target.getBoundingClientRect();
+  const shown = document.elementFromPoint(left + width / 2, top + height / 2);
+  return shown === null || !target.contains(shown);
+}
+
 function isTop(container: HTMLElement): boolean {
   return openTraps[openTraps.length - 1] === container;
 }
@@ -44,7 +55,7 @@ function isTop(container: HTMLElement): boolean {
 /**
  * While `active`, the focus belongs to the dialog in `container`: it moves in when the dialog opens (to a
  * control that took it as it mounted, such as an `autoFocus` field, else to the first one), Tab and Shift+Tab
- * wrap around its ends, a focus that strays out (a click or a script) is brought back, and when the dialog
+ * wrap around its ends, a focus that strays behind it (a script's) is brought back, and when the dialog
  * closes the focus returns to what had it before, where nothing else took it meanwhile. Escape is left to each
  * dialog.
  */
@@ -77,7 +88,8 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>, active: b
       tabbable[next].focus();
     };
     const onFocusIn = (event: FocusEvent) => {
-      if (isTop(element) && event.target instanceof Node && !element.contains(event.target)) focusInto(element);
+      const target = event.target;
+      if (isTop(element) && target instanceof Element && !element.contains(target) && isBehind(target)) focusInto(element);
     };
     document.addEventListener("keydown", onKeyDown);
     document.addEventListener("focusin", onFocusIn);

@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { By, Key, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, locate, useApp, type App } from "./harness";
-import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
+import { seedWorkspaces, startFromPicker } from "./workbench";
 
 interface DialogCase {
   /** The dialog's accessible name. */
@@ -60,7 +60,7 @@ const dialogs: DialogCase[] = [
     close: crossOf("OpenSpec"),
     escapeCloses: false,
   },
-  { name: "Choose AI Terminal", opener: button("Choose AI Agent"), close: button("Close"), escapeCloses: false },
+  { name: "Choose AI Terminal", opener: css("button[title='New AI terminal']"), close: button("Close"), escapeCloses: false },
 ];
 
 // Where the focus is, seen from the dialog called `name`: inside it, or the element it is.
@@ -89,11 +89,11 @@ async function press(app: App, ...keys: string[]) {
 describe("dialogs and the keyboard focus", () => {
   const app = useApp({ env: { KESTROW_SHELL: "/bin/bash" } });
 
-  it("take the focus when they open, hold it through Tab and Shift+Tab, and give it back when they close", async () => {
+  it("take the focus when they open, hold it through Tab, Shift+Tab and a terminal's focus behind them, and give it back when they close", async () => {
     const project = join(app().home, "project");
     mkdirSync(project);
     await seedWorkspaces(app(), [{ id: "ws-a", name: "Alpha", path: project }]);
-    await dismissOfferedPicker(app());
+    const terminal = await startFromPicker(app(), "shell");
 
     for (const dialog of dialogs) {
       const label = `${dialog.name} opened by ${dialog.opener}`;
@@ -113,6 +113,10 @@ describe("dialogs and the keyboard focus", () => {
           expect((await focusState(app(), dialog.name)).inside, `${label}: step ${step} of ${key === Key.TAB ? "Tab" : "Shift+Tab"}`).toBe(true);
         }
       }
+
+      // A script focusing the terminal behind (a focus that was due when the dialog opened) does not take the keys.
+      await app().driver.executeScript("document.querySelector(`#terminal-${arguments[0]} textarea`).focus()", terminal);
+      expect((await focusState(app(), dialog.name)).inside, `${label}: a terminal behind took the focus`).toBe(true);
 
       await press(app(), Key.ESCAPE);
       await new Promise((done) => setTimeout(done, 300));
