@@ -3,6 +3,7 @@
 import { LoaderCircle } from "lucide-react";
 import { defaultAgentId, SHELL_AGENT_ID, type AgentDefinition, type AgentStatus } from "@/lib/agents";
 import { cn } from "@/lib/cn";
+import { toneChip } from "@/lib/theme/tones";
 
 interface AgentCardProps {
   definition: AgentDefinition;
@@ -26,8 +27,8 @@ function StatusBadge({ isPending, isInstalled }: { isPending: boolean; isInstall
         Loading
       </span>
     );
-  if (isInstalled) return <span className={cn(badge, "bg-green-500/15 text-green-500")}>Installed</span>;
-  return <span className={cn(badge, "bg-yellow-500/15 text-yellow-500")}>Missing</span>;
+  if (isInstalled) return <span className={cn(badge, toneChip.green)}>Installed</span>;
+  return <span className={cn(badge, toneChip.yellow)}>Missing</span>;
 }
 
 function Actions({ definition, status, isInstalling, onInstall, onCreate }: AgentCardProps) {
@@ -77,7 +78,7 @@ export function AgentCard(props: AgentCardProps) {
           <div className="flex items-center gap-2">
             <span className="font-medium">{definition.label}</span>
             {isDefault && (
-              <span className="rounded bg-indigo-500/15 px-1.5 py-0.5 text-[10px] font-medium text-indigo-400">
+              <span className={cn("rounded px-1.5 py-0.5 text-[10px] font-medium", toneChip.indigo)}>
                 Default
               </span>
             )}

@@ -1,9 +1,11 @@
 "use client";
 
 import { LoaderCircle } from "lucide-react";
-import { useEffect, useImperativeHandle, useState, type Ref } from "react";
+import { useEffect, useImperativeHandle, useRef, useState, type Ref } from "react";
+import { useFocusTrap } from "@/hooks/use-focus-trap";
 import { agentDefinitions, defaultAgentId, type AgentDefinition } from "@/lib/agents";
 import { cn } from "@/lib/cn";
+import { toneChip } from "@/lib/theme/tones";
 import { AgentCard } from "./agent-card";
 import { useAgentStatuses } from "./use-agent-statuses";
 
@@ -31,6 +33,8 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
   // Counts openings, so that opening an open picker starts its detection again.
   const [openings, setOpenings] = useState(0);
   const { statuses, installing, errorMessage, install } = useAgentStatuses(ready, isOpen);
+  const panel = useRef<HTMLDivElement>(null);
+  useFocusTrap(panel, isOpen);
 
   useImperativeHandle(ref, () => ({
     open() {
@@ -63,13 +67,15 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
     >
       <div className="absolute inset-0 bg-black/70" onClick={() => setOpen(false)} />
       <div
+        ref={panel}
         // Closed, the picker stays in the page but is no dialog.
         role={isOpen ? "dialog" : undefined}
         aria-modal={isOpen ? "true" : undefined}
         aria-labelledby="agent-picker-title"
-        className="relative w-full max-w-3xl rounded-lg border bg-background shadow-xl"
+        // At most the window's height: what does not fit scrolls inside, the failure strip included.
+        className="relative flex max-h-full w-full max-w-3xl flex-col rounded-lg border bg-background shadow-xl"
       >
-        <div className="flex items-start justify-between gap-4 border-b px-5 py-4">
+        <div className="flex shrink-0 items-start justify-between gap-4 border-b px-5 py-4">
           <div>
             <h2 id="agent-picker-title" className="text-lg font-medium">
               Choose AI Terminal
@@ -86,11 +92,11 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
             Close
           </button>
         </div>
-        <div className="p-5">
+        <div className="flex min-h-0 flex-col p-5">
           {ready ? (
             <div
               data-testid="agent-cards"
-              className="grid gap-3 overflow-y-auto pr-1 md:grid-cols-2"
+              className="grid min-h-0 gap-3 overflow-y-auto pr-1 md:grid-cols-2"
               style={{ maxHeight: "min(720px, calc(100vh - 180px))" }}
             >
               {cardOrder.map((definition) => (
@@ -113,7 +119,10 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
           {errorMessage && (
             <div
               role="alert"
-              className="mt-4 rounded border border-red-500/40 bg-red-500/10 px-3 py-2 text-sm break-words whitespace-pre-wrap text-red-500"
+              className={cn(
+                "mt-4 max-h-40 shrink-0 overflow-y-auto rounded border px-3 py-2 text-sm break-words whitespace-pre-wrap",
+                toneChip.red,
+              )}
             >
               {errorMessage}
             </div>

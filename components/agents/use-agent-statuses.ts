@@ -15,7 +15,9 @@ function installFailure(definition: AgentDefinition, answer: CommandResult): str
 
 /**
  * What the picker knows of each agent: its detected status, whether its install runs, and the last install
- * failure. `ready` starts a fresh detection of every agent; answers that come after it ended are dropped.
+ * failure. `ready` starts a fresh detection of every agent; answers that come after it ended are dropped. A
+ * failure belongs to the opening whose install made it: the next opening (perhaps for another workspace) starts
+ * without it, and an install that fails after its picker closed shows nothing.
  */
 export function useAgentStatuses(ready: boolean, isOpen: boolean) {
   const [statuses, setStatuses] = useState<Record<string, AgentStatus>>({});
@@ -25,13 +27,24 @@ export function useAgentStatuses(ready: boolean, isOpen: boolean) {
   const detection = useRef(0);
   const open = useRef(isOpen);
   open.current = isOpen;
+  const opening = useRef(0);
+
+  useEffect(() => {
+    if (!isOpen) return;
+    opening.current += 1;
+    setErrorMessage(null);
+  }, [isOpen]);
 
   const store = (id: string, status: AgentStatus) => setStatuses((known) => ({ ...known, [id]: status }));
 
+  // Cleared while the cards are hidden, so that they come back pending rather than showing, for a frame, what
+  // an earlier opening found (a focused "Install" that turns into a disabled "Loading..." drops the focus).
   useEffect(() => {
     const round = ++detection.current;
-    if (!ready) return;
-    setStatuses({});
+    if (!ready) {
+      setStatuses({});
+      return;
+    }
     for (const definition of agentDefinitions) {
       if (definition.id === SHELL_AGENT_ID) continue;
       detectAgent(definition.id).then(
@@ -45,11 +58,15 @@ export function useAgentStatuses(ready: boolean, isOpen: boolean) {
   const install = useCallback(async (definition: AgentDefinition) => {
     setInstalling((running) => new Set(running).add(definition.id));
     setErrorMessage(null);
+    const startedIn = opening.current;
+    const fail = (text: string) => {
+      if (open.current && opening.current === startedIn) setErrorMessage(text);
+    };
     try {
       const answer = await installAgent(definition.id);
-      if (!answer.success) setErrorMessage(installFailure(definition, answer));
+      if (!answer.success) fail(installFailure(definition, answer));
     } catch (error) {
-      setErrorMessage(String(error));
+      fail(String(error));
     }
     setInstalling((running) => {
       const left = new Set(running);

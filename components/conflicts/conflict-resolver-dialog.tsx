@@ -2,7 +2,8 @@
 
 import { ChevronRight, CircleCheck, FileCodeCorner, GitBranch, GitMerge, LoaderCircle, TriangleAlert } from "lucide-react";
 import { ModalDialog } from "@/components/frame/modal-dialog";
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { useFocusTrap } from "@/hooks/use-focus-trap";
 import { failureMessage } from "@/lib/failure-message";
 import {
   acceptConflictVersion,
@@ -21,6 +22,17 @@ interface ConflictResolverDialogProps {
   monacoThemeId: string;
   onClose: () => void;
   onMergeComplete: () => void;
+}
+
+/** The full-window editor of one file, which holds the focus while it stands in for the dialog. */
+function EditorLayer({ children }: { children: React.ReactNode }) {
+  const layer = useRef<HTMLDivElement>(null);
+  useFocusTrap(layer, true);
+  return (
+    <div ref={layer} className="fixed inset-0 z-[530] flex flex-col bg-background">
+      {children}
+    </div>
+  );
 }
 
 function FileButton({ label, title, onClick }: { label: React.ReactNode; title?: string; onClick: () => void }) {
@@ -128,7 +140,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
 
   if (selectedFile !== null && stages !== null) {
     return (
-      <div className="fixed inset-0 z-[530] flex flex-col bg-background">
+      <EditorLayer>
         <ConflictEditorLoader
           filePath={selectedFile}
           language={editorLanguageForPath(selectedFile)}
@@ -139,7 +151,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
           onSave={(text) => void saveResolution(text)}
           onCancel={closeEditor}
         />
-      </div>
+      </EditorLayer>
     );
   }
 

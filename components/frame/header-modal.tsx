@@ -2,6 +2,7 @@
 
 import { Search } from "lucide-react";
 import { useCallback, useEffect, useRef, type ReactNode } from "react";
+import { useFocusTrap } from "@/hooks/use-focus-trap";
 import { useOutsidePress } from "@/hooks/use-outside-press";
 import { HeaderButton } from "./header-button";
 
@@ -16,12 +17,13 @@ interface HeaderModalProps {
 
 /**
  * A header button and the large panel it opens over a dimmed, blurred window. Escape anywhere, or a press outside
- * the panel (the backdrop included), closes it.
+ * the panel (the backdrop included), closes it. The panel holds the focus while it is open.
  */
 export function HeaderModal({ label, icon, open, onOpenChange, children }: HeaderModalProps) {
   const panel = useRef<HTMLDivElement>(null);
   const close = useCallback(() => onOpenChange(false), [onOpenChange]);
   useOutsidePress(panel, open, close);
+  useFocusTrap(panel, open);
 
   useEffect(() => {
     if (!open) return;

@@ -1,7 +1,8 @@
 "use client";
 
 import { X } from "lucide-react";
-import { useId, type ReactNode } from "react";
+import { useId, useRef, type ReactNode } from "react";
+import { useFocusTrap } from "@/hooks/use-focus-trap";
 import { cn } from "@/lib/cn";
 
 interface ModalDialogProps {
@@ -26,7 +27,8 @@ interface ModalDialogProps {
 
 /**
  * A modal panel centred over a dimmed, blurred backdrop, under a head with its title and a close cross. A click
- * on the backdrop or the cross closes it, unless the dialog is busy; Escape does not.
+ * on the backdrop or the cross closes it, unless the dialog is busy; Escape does not. It holds the focus while it
+ * is open and hands it back when it closes.
  */
 export function ModalDialog({
   title,
@@ -41,6 +43,8 @@ export function ModalDialog({
   children,
 }: ModalDialogProps) {
   const titleId = useId();
+  const panel = useRef<HTMLDivElement>(null);
+  useFocusTrap(panel, true);
   const close = () => {
     if (!isBusy) onClose();
   };
@@ -51,6 +55,7 @@ export function ModalDialog({
         onClick={close}
       />
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}

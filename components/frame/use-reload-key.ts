@@ -1,14 +1,14 @@
 "use client";
 
 import { useEffect } from "react";
+import { isMacPlatform } from "@/lib/platform-keys";
 import { reloadPage } from "@/lib/reload-page";
 
 type KeyPress = Pick<KeyboardEvent, "key" | "ctrlKey" | "metaKey">;
 
 /** Command+R on a Mac, Control+R elsewhere. Only a lower-case "r" counts, so Shift+R reloads nothing. */
 export function isReloadKey(event: KeyPress, platform: string): boolean {
-  const isMac = platform.toUpperCase().includes("MAC");
-  return event.key === "r" && (isMac ? event.metaKey : event.ctrlKey);
+  return event.key === "r" && (isMacPlatform(platform) ? event.metaKey : event.ctrlKey);
 }
 
 /** Reloads the page on the reload key pressed anywhere in the window. */

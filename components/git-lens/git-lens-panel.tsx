@@ -1,7 +1,8 @@
 "use client";
 
-import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { ConflictResolverDialog } from "@/components/conflicts/conflict-resolver-dialog";
+import { useFocusTrap } from "@/hooks/use-focus-trap";
 import { useActiveRootPath, useSessions } from "@/hooks/use-sessions";
 import { useTheme } from "@/hooks/use-theme";
 import { cn } from "@/lib/cn";
@@ -17,7 +18,7 @@ import { GitLensSkeleton } from "./git-lens-skeleton";
 import { GitLensToolbar } from "./git-lens-toolbar";
 import { HistoryView } from "./history-view";
 import { ResultBanner } from "./result-banner";
-import { useFileDiff, useGitLensData } from "./use-git-lens-data";
+import { LOAD_FAILED, useFileDiff, useGitLensData } from "./use-git-lens-data";
 import { useCherryPick, useGitLensOperations, useOpenInTerminal } from "./use-git-lens-operations";
 import { WorktreesView } from "./worktrees-view";
 
@@ -60,8 +61,10 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
   const [cherryPickCommit, setCherryPickCommit] = useState<CommitInfo | null>(null);
   const [cherryPickTarget, setCherryPickTarget] = useState("");
   const [isConflictDialogOpen, setConflictDialogOpen] = useState(false);
+  const panel = useRef<HTMLDivElement>(null);
+  useFocusTrap(panel, isOpen);
 
-  const { data, isReady, isLoading, selectedPath, setSelectedPath, load } = useGitLensData(isOpen, rootPath, branchScope, setError);
+  const { data, isReady, isLoading, loadFailed, selectedPath, setSelectedPath, load } = useGitLensData(isOpen, rootPath, branchScope, setError);
   const diff = useFileDiff(isOpen, rootPath, selectedPath, data.status, setError);
   const localBranches = useMemo(() => data.branches.filter((branch) => !branch.isRemote), [data.branches]);
   const commits = useMemo(() => filterCommits(data.commits, query), [data.commits, query]);
@@ -101,6 +104,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
   if (!isReady) content = <GitLensSkeleton />;
   else if (!rootPath) content = <GitLensEmptyState title="No active project" message="Choose a workspace or terminal source path." />;
   else if (isLoading && data.summary === null) content = <GitLensSkeleton />;
+  else if (loadFailed) content = <GitLensEmptyState title={LOAD_FAILED} message={rootPath} />;
   else if (data.summary && !data.summary.isGitRepo) content = <GitLensEmptyState title="Not a Git repository" message={rootPath} />;
   else if (tab === "changes") {
     content = (
@@ -135,6 +139,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
     <>
       <div className="animate-panel-backdrop fixed inset-0 z-[500] bg-black/70 backdrop-blur-sm" onClick={onClose} />
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-label="Git Lens"

@@ -18,7 +18,7 @@ import type { BranchScope } from "./git-lens-model";
 
 const OPEN_DELAY_MS = 180;
 const COMMIT_LIMIT = 120;
-const LOAD_FAILED = "Failed to load Git Lens";
+export const LOAD_FAILED = "Failed to load Git Lens";
 
 export interface GitLensData {
   summary: GitSummary | null;
@@ -39,12 +39,15 @@ function valueOr<T>(result: PromiseSettledResult<T>, fallback: T): T {
 /**
  * The repository facts of the panel, loaded when it opens and whenever the root or the scope changes. Loads
  * are numbered and only the latest stores its answers, so a slow load of the previous root never lands
- * here. Each call stores what it answered: one failing call shows the error without blanking the others.
+ * here. Each call stores what it answered: one failing call shows the error without blanking the others. When
+ * the summary itself cannot be read (a missing folder, a file), nothing is known, and `loadFailed` says so,
+ * so that the panel does not show the empty views of a project without changes or commits.
  */
 export function useGitLensData(isOpen: boolean, rootPath: string | undefined, branchScope: BranchScope, setError: (error: string | null) => void) {
   const [data, setData] = useState<GitLensData>(emptyData);
   const [isReady, setReady] = useState(false);
   const [isLoading, setLoading] = useState(false);
+  const [loadFailed, setLoadFailed] = useState(false);
   const [selectedPath, setSelectedPath] = useState<string | null>(null);
   const latestLoad = useRef(0);
 
@@ -52,6 +55,7 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
     latestLoad.current += 1;
     setReady(false);
     setLoading(false);
+    setLoadFailed(false);
     setData(emptyData);
     setSelectedPath(null);
     setError(null);
@@ -65,6 +69,7 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
     const number = (latestLoad.current += 1);
     const isLatest = () => latestLoad.current === number;
     setLoading(true);
+    setLoadFailed(false);
     setError(null);
     try {
       const summary = await getGitLensSummary(rootPath);
@@ -97,7 +102,9 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
       const failed = [branches, worktrees, commits, status, conflicted].find((result) => result.status === "rejected");
       if (failed) setError(failureMessage(failed.reason, LOAD_FAILED));
     } catch (failure) {
-      if (isLatest()) setError(failureMessage(failure, LOAD_FAILED));
+      if (!isLatest()) return;
+      setLoadFailed(true);
+      setError(failureMessage(failure, LOAD_FAILED));
     } finally {
       if (isLatest()) setLoading(false);
     }
@@ -107,7 +114,7 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
     if (isOpen && isReady) void load();
   }, [isOpen, isReady, load]);
 
-  return { data, isReady, isLoading, selectedPath, setSelectedPath, load };
+  return { data, isReady, isLoading, loadFailed, selectedPath, setSelectedPath, load };
 }
 
 /** The two sides of the selected file; an answer for an earlier selection or status is dropped. */

@@ -3,6 +3,7 @@
 import { Ellipsis, ExternalLink, GitBranch, GitFork, GitMerge, LoaderCircle } from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { BranchInfo, WorktreeInfo } from "@/lib/git";
+import { toneChip } from "@/lib/theme/tones";
 import { GitLensEmptyState } from "./git-lens-empty-state";
 import { branchCards, type BranchCard } from "./git-lens-model";
 
@@ -114,9 +115,9 @@ export function WorktreesView(props: WorktreesViewProps) {
             <div className="flex items-center gap-2">
               <GitFork size={14} className="shrink-0 text-muted-foreground" />
               <span className="min-w-0 truncate font-bold">{card.title}</span>
-              {branch.isCurrent && <Badge className="border-green-500/40 text-green-400">current</Badge>}
-              {worktree && <Badge className="border-sky-500/40 text-sky-400">worktree</Badge>}
-              {branch.isRemote && <Badge className="border-orange-500/40 text-orange-400">remote</Badge>}
+              {branch.isCurrent && <Badge className={toneChip.green}>current</Badge>}
+              {worktree && <Badge className={toneChip.sky}>worktree</Badge>}
+              {branch.isRemote && <Badge className={toneChip.orange}>remote</Badge>}
             </div>
             <div className="truncate text-muted-foreground">{worktree?.path ?? "Worktree will be created when opened"}</div>
             <div className="self-start rounded border px-1.5 font-mono">{branch.head}</div>

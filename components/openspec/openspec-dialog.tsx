@@ -3,11 +3,14 @@
 import { LoaderCircle } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { ModalDialog } from "@/components/frame/modal-dialog";
+import { toneChip, toneText } from "@/lib/theme/tones";
 import { installOpenspec, openspecVersion } from "@/lib/tools";
 
 export interface OpenSpecDialogProps {
   isOpen: boolean;
   onClose: () => void;
+  /** Told what the dialog learnt: whether its check found the tool, and true after an install succeeded. */
+  onStatus?: (installed: boolean) => void;
 }
 
 type Status = "checking" | "not_installed" | "installing" | "installed" | "error";
@@ -53,16 +56,16 @@ function SmallHeading({ children }: { children: ReactNode }) {
 function NotInstalled({ onInstall }: { onInstall: () => void }) {
   return (
     <div className="space-y-4">
-      <Notice tone="border-yellow-500/40 bg-yellow-500/10 text-yellow-500" mark="!">
+      <Notice tone={toneChip.yellow} mark="!">
         <p className="font-medium">OpenSpec not installed</p>
-        <p className="text-sm opacity-80">Install @fission-ai/openspec to enable spec management</p>
+        <p className="text-sm">Install @fission-ai/openspec to enable spec management</p>
       </Notice>
       <div className="space-y-2">
         <h3 className="text-sm font-medium">Why use OpenSpec?</h3>
         <ul className="space-y-1.5 text-sm text-muted-foreground">
           {reasons.map((reason) => (
             <li key={reason} className="flex gap-2">
-              <span className="text-green-500">✓</span>
+              <span className={toneText.green}>✓</span>
               {reason}
             </li>
           ))}
@@ -78,16 +81,16 @@ function NotInstalled({ onInstall }: { onInstall: () => void }) {
 function Installed({ version, onDone }: { version: string | null; onDone: () => void }) {
   return (
     <div className="space-y-4">
-      <Notice tone="border-green-500/40 bg-green-500/10 text-green-500" mark="✓">
+      <Notice tone={toneChip.green} mark="✓">
         <p className="font-medium">OpenSpec installed</p>
-        <p className="text-sm opacity-80">Version: {version ?? "latest"}</p>
+        <p className="text-sm">Version: {version ?? "latest"}</p>
       </Notice>
       <div className="space-y-2">
         <h3 className="text-sm font-medium">3-Step Workflow</h3>
         <ol className="space-y-2">
           {steps.map(([command, explanation], index) => (
             <li key={command} className="flex gap-3 text-sm">
-              <span className="flex size-5 shrink-0 items-center justify-center rounded-full bg-blue-500/20 text-xs text-blue-400">
+              <span className={`flex size-5 shrink-0 items-center justify-center rounded-full text-xs ${toneChip.blue}`}>
                 {index + 1}
               </span>
               <div>
@@ -126,9 +129,9 @@ function Installed({ version, onDone }: { version: string | null; onDone: () => 
 function Failed({ error, onRetry }: { error: string | null; onRetry: () => void }) {
   return (
     <div className="space-y-4">
-      <Notice tone="border-red-500/40 bg-red-500/10 text-red-500" mark="✗">
+      <Notice tone={toneChip.red} mark="✗">
         <p className="font-medium">Installation failed</p>
-        <p className="text-sm break-words whitespace-pre-wrap opacity-80">{error ?? "Unknown error"}</p>
+        <p className="text-sm break-words whitespace-pre-wrap">{error ?? "Unknown error"}</p>
       </Notice>
       <button type="button" className={`${fullWidthButton} bg-blue-600 hover:bg-blue-500`} onClick={onRetry}>
         Try Again
@@ -138,12 +141,14 @@ function Failed({ error, onRetry }: { error: string | null; onRetry: () => void 
 }
 
 /** Checks whether the OpenSpec tool is installed, installs it, and shows how to work with it. */
-export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
+export function OpenSpecDialog({ isOpen, onClose, onStatus }: OpenSpecDialogProps) {
   const [status, setStatus] = useState<Status>("checking");
   const [version, setVersion] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   // Each opening starts afresh; answers of calls made in an earlier opening are dropped.
   const opening = useRef(0);
+  const report = useRef(onStatus);
+  report.current = onStatus;
 
   useEffect(() => {
     const current = ++opening.current;
@@ -156,11 +161,13 @@ export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
         if (current !== opening.current) return;
         if (found) setVersion(found);
         setStatus(found ? "installed" : "not_installed");
+        report.current?.(Boolean(found));
       },
       (reason: unknown) => {
         if (current !== opening.current) return;
         setError(String(reason));
         setStatus("not_installed");
+        report.current?.(false);
       },
     );
   }, [isOpen]);
@@ -175,6 +182,7 @@ export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
       if (answer.success) {
         setVersion("latest");
         setStatus("installed");
+        report.current?.(true);
       } else {
         setError(answer.stderr || answer.stdout || "Installation failed.");
         setStatus("error");

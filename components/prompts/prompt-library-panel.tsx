@@ -4,6 +4,7 @@ import { Check, Copy, FileText, X } from "lucide-react";
 import { useMemo } from "react";
 import { PanelSearchField } from "@/components/frame/header-modal";
 import { cn } from "@/lib/cn";
+import { toneChip } from "@/lib/theme/tones";
 import { filterPrompts, promptCountText } from "./prompt-filter";
 import {
   promptRoleFilters,
@@ -21,7 +22,7 @@ function PromptCard({ template, copied, onCopy }: { template: PromptTemplate; co
       <h3 className="text-sm font-semibold">{template.label}</h3>
       <p className="line-clamp-3 text-xs text-muted-foreground">{template.description}</p>
       <div className="mt-auto flex items-center justify-between gap-2">
-        <span className="rounded-full bg-blue-500/15 px-2 py-0.5 text-[11px] text-blue-400">
+        <span className={cn("rounded-full px-2 py-0.5 text-[11px]", toneChip.blue)}>
           {promptRoleLabels[template.role]}
         </span>
         <button
@@ -64,7 +65,7 @@ export function PromptLibraryPanel(props: PromptLibraryPanelProps) {
             onClick={() => onRoleChange(filter.value)}
             className={cn(
               "rounded-full border px-3 py-1 text-xs transition-colors hover:bg-accent",
-              role === filter.value && "border-blue-500 bg-blue-500/15 text-blue-400",
+              role === filter.value && toneChip.blue,
             )}
           >
             {filter.label}

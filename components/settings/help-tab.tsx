@@ -1,3 +1,9 @@
+"use client";
+
+import { useEffect, useState } from "react";
+import { appVersion } from "@/lib/bridge";
+import { isMacPlatform } from "@/lib/platform-keys";
+
 /** The frameworks the app is made with, as the About lines name them. */
 export const BUILT_WITH = "GTK, WebKitGTK and Next.js";
 
@@ -10,17 +16,31 @@ function Shortcut({ description, keys }: { description: string; keys: string }) 
   );
 }
 
+/** The shortcuts with this platform's modifier key, and the version the running app reports. */
 export function HelpTab() {
+  const [version, setVersion] = useState<string | null>(null);
+  useEffect(() => {
+    let isMounted = true;
+    appVersion().then(
+      (answer) => isMounted && setVersion(answer),
+      () => undefined,
+    );
+    return () => {
+      isMounted = false;
+    };
+  }, []);
+  const modifier = isMacPlatform(navigator.platform) ? "⌘" : "Ctrl";
+
   return (
     <div className="space-y-4">
       <div className="space-y-2">
         <h3 className="text-sm font-medium">Keyboard Shortcuts</h3>
-        <Shortcut description="Increase font size" keys="⌘ +" />
-        <Shortcut description="Decrease font size" keys="⌘ -" />
+        <Shortcut description="Increase font size" keys={`${modifier} +`} />
+        <Shortcut description="Decrease font size" keys={`${modifier} -`} />
       </div>
       <div className="space-y-1 border-t pt-3">
         <h3 className="text-sm font-medium">About</h3>
-        <p className="text-sm">Kestrow v0.1.0</p>
+        <p className="text-sm">{version ? `Kestrow v${version}` : "Kestrow"}</p>
         <p className="text-xs text-muted-foreground/70">Built with {BUILT_WITH}</p>
       </div>
     </div>

@@ -8,6 +8,7 @@ import { UpdatesTab } from "@/components/update/updates-tab";
 import { cn } from "@/lib/cn";
 import type { PlatformInfo } from "@/lib/command-schemas";
 import { getPlatformInfo } from "@/lib/commands";
+import { toneText } from "@/lib/theme/tones";
 import { HelpTab } from "./help-tab";
 import { StorageTab } from "./storage-tab";
 import { ThemeTab } from "./theme-tab";
@@ -75,7 +76,7 @@ export function SettingsModal({
               onClick={() => setActiveTab(tab.id)}
               className={cn(
                 "flex-1 border-b-2 border-transparent py-2 text-sm text-muted-foreground hover:text-foreground",
-                tab.id === activeTab && "border-blue-500 bg-accent/50 text-blue-500 hover:text-blue-500",
+                tab.id === activeTab && cn("border-blue-500 bg-accent/50 hover:text-tone-blue", toneText.blue),
               )}
             >
               {tab.label}

@@ -6,9 +6,10 @@ import { startRun, whenIdle } from "./scheduling";
 
 /**
  * Whether the OpenSpec tool is installed: null until the check has answered. Checked once each time the list
- * becomes ready; a failed check or an empty version counts as not installed.
+ * becomes ready; a failed check or an empty version counts as not installed. The setter takes what the OpenSpec
+ * dialog learnt since (an install), so the New Workspace dialog follows it at once.
  */
-export function useOpenSpecCheck(isListReady: boolean): boolean | null {
+export function useOpenSpecCheck(isListReady: boolean): [boolean | null, (installed: boolean) => void] {
   const [isInstalled, setInstalled] = useState<boolean | null>(null);
 
   useEffect(() => {
@@ -27,5 +28,5 @@ export function useOpenSpecCheck(isListReady: boolean): boolean | null {
     );
   }, [isListReady]);
 
-  return isInstalled;
+  return [isInstalled, setInstalled];
 }

@@ -2,6 +2,7 @@
 
 import { Check, FileText, LoaderCircle, Plus } from "lucide-react";
 import { cn } from "@/lib/cn";
+import { toneChip } from "@/lib/theme/tones";
 import type { SkillInfo } from "@/lib/skills";
 
 interface SkillCardProps {
@@ -25,7 +26,7 @@ function AddButton({ skill, isInstalled, isInstalling, canAdd, onAdd }: SkillCar
       className={cn(
         "flex h-9 min-w-11 items-center justify-center gap-1 rounded-md border px-2.5 text-xs transition-colors hover:bg-accent",
         "disabled:cursor-not-allowed disabled:opacity-70 disabled:hover:bg-transparent",
-        isInstalled && "border-green-500/30 bg-green-500/10 text-green-500 disabled:hover:bg-green-500/10",
+        isInstalled && cn(toneChip.green, "disabled:hover:bg-tone-green/15"),
       )}
     >
       {isInstalling ? (
@@ -51,7 +52,7 @@ export function SkillCard(props: SkillCardProps) {
       <h3 className="text-sm font-semibold">{skill.name}</h3>
       <p className="line-clamp-3 text-xs text-muted-foreground">{skill.description || skill.id}</p>
       <div className="mt-auto flex items-center justify-between gap-2 pt-2">
-        <span className="truncate rounded-full bg-blue-500/15 px-2 py-0.5 text-xs text-blue-400">{skill.id}</span>
+        <span className={cn("truncate rounded-full px-2 py-0.5 text-xs", toneChip.blue)}>{skill.id}</span>
         <AddButton {...props} />
       </div>
     </article>

@@ -6,6 +6,7 @@ import { HeaderModal, PanelSearchField } from "@/components/frame/header-modal";
 import { useActiveRootPath } from "@/hooks/use-sessions";
 import { isDesktop } from "@/lib/bridge";
 import { cn } from "@/lib/cn";
+import { toneChip, toneText } from "@/lib/theme/tones";
 import { failureMessage } from "@/lib/failure-message";
 import {
   desktopOnlyText,
@@ -17,23 +18,20 @@ import {
 } from "@/lib/skills";
 import { SkillCard } from "./skill-card";
 
+// A notice that does not fit beside the count goes to a line of its own and wraps there: the root path, which
+// claims no width of its own, never squeezes it.
 function Notice({ tone, children }: { tone: "amber" | "red"; children: ReactNode }) {
   return (
-    <span
-      className={cn(
-        "flex min-w-0 items-center gap-1.5 rounded-md border px-2 py-1 text-xs",
-        tone === "amber" ? "border-amber-500/30 bg-amber-500/10 text-amber-500" : "border-red-500/30 bg-red-500/10 text-red-500",
-      )}
-    >
+    <span className={cn("flex max-w-full items-center gap-1.5 rounded-md border px-2 py-1 text-xs break-words", toneChip[tone])}>
       <CircleAlert size={14} className="shrink-0" />
       {children}
     </span>
   );
 }
 
-function BodyBox({ children }: { children: ReactNode }) {
+function BodyBox({ className = "text-muted-foreground", children }: { className?: string; children: ReactNode }) {
   return (
-    <div className="flex h-52 items-center justify-center gap-2 rounded-lg border border-dashed px-6 text-center text-sm text-muted-foreground">
+    <div className={cn("flex h-52 items-center justify-center gap-2 rounded-lg border border-dashed px-6 text-center text-sm", className)}>
       {children}
     </div>
   );
@@ -42,7 +40,8 @@ function BodyBox({ children }: { children: ReactNode }) {
 /**
  * The header's skill-management button and the panel it opens: the built-in skills as cards, marked where the
  * active project has them, filtered by a search, each added with one click. The panel's contents and search
- * stay while it is closed; each opening loads them afresh.
+ * stay while it is closed; each opening loads them afresh. A load that fails shows its failure where the cards
+ * would be, never the empty catalogue's text.
  */
 export function SkillPanel() {
   const { rootPath, isMultiSource } = useActiveRootPath();
@@ -53,6 +52,7 @@ export function SkillPanel() {
   const [loading, setLoading] = useState(false);
   const [installingId, setInstallingId] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [loadFailed, setLoadFailed] = useState(false);
   // Bumped to load again without the panel closing.
   const [reloads, setReloads] = useState(0);
   // Only the latest load may set what the panel shows; an earlier one may answer for another project.
@@ -74,6 +74,7 @@ export function SkillPanel() {
     }
     setLoading(true);
     setError(null);
+    setLoadFailed(false);
     void (async () => {
       try {
         const catalog = await getSkillsCatalog();
@@ -84,6 +85,7 @@ export function SkillPanel() {
       } catch (failure) {
         if (!isLatest()) return;
         setError(failureMessage(failure, "Failed to load skills."));
+        setLoadFailed(true);
         setSkills([]);
         setInstalledIds([]);
       } finally {
@@ -130,12 +132,12 @@ export function SkillPanel() {
           <X size={16} />
         </button>
       </div>
-      <div className="flex min-h-7 items-center gap-3 px-4 pb-3 text-sm">
+      <div className="flex min-h-7 flex-wrap items-center gap-x-3 gap-y-2 px-4 pb-3 text-sm">
         <span className="shrink-0">
           {visible.length} skill{visible.length === 1 ? "" : "s"}
         </span>
         {rootPath ? (
-          <span className="ml-auto min-w-0 truncate text-xs text-muted-foreground">{rootPath}</span>
+          <span className="min-w-0 flex-1 basis-0 truncate text-right text-xs text-muted-foreground">{rootPath}</span>
         ) : (
           <Notice tone="amber">
             {isMultiSource
@@ -143,13 +145,18 @@ export function SkillPanel() {
               : "Set a workspace path before adding skills."}
           </Notice>
         )}
-        {error && <Notice tone="red">{error}</Notice>}
+        {error && !loadFailed && <Notice tone="red">{error}</Notice>}
       </div>
       <div className="flex-1 overflow-y-auto p-4 pt-0">
         {loading ? (
           <BodyBox>
             <LoaderCircle size={16} className="animate-spin" />
             Loading skills...
+          </BodyBox>
+        ) : loadFailed ? (
+          <BodyBox className={toneText.red}>
+            <CircleAlert size={16} className="shrink-0" />
+            {error}
           </BodyBox>
         ) : visible.length > 0 ? (
           <div className="grid grid-cols-3 gap-3">

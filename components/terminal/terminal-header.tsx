@@ -15,14 +15,20 @@ interface TerminalHeaderProps {
   onAdd(): void;
 }
 
-/** "Terminals", the font size, one tab per session of the workspace on screen, and "+". */
+/**
+ * "Terminals", the font size, one tab per session of the workspace on screen, and "+". In a narrow window the
+ * labels keep their line and the tabs share what is left, each cutting its title short; the row scrolls only
+ * when not even that fits.
+ */
 export function TerminalHeader(props: TerminalHeaderProps) {
   const canRemove = props.sessions.length > 1;
   return (
     <div className="flex h-9 shrink-0 items-center gap-2 border-b px-3">
-      <span className="text-[10px] font-medium tracking-widest text-muted-foreground uppercase">Terminals</span>
-      <span className="text-muted-foreground/50">|</span>
-      <span className="text-xs text-muted-foreground">Font: {props.fontSize}px</span>
+      <span className="shrink-0 text-[10px] font-medium tracking-widest whitespace-nowrap text-muted-foreground uppercase">
+        Terminals
+      </span>
+      <span className="shrink-0 text-muted-foreground/50">|</span>
+      <span className="shrink-0 text-xs whitespace-nowrap text-muted-foreground">Font: {props.fontSize}px</span>
       <div className="flex-1" />
       <div role="tablist" className="flex min-w-0 items-center gap-1 overflow-x-auto">
         {props.sessions.map((session) => {
@@ -35,7 +41,7 @@ export function TerminalHeader(props: TerminalHeaderProps) {
               aria-selected={isActive}
               onClick={() => props.onSelect(session.id)}
               className={cn(
-                "group flex max-w-[200px] shrink-0 items-center gap-1.5 rounded border border-transparent px-2 py-0.5 text-xs text-muted-foreground hover:bg-accent/60 hover:text-foreground",
+                "group flex max-w-[200px] min-w-16 items-center gap-1.5 rounded border border-transparent px-2 py-0.5 text-xs text-muted-foreground hover:bg-accent/60 hover:text-foreground",
                 isActive && "bg-accent text-foreground",
               )}
               style={isActive && props.workspaceColor ? { borderColor: props.workspaceColor } : undefined}

@@ -44,7 +44,7 @@ function PillButton({ title, onClick, children, className }: PillButtonProps) {
       title={title}
       aria-label={title}
       onClick={handle}
-      className={cn("rounded-full p-1 text-white/70 transition-colors hover:bg-white/15 hover:text-white", className)}
+      className={cn("shrink-0 rounded-full p-1 text-white/70 transition-colors hover:bg-white/15 hover:text-white", className)}
     >
       {children}
     </button>
@@ -69,8 +69,9 @@ export function TerminalPane(props: TerminalPaneProps) {
       }}
     >
       {/* Hidden, the widget is moved out of its pane's clip, keeping its size: it sees itself off screen and
-          draws nothing until it is back, where its opacity alone would still have it draw every text. */}
-      <div className={cn("absolute inset-0 p-1.5", !isVisible && "translate-x-[200%]")}>
+          draws nothing until it is back, where its opacity alone would still have it draw every text. Its top
+          leaves room for the pill, which never covers the first row's prompt. */}
+      <div className={cn("absolute inset-0 p-1.5 pt-8", !isVisible && "translate-x-[200%]")}>
         <div
           id={terminalHostId(session.id)}
           data-terminal-host
@@ -80,13 +81,13 @@ export function TerminalPane(props: TerminalPaneProps) {
       </div>
 
       <div
-        className="absolute top-1.5 right-2 z-10 flex items-center gap-1.5 rounded-full border border-white/10 bg-black/50 py-0.5 pr-1 pl-2.5 text-white shadow backdrop-blur-sm"
+        className="absolute top-1.5 right-2 z-10 flex max-w-[calc(100%-1rem)] items-center gap-1.5 rounded-full border border-white/10 bg-black/50 py-0.5 pr-1 pl-2.5 text-white shadow backdrop-blur-sm"
         onClick={(event) => event.stopPropagation()}
       >
         <span
           className={cn("size-1.5 shrink-0 rounded-full", isRunning ? "animate-pulse bg-emerald-400" : "bg-neutral-500")}
         />
-        <span className="max-w-[150px] truncate text-[11px]">{session.title}</span>
+        <span className="max-w-[150px] min-w-0 truncate text-[11px]">{session.title}</span>
         <span className="h-3 w-px bg-white/20" />
         {props.canRestore && (
           <PillButton

@@ -2,6 +2,7 @@
 
 import { useState } from "react";
 import { cn } from "@/lib/cn";
+import { toneText } from "@/lib/theme/tones";
 import { workspaceColors } from "@/lib/workspace-colors";
 import { WorkspaceDialog } from "./workspace-dialog";
 import type { WorkspaceInput } from "./workspace-form-schema";
@@ -47,7 +48,7 @@ export function NewWorkspaceDialog({
         {openspecInstalled ? (
           <span className="text-xs text-muted-foreground">Run openspec init in project</span>
         ) : (
-          <button type="button" onClick={onShowOpenspecInstall} className="text-xs text-blue-500 hover:underline">
+          <button type="button" onClick={onShowOpenspecInstall} className={cn("text-xs hover:underline", toneText.blue)}>
             (not installed - install)
           </button>
         )}

@@ -6,6 +6,7 @@ import { useForm } from "react-hook-form";
 import type { z } from "zod";
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { pickFolder } from "@/lib/folder-picker";
+import { toneText } from "@/lib/theme/tones";
 import { ColorSwatches } from "./color-swatches";
 import { WorkspaceFormSchema, type WorkspaceFormValues, type WorkspaceInput } from "./workspace-form-schema";
 
@@ -96,7 +97,7 @@ export function WorkspaceDialog({
             aria-invalid={errors.name ? true : undefined}
             className={fieldClass}
           />
-          {errors.name && <p className="text-xs text-red-500">{errors.name.message}</p>}
+          {errors.name && <p className={`text-xs ${toneText.red}`}>{errors.name.message}</p>}
         </div>
 
         {!multiSource && (

@@ -29,7 +29,7 @@ async function openPicker(detect: (agentType: string) => AgentStatus, install?: 
   render(<AgentPicker ref={picker} onCreate={onCreate} />);
   await act(async () => picker.current!.open());
   await screen.findByTestId("agent-cards");
-  return { calls, onCreate, card: (id: string) => within(document.querySelector<HTMLElement>(`[data-agent="${id}"]`)!) };
+  return { calls, onCreate, picker, card: (id: string) => within(document.querySelector<HTMLElement>(`[data-agent="${id}"]`)!) };
 }
 
 const detections = (calls: BridgeCall[], agentType?: string) =>
@@ -101,5 +101,29 @@ describe("the agent picker", () => {
     expect((await screen.findByRole("alert")).textContent).toBe("Failed to install Gemini CLI");
     expect(card("gemini").getByRole("button", { name: "Install" })).toHaveProperty("disabled", false);
     expect(detections(calls, "gemini")).toHaveLength(2);
+  });
+
+  it("shows an install's failure only in the opening that started it", async () => {
+    const installs = { gemini: deferred<CommandResult>(), amp: deferred<CommandResult>() };
+    const missing = (agentType: string) => ({ agentType, installed: false, version: null, command: agentType });
+    const { picker, card } = await openPicker(missing, (agentType) => installs[agentType as keyof typeof installs].promise);
+    const reopen = async () => {
+      await act(async () => picker.current!.close());
+      await act(async () => picker.current!.open());
+      await screen.findByTestId("agent-cards");
+    };
+
+    fireEvent.click(await card("gemini").findByRole("button", { name: "Install" }));
+    await act(async () => installs.gemini.resolve({ success: false, stdout: "", stderr: "npm ERR! 404" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("npm ERR! 404");
+    await reopen();
+    expect(screen.queryByRole("alert")).toBeNull();
+
+    fireEvent.click(await card("amp").findByRole("button", { name: "Install" }));
+    await act(async () => picker.current!.close());
+    await act(async () => installs.amp.resolve({ success: false, stdout: "", stderr: "EACCES" }));
+    await act(async () => picker.current!.open());
+    await screen.findByTestId("agent-cards");
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 });

@@ -135,6 +135,22 @@ describe("the Git Lens panel", () => {
     expect(screen.queryByText("Working tree clean")).toBeNull();
   });
 
+  it.each(["Graph", "Changes"])("shows a project it cannot read as a failure on %s, not as empty", async (tab) => {
+    installFakeBridge(
+      repositoryHandlers({
+        git_lens_summary: () => {
+          throw "No such file or directory (os error 2)";
+        },
+      }),
+    );
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toContain("Failed to load Git Lens"));
+    fireEvent.click(screen.getByRole("tab", { name: tab }));
+    const outsideBanner = screen.getAllByText("Failed to load Git Lens").filter((text) => !text.closest("[role=alert]"));
+    expect(outsideBanner).toHaveLength(1);
+    expect(screen.queryByText(/No commits|Working tree clean|No branches/)).toBeNull();
+  });
+
   it("shows a detached HEAD as a disabled choice, not as the first branch", async () => {
     installFakeBridge(
       repositoryHandlers({

@@ -36,11 +36,11 @@ function shown(text: string) {
 }
 
 it.each([
-  [figures(50, 100, 10), "50%", "text-green-500", "100MB", "text-green-500"],
-  [figures(80, 412.4, 50.1), "80%", "text-yellow-500", "412MB", "text-yellow-500"],
-  [figures(80.4, 900, 60), "80%", "text-red-500", "900MB", "text-yellow-500"],
-  [figures(135, 1500.5, 80.01), "135%", "text-red-500", "1501MB", "text-red-500"],
-  [figures(36.5, 20, 90), "37%", "text-green-500", "20MB", "text-red-500"],
+  [figures(50, 100, 10), "50%", "text-tone-green", "100MB", "text-tone-green"],
+  [figures(80, 412.4, 50.1), "80%", "text-tone-yellow", "412MB", "text-tone-yellow"],
+  [figures(80.4, 900, 60), "80%", "text-tone-red", "900MB", "text-tone-yellow"],
+  [figures(135, 1500.5, 80.01), "135%", "text-tone-red", "1501MB", "text-tone-red"],
+  [figures(36.5, 20, 90), "37%", "text-tone-green", "20MB", "text-tone-red"],
 ])("%j shows CPU %s in %s and RAM %s in %s", async (info, cpu, cpuColour, ram, ramColour) => {
   await mountWith(info);
   expect(shown(cpu).className).toContain(cpuColour);

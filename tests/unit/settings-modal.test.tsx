@@ -73,6 +73,17 @@ describe("opening", () => {
     expect(screen.getByText("7.70 KB")).toBeTruthy();
   });
 
+  it.each([
+    ["Linux x86_64", "Ctrl +", "Ctrl -"],
+    ["MacIntel", "⌘ +", "⌘ -"],
+  ])("on %s names the font keys %s and %s, and the version the app reports", async (platform, larger, smaller) => {
+    vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
+    installFakeBridge({ "plugin:app|version": () => "2.3.4" });
+    await open("help");
+    expect([...document.querySelectorAll("kbd")].map((key) => key.textContent)).toEqual([larger, smaller]);
+    expect(screen.getByText("Kestrow v2.3.4")).toBeTruthy();
+  });
+
   it("shows zeros and no total before the first figures, and keeps them when the figures cannot be read", async () => {
     installFakeBridge({ get_storage_stats: () => ({ total_size: "big" }) });
     vi.spyOn(console, "error").mockImplementation(() => {});

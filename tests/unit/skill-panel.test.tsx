@@ -203,6 +203,7 @@ describe("the skill panel", () => {
     await openPanel();
     expect(within(dialog()).getByText(text)).toBeTruthy();
     expect(count()).toBe("0 skills");
+    expect(within(dialog()).queryByText(/^No skills found/)).toBeNull();
   });
 
   it.each([

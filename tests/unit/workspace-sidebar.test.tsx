@@ -203,4 +203,22 @@ describe("changing workspaces", () => {
     }
     vi.restoreAllMocks();
   });
+
+  it("lets Initialize OpenSpec be ticked at once after OpenSpec was installed from its link", async () => {
+    seed([]);
+    calls = installFakeBridge({
+      openspec_version: () => null,
+      install_openspec: () => ({ success: true, stdout: "added 1 package", stderr: "" }),
+    });
+    render(<WorkspaceSidebar />);
+    fireEvent.click(await screen.findByRole("button", { name: "Create one" }));
+    const install = await screen.findByRole("button", { name: "(not installed - install)" });
+    expect((screen.getByLabelText("Initialize OpenSpec") as HTMLInputElement).disabled).toBe(true);
+
+    fireEvent.click(install);
+    fireEvent.click(await screen.findByRole("button", { name: "Install OpenSpec" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Done" }));
+    expect((screen.getByLabelText("Initialize OpenSpec") as HTMLInputElement).disabled).toBe(false);
+    expect(screen.getByText("Run openspec init in project")).toBeTruthy();
+  });
 });
