@@ -2,7 +2,7 @@
 // disposal. The widget's modules are loaded on first use: they need a window, and pages are pre-rendered.
 import type { FitAddon } from "@xterm/addon-fit";
 import type { WebglAddon } from "@xterm/addon-webgl";
-import type { Terminal } from "@xterm/xterm";
+import type { ITerminalOptions, Terminal } from "@xterm/xterm";
 import { ptyClose, ptyResize } from "@/lib/pty";
 import { applyXtermTheme, toXtermTheme, xtermBaseOptions } from "@/lib/theme/xterm";
 import type { TerminalPalette } from "@/lib/theme/presets";
@@ -55,16 +55,20 @@ export function loadWidgetModules() {
   return widgetModules;
 }
 
-export async function createWidget(host: HTMLElement, fontSize: number, palette: TerminalPalette) {
-  const [{ Terminal }, { FitAddon }, { Unicode11Addon }] = await loadWidgetModules();
-  const term = new Terminal({
+export function widgetOptions(fontSize: number, palette: TerminalPalette): ITerminalOptions {
+  return {
     ...xtermBaseOptions,
     fontFamily: TERMINAL_FONT_FAMILY,
     fontSize,
     theme: toXtermTheme(palette),
     // The Unicode version of the character widths is chosen through the widget's proposed interface.
     allowProposedApi: true,
-  });
+  };
+}
+
+export async function createWidget(host: HTMLElement, fontSize: number, palette: TerminalPalette) {
+  const [{ Terminal }, { FitAddon }, { Unicode11Addon }] = await loadWidgetModules();
+  const term = new Terminal(widgetOptions(fontSize, palette));
   const fit = new FitAddon();
   term.loadAddon(fit);
   // Emoji take two cells, as the programs that print them count them; the default table of an older Unicode
