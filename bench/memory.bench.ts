@@ -23,7 +23,10 @@ const CHANGED_FILES = 200;
 // Long enough that the web process and the garbage collector have settled after the last change on screen.
 const SETTLE_MS = 5000;
 
-const settle = () => new Promise((done) => setTimeout(done, SETTLE_MS));
+// What closed views leave is garbage until the collector runs, which in an idle page took 10-15 s.
+const COLLECTED_MS = 20000;
+
+const settle = (ms = SETTLE_MS) => new Promise((done) => setTimeout(done, ms));
 const shown = (memory: TreeMemory) => `${memory.totalMb.toFixed(0)} MB (${memory.parts.join(", ")})`;
 
 // A repository of 200 small files, each changed in two places since its one commit.
@@ -114,7 +117,7 @@ it("memory beside a blank window", { timeout: 900000 }, async () => {
       await (await app.find(`[data-session-id='${session}'] button[title='Close session']`)).click();
       await app.driver.wait(async () => (await visibleSessionIds(app)).length < before, 5000, "a terminal did not close");
     }
-    await settle();
+    await settle(COLLECTED_MS);
     const closed = treeMemory(pid);
 
     const ratio = (app: TreeMemory, bound: TreeMemory) => (app.totalMb / bound.totalMb).toFixed(2);
