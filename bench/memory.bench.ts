@@ -3,7 +3,7 @@
 // a file in the code viewer and the review drawer showing a diff of 200 files; after closing all of them.
 // Beside it, measured in the same run, the blank probe: GTK and WebKitGTK showing an empty page; and beside the
 // four terminals, what a bare page of the same build costs holding four bare widgets of the same lines
-// (bare-widget.ts).
+// (bare-widget.ts), and beside the closed state what that page keeps once they are disposed.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { until } from "selenium-webdriver";
@@ -12,7 +12,7 @@ import { commitAll, git } from "../tests/e2e/git";
 import { App, clickWhenReady } from "../tests/e2e/harness";
 import { DRAWER, drawerButton, openDrawer } from "../tests/e2e/review-drawer";
 import { seedWorkspaces, startFromPicker, typeInto, visibleSessionIds, waitForText } from "../tests/e2e/workbench";
-import { openBareWidgets, startBarePage } from "./bare-widget";
+import { closeBareWidgets, openBareWidgets, startBarePage } from "./bare-widget";
 import { startBlankProbe } from "./blank-probe";
 import { treeMemory, type TreeMemory } from "./process-memory";
 
@@ -77,12 +77,16 @@ it("memory beside a blank window", { timeout: 900000 }, async () => {
   const bare = await startBarePage();
   let bareStarted: TreeMemory;
   let bareHolding: TreeMemory;
+  let bareClosed: TreeMemory;
   try {
     await settle();
     bareStarted = treeMemory(bare.appProcessId());
     await openBareWidgets(bare, TERMINALS, LINES, LINE);
     await settle();
     bareHolding = treeMemory(bare.appProcessId());
+    await closeBareWidgets(bare);
+    await settle(COLLECTED_MS);
+    bareClosed = treeMemory(bare.appProcessId());
   } finally {
     await bare.close();
   }
@@ -139,6 +143,7 @@ it("memory beside a blank window", { timeout: 900000 }, async () => {
         `memory, the same with a file in the code viewer and a diff of ${CHANGED_FILES} files in the review drawer: ` +
           `${shown(busy)}, ratio to the probe ${ratio(busy, blank)}`,
         `memory, after closing them: ${shown(closed)}, ratio to just started ${ratio(closed, started)}`,
+        `  bare page after disposing its widgets: ${shown(bareClosed)}, ratio to its start ${ratio(bareClosed, bareStarted)}`,
       ].join("\n"),
     );
   } finally {
