@@ -6,11 +6,9 @@
 
 // What the widget's renderer asks of its context; a canvas answers later requests with the context it has.
 const CONTEXT_ATTRIBUTES: WebGLContextAttributes = { antialias: false, depth: false, preserveDrawingBuffer: true };
-// Canvases kept unused at most, for the next terminals to open.
+// Canvases kept unused at most, for the next terminals to open. With the twelve renderers the terminals keep
+// at most, this stays within the web view's sixteen contexts, past which it takes the oldest away.
 export const IDLE_CANVASES = 4;
-// Contexts in use and kept together at most: below the web view's sixteen, past which it takes the oldest
-// away, perhaps one on screen.
-export const MAX_LIVE_CONTEXTS = 12;
 
 // Each kind of object a renderer makes in its context, with what deletes it.
 const MADE_OBJECTS = [
@@ -30,7 +28,6 @@ export interface RendererCanvas {
 }
 
 const idle: RendererCanvas[] = [];
-let inUse = 0;
 
 // A canvas whose context remembers every object made in it, so that a reset can delete them all, including
 // those its renderer leaves behind when disposed (its shaders and vertex arrays).
@@ -38,23 +35,27 @@ function newRendererCanvas(): RendererCanvas | undefined {
   const canvas = document.createElement("canvas");
   const gl = canvas.getContext("webgl2", CONTEXT_ATTRIBUTES);
   if (!gl) return undefined;
-  let made: (() => void)[] = [];
-  const context = gl as unknown as Record<string, (...args: unknown[]) => unknown>;
+  // Each object made and not yet deleted, with its deletion.
+  const made = new Map<unknown, () => void>();
+  const context = gl as unknown as Record<string, (object?: unknown) => unknown>;
   for (const [create, remove] of MADE_OBJECTS) {
-    const original = context[create].bind(gl);
+    const createObject = context[create].bind(gl);
     const deleteObject = context[remove].bind(gl);
-    context[create] = (...args: unknown[]) => {
-      const object = original(...args);
-      made.push(() => deleteObject(object));
+    context[create] = (kind?: unknown) => {
+      const object = createObject(kind);
+      made.set(object, () => deleteObject(object));
       return object;
+    };
+    context[remove] = (object?: unknown) => {
+      made.delete(object);
+      deleteObject(object);
     };
   }
   return {
     canvas,
     reset() {
-      const deletions = made;
-      made = [];
-      for (const deleteObject of deletions) deleteObject();
+      for (const deleteObject of [...made.values()]) deleteObject();
+      made.clear();
       canvas.removeAttribute("style");
       // A small drawing buffer while unused; the next renderer sizes it.
       canvas.width = 1;
@@ -64,16 +65,13 @@ function newRendererCanvas(): RendererCanvas | undefined {
   };
 }
 
-/** A kept canvas, or a new one while fewer than MAX_LIVE_CONTEXTS exist; undefined without a GL context. */
+/** A kept canvas, or a new one; undefined where the page gets no GL context. */
 export function takeRendererCanvas(): RendererCanvas | undefined {
-  const taken = idle.pop() ?? (inUse < MAX_LIVE_CONTEXTS ? newRendererCanvas() : undefined);
-  if (taken) inUse++;
-  return taken;
+  return idle.pop() ?? newRendererCanvas();
 }
 
 /** A disposed renderer's canvas, out of the page: kept reset for the next, unless enough are kept or it is lost. */
 export function giveBackRendererCanvas(rendererCanvas: RendererCanvas): void {
-  inUse--;
   rendererCanvas.canvas.remove();
   if (rendererCanvas.isLost() || idle.length >= IDLE_CANVASES) return;
   rendererCanvas.reset();
