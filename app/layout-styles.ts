@@ -1,20 +1,9 @@
-// The root layout's inline style block: the terminal fonts and the overrides that must apply before the
-// application stylesheet has loaded. The shell swaps the nonce placeholder for a fresh nonce per page.
+// The root layout's inline style block: the overrides that must apply before the application stylesheet has
+// loaded (the bundled fonts are declared from script, see lib/bundled-fonts.ts). The shell swaps the nonce
+// placeholder for a fresh nonce per page.
 import { tokenRules } from "@/lib/code-token-styles";
 
 export const STYLE_NONCE_PLACEHOLDER = "__KESTROW_STYLE_NONCE__";
-
-const fontFaces = [
-  { family: "MesloLGS NF", file: "MesloLGS-NF.ttf", weight: "normal", style: "normal" },
-  { family: "Cascadia Code", file: "CascadiaCode-VariableFont_wght.ttf", weight: "100 700", style: "normal" },
-  { family: "Cascadia Code", file: "CascadiaCode-Italic-VariableFont_wght.ttf", weight: "100 700", style: "italic" },
-]
-  .map(
-    ({ family, file, weight, style }) =>
-      `@font-face{font-family:"${family}";src:url("/font/${file}") format("truetype");` +
-      `font-weight:${weight};font-style:${style};font-display:swap}`,
-  )
-  .join("");
 
 // A terminal that sets the class allow-transparency keeps its own see-through viewport.
 const overrides =
@@ -31,4 +20,4 @@ const overrides =
   ".changes-code-block{content-visibility:auto}" +
   tokenRules;
 
-export const layoutStyles = fontFaces + overrides;
+export const layoutStyles = overrides;

@@ -50,6 +50,8 @@ function processName(pid: number): string {
 
 export interface TreeMemory {
   totalMb: number;
+  // The mapped files' part of totalMb, which moves with what else the machine runs.
+  filesMb: number;
   // The largest processes first, "name size" each, the larger ones with their split by kind of mapping.
   parts: string[];
 }
@@ -69,6 +71,7 @@ export function treeMemory(root: number): TreeMemory {
       : `${name} ${mb(kib).toFixed(0)} [${KINDS.map((kind) => `${kind} ${mb(kinds[kind]).toFixed(0)}`).join(", ")}]`;
   return {
     totalMb: mb(sizes.reduce((sum, part) => sum + part.kib, 0)),
+    filesMb: mb(sizes.reduce((sum, part) => sum + part.kinds.files, 0)),
     parts: sizes.map(shown),
   };
 }

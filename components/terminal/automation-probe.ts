@@ -1,13 +1,24 @@
-import type { Terminal } from "@xterm/xterm";
-import type { TerminalInstance } from "./terminal-instance";
+import type { ITerminalOptions, Terminal } from "@xterm/xterm";
+import type { TerminalPalette } from "@/lib/theme/presets";
+import { loadWidgetModules, widgetOptions, type TerminalInstance } from "./terminal-instance";
 
 interface AutomationTerminal extends Pick<TerminalInstance, "term" | "ptyId"> {
   /** Copies the terminal's text into its session record at once, as the throttled copy does. */
   captureScrollback(): void;
 }
 
+/** What a bare widget beside the app's terminals is made of: the same classes and options, without the app. */
+interface BareWidgetParts {
+  Terminal: typeof import("@xterm/xterm").Terminal;
+  FitAddon: typeof import("@xterm/addon-fit").FitAddon;
+  Unicode11Addon: typeof import("@xterm/addon-unicode11").Unicode11Addon;
+  WebglAddon: typeof import("@xterm/addon-webgl").WebglAddon;
+  options: ITerminalOptions;
+}
+
 interface AutomationProbe {
   terminal(sessionId: string): AutomationTerminal | undefined;
+  bareWidgetParts(): Promise<BareWidgetParts>;
 }
 
 declare global {
@@ -23,6 +34,7 @@ declare global {
 export function exposeTerminalsToAutomation(
   instances: Map<string, TerminalInstance>,
   captureScrollback: (sessionId: string, term: Terminal) => void,
+  widgetLook: () => { fontSize: number; palette: TerminalPalette },
 ): () => void {
   if (typeof navigator === "undefined" || !navigator.webdriver) return () => undefined;
   window.__KESTROW_AUTOMATION__ = {
@@ -31,6 +43,14 @@ export function exposeTerminalsToAutomation(
       if (!instance || instance.disposed) return undefined;
       const { term, ptyId } = instance;
       return { term, ptyId, captureScrollback: () => captureScrollback(sessionId, term) };
+    },
+    async bareWidgetParts() {
+      const [[{ Terminal }, { FitAddon }, { Unicode11Addon }], { WebglAddon }] = await Promise.all([
+        loadWidgetModules(),
+        import("@xterm/addon-webgl"),
+      ]);
+      const { fontSize, palette } = widgetLook();
+      return { Terminal, FitAddon, Unicode11Addon, WebglAddon, options: widgetOptions(fontSize, palette) };
     },
   };
   return () => {

@@ -2,12 +2,13 @@
 // disposal. The widget's modules are loaded on first use: they need a window, and pages are pre-rendered.
 import type { FitAddon } from "@xterm/addon-fit";
 import type { WebglAddon } from "@xterm/addon-webgl";
-import type { Terminal } from "@xterm/xterm";
+import type { ITerminalOptions, Terminal } from "@xterm/xterm";
 import { ptyClose, ptyResize } from "@/lib/pty";
 import { applyXtermTheme, toXtermTheme, xtermBaseOptions } from "@/lib/theme/xterm";
 import type { TerminalPalette } from "@/lib/theme/presets";
 import { cursorRest } from "./cursor-rest";
 import { fontSizeStep } from "./font-size";
+import { drawOn, giveBackRendererCanvas, takeRendererCanvas, type RendererCanvas } from "./renderer-canvas-pool";
 import type { KeystrokeQueue } from "./keystroke-queue";
 import type { OutputPacer } from "./output-pacer";
 
@@ -24,6 +25,8 @@ export interface TerminalInstance {
   lastSourcePath?: string;
   disposed: boolean;
   webgl?: WebglAddon;
+  // The kept canvas the GPU renderer draws on, given back when the renderer goes.
+  rendererCanvas?: RendererCanvas;
   initCommandSent?: string;
   keystrokes: KeystrokeQueue;
   // Set while a read is on its way: a terminal never has two, so output cannot arrive out of order.
@@ -55,16 +58,20 @@ export function loadWidgetModules() {
   return widgetModules;
 }
 
-export async function createWidget(host: HTMLElement, fontSize: number, palette: TerminalPalette) {
-  const [{ Terminal }, { FitAddon }, { Unicode11Addon }] = await loadWidgetModules();
-  const term = new Terminal({
+export function widgetOptions(fontSize: number, palette: TerminalPalette): ITerminalOptions {
+  return {
     ...xtermBaseOptions,
     fontFamily: TERMINAL_FONT_FAMILY,
     fontSize,
     theme: toXtermTheme(palette),
     // The Unicode version of the character widths is chosen through the widget's proposed interface.
     allowProposedApi: true,
-  });
+  };
+}
+
+export async function createWidget(host: HTMLElement, fontSize: number, palette: TerminalPalette) {
+  const [{ Terminal }, { FitAddon }, { Unicode11Addon }] = await loadWidgetModules();
+  const term = new Terminal(widgetOptions(fontSize, palette));
   const fit = new FitAddon();
   term.loadAddon(fit);
   // Emoji take two cells, as the programs that print them count them; the default table of an older Unicode
@@ -115,16 +122,21 @@ export async function enableWebglRenderer(instance: TerminalInstance, palette?: 
     // cleared, and the terminal then shows nothing but the background.
     const addon = new WebglAddon(true);
     addon.onContextLoss(() => {
-      if (instance.webgl === addon) instance.webgl = undefined;
-      try {
-        addon.dispose();
-      } catch {
-        // Already gone with its context.
-      }
+      if (instance.webgl !== addon) return;
+      dropRenderer(instance);
       if (palette) applyXtermTheme(instance.term, palette);
       else refreshAll(instance.term);
     });
-    instance.term.loadAddon(addon);
+    const rendererCanvas = takeRendererCanvas();
+    const load = () => instance.term.loadAddon(addon);
+    let drawsOnIt = false;
+    try {
+      if (rendererCanvas) drawsOnIt = drawOn(rendererCanvas, load);
+      else load();
+    } finally {
+      if (rendererCanvas && !drawsOnIt) giveBackRendererCanvas(rendererCanvas);
+    }
+    if (drawsOnIt) instance.rendererCanvas = rendererCanvas;
     instance.webgl = addon;
     refreshAll(instance.term);
   } catch (error) {
@@ -132,15 +144,22 @@ export async function enableWebglRenderer(instance: TerminalInstance, palette?: 
   }
 }
 
+// The GPU renderer goes, and its canvas back to the kept ones.
+function dropRenderer(instance: TerminalInstance): void {
+  try {
+    instance.webgl?.dispose();
+  } catch {
+    // Its context may be lost already; disposing the widget releases the rest.
+  }
+  instance.webgl = undefined;
+  if (instance.rendererCanvas) giveBackRendererCanvas(instance.rendererCanvas);
+  instance.rendererCanvas = undefined;
+}
+
 /** Back to the default renderer, for a terminal that leaves the screen. */
 export function disableWebglRenderer(instance: TerminalInstance): void {
   if (instance.disposed || !instance.webgl) return;
-  try {
-    instance.webgl.dispose();
-  } catch {
-    // Its context may be lost already.
-  }
-  instance.webgl = undefined;
+  dropRenderer(instance);
   refreshAll(instance.term);
 }
 
@@ -149,11 +168,7 @@ export function disposeTerminal(instance: TerminalInstance): void {
   instance.disposed = true;
   instance.output.dispose();
   ptyClose(instance.ptyId).catch(() => undefined);
-  try {
-    instance.webgl?.dispose();
-  } catch {
-    // Disposing the widget below releases it all the same.
-  }
+  dropRenderer(instance);
   try {
     instance.term.dispose();
   } catch {

@@ -1,0 +1,100 @@
+// The canvases, each with its GL context, that the terminals' GPU renderers draw on. This web view frees a GL
+// context's native memory only once the garbage collector takes its canvas, which may be long after the
+// renderer was disposed, and meanwhile it keeps up to sixteen such contexts of several megabytes each: a page
+// that opens and closes terminals all day held 100 MB more at times. So the canvas of a disposed renderer is
+// kept, with everything that renderer made in its context deleted, and the next renderer draws on it.
+
+// What the widget's renderer asks of its context; a canvas answers later requests with the context it has.
+const CONTEXT_ATTRIBUTES: WebGLContextAttributes = { antialias: false, depth: false, preserveDrawingBuffer: true };
+// Canvases kept unused at most, for the next terminals to open. With the twelve renderers the terminals keep
+// at most, this stays within the web view's sixteen contexts, past which it takes the oldest away.
+export const IDLE_CANVASES = 4;
+
+// Each kind of object a renderer makes in its context, with what deletes it.
+const MADE_OBJECTS = [
+  ["createBuffer", "deleteBuffer"],
+  ["createFramebuffer", "deleteFramebuffer"],
+  ["createProgram", "deleteProgram"],
+  ["createShader", "deleteShader"],
+  ["createTexture", "deleteTexture"],
+  ["createVertexArray", "deleteVertexArray"],
+] as const;
+
+export interface RendererCanvas {
+  readonly canvas: HTMLCanvasElement;
+  /** Deletes what the last renderer made in the context and leaves the canvas as a new one. */
+  reset(): void;
+  isLost(): boolean;
+}
+
+const idle: RendererCanvas[] = [];
+
+// A canvas whose context remembers every object made in it, so that a reset can delete them all, including
+// those its renderer leaves behind when disposed (its shaders and vertex arrays).
+function newRendererCanvas(): RendererCanvas | undefined {
+  const canvas = document.createElement("canvas");
+  const gl = canvas.getContext("webgl2", CONTEXT_ATTRIBUTES);
+  if (!gl) return undefined;
+  // Each object made and not yet deleted, with its deletion.
+  const made = new Map<unknown, () => void>();
+  const context = gl as unknown as Record<string, (object?: unknown) => unknown>;
+  for (const [create, remove] of MADE_OBJECTS) {
+    const createObject = context[create].bind(gl);
+    const deleteObject = context[remove].bind(gl);
+    context[create] = (kind?: unknown) => {
+      const object = createObject(kind);
+      made.set(object, () => deleteObject(object));
+      return object;
+    };
+    context[remove] = (object?: unknown) => {
+      made.delete(object);
+      deleteObject(object);
+    };
+  }
+  return {
+    canvas,
+    reset() {
+      for (const deleteObject of [...made.values()]) deleteObject();
+      made.clear();
+      canvas.removeAttribute("style");
+      // A small drawing buffer while unused; the next renderer sizes it.
+      canvas.width = 1;
+      canvas.height = 1;
+    },
+    isLost: () => gl.isContextLost(),
+  };
+}
+
+/** A kept canvas, or a new one; undefined where the page gets no GL context. */
+export function takeRendererCanvas(): RendererCanvas | undefined {
+  return idle.pop() ?? newRendererCanvas();
+}
+
+/** A disposed renderer's canvas, out of the page: kept reset for the next, unless enough are kept or it is lost. */
+export function giveBackRendererCanvas(rendererCanvas: RendererCanvas): void {
+  rendererCanvas.canvas.remove();
+  if (rendererCanvas.isLost() || idle.length >= IDLE_CANVASES) return;
+  rendererCanvas.reset();
+  idle.push(rendererCanvas);
+}
+
+/**
+ * Runs `load` (loading the GPU renderer into a widget) so that the renderer's own canvas is `rendererCanvas`:
+ * the renderer makes its canvas first, through the document, and that one request is answered with it.
+ * Answers whether the renderer took it.
+ */
+export function drawOn(rendererCanvas: RendererCanvas, load: () => void): boolean {
+  let handed = false;
+  const create = Document.prototype.createElement;
+  document.createElement = function (this: Document, tagName: string, options?: ElementCreationOptions) {
+    if (handed || tagName.toLowerCase() !== "canvas") return create.call(this, tagName, options);
+    handed = true;
+    return rendererCanvas.canvas;
+  } as typeof document.createElement;
+  try {
+    load();
+  } finally {
+    delete (document as { createElement?: unknown }).createElement;
+  }
+  return handed;
+}

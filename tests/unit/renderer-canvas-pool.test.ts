@@ -1,0 +1,139 @@
+// Terminals opened and closed all day make no GL context beyond the most they had at once: a disposed
+// renderer's canvas is kept, with everything made in its context deleted, and the next renderer draws on it.
+import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import type { TerminalInstance } from "@/components/terminal/terminal-instance";
+import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
+
+// Every context made, with the objects made in it and not deleted.
+const contexts = vi.hoisted(() => [] as { live: Set<object>; lost: boolean }[]);
+
+function fakeContext() {
+  const context = { live: new Set<object>(), lost: false };
+  contexts.push(context);
+  const create = () => {
+    const object = {};
+    context.live.add(object);
+    return object;
+  };
+  const remove = (object: object) => void context.live.delete(object);
+  return {
+    record: context,
+    gl: {
+      createBuffer: create,
+      createFramebuffer: create,
+      createProgram: create,
+      createShader: create,
+      createTexture: create,
+      createVertexArray: create,
+      deleteBuffer: remove,
+      deleteFramebuffer: remove,
+      deleteProgram: remove,
+      deleteShader: remove,
+      deleteTexture: remove,
+      deleteVertexArray: remove,
+      isContextLost: () => context.lost,
+    },
+  };
+}
+
+// The widget's GPU renderer as it uses canvases: it makes its own through the document, draws on it, and when
+// disposed deletes its program and buffer but leaves its shader and vertex array in the context.
+vi.mock("@xterm/addon-webgl", () => ({
+  WebglAddon: class {
+    canvas?: HTMLCanvasElement;
+    made: object[] = [];
+    activate(term: { element: HTMLElement }) {
+      this.canvas = document.createElement("canvas");
+      const gl = this.canvas.getContext("webgl2") as unknown as ReturnType<typeof fakeContext>["gl"];
+      this.made = [gl.createProgram(), gl.createBuffer()];
+      gl.createShader();
+      gl.createVertexArray();
+      term.element.append(this.canvas);
+      this.dispose = () => {
+        gl.deleteProgram(this.made[0]);
+        gl.deleteBuffer(this.made[1]);
+        this.canvas?.remove();
+      };
+    }
+    onContextLoss() {}
+    dispose() {}
+  },
+}));
+
+let pool: typeof import("@/components/terminal/renderer-canvas-pool");
+let terminals: typeof import("@/components/terminal/terminal-instance");
+
+beforeEach(async () => {
+  contexts.length = 0;
+  const byCanvas = new WeakMap<HTMLCanvasElement, unknown>();
+  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(function (this: HTMLCanvasElement) {
+    if (!byCanvas.has(this)) byCanvas.set(this, fakeContext().gl);
+    return byCanvas.get(this) as never;
+  });
+  installFakeBridge({ pty_close: () => null });
+  vi.resetModules();
+  pool = await import("@/components/terminal/renderer-canvas-pool");
+  terminals = await import("@/components/terminal/terminal-instance");
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  removeFakeBridge();
+});
+
+function newTerminal(): TerminalInstance {
+  const element = document.createElement("div");
+  document.body.append(element);
+  const term = {
+    element,
+    rows: 24,
+    options: {},
+    refresh: () => undefined,
+    loadAddon: (addon: { activate(term: unknown): void }) => addon.activate(term),
+    dispose: () => element.remove(),
+  };
+  return { term, disposed: false, ptyId: 1, output: { dispose: () => undefined } } as unknown as TerminalInstance;
+}
+
+const liveObjects = () => contexts.reduce((sum, context) => sum + context.live.size, 0);
+const drawnCanvases = () => new Set([...document.querySelectorAll("canvas")]).size;
+
+it("makes one GL context for 200 terminals opened and closed one after another, and leaves nothing in it", async () => {
+  for (let cycle = 0; cycle < 200; cycle++) {
+    const instance = newTerminal();
+    await terminals.enableWebglRenderer(instance);
+    expect(instance.term.element?.querySelector("canvas")).not.toBeNull();
+    terminals.disposeTerminal(instance);
+  }
+  expect({ contexts: contexts.length, liveObjects: liveObjects(), canvasesInPage: drawnCanvases() }).toEqual({
+    contexts: 1,
+    liveObjects: 0,
+    canvasesInPage: 0,
+  });
+});
+
+it("keeps a few unused canvases, makes new ones only past them, and never reuses a lost one", async () => {
+  const openTogether = async (count: number) => {
+    const opened = Array.from({ length: count }, newTerminal);
+    for (const instance of opened) await terminals.enableWebglRenderer(instance);
+    return opened;
+  };
+  // Six at once, closed, six again: the four kept serve four of them.
+  for (const instance of await openTogether(6)) terminals.disposeTerminal(instance);
+  const again = await openTogether(6);
+  expect(contexts.length).toBe(6 + 6 - pool.IDLE_CANVASES);
+  // A context lost while in use is dropped with its renderer.
+  contexts.forEach((context) => (context.lost = true));
+  for (const instance of again) terminals.disposeTerminal(instance);
+  await openTogether(1);
+  expect(contexts.length).toBe(6 + 6 - pool.IDLE_CANVASES + 1);
+  // Switching renderers off and on for terminals that stay reuses their canvases as well.
+  const staying = await openTogether(3);
+  const made = contexts.length;
+  for (let round = 0; round < 50; round++)
+    for (const instance of staying) {
+      terminals.disableWebglRenderer(instance);
+      await terminals.enableWebglRenderer(instance);
+    }
+  expect(contexts.length).toBe(made);
+});
