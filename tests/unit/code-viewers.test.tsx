@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { diffLines } from "diff";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NEAR_MARGIN } from "@/components/code-viewer/block-watcher";
 import { ROW_HEIGHT_PX } from "@/components/code-viewer/code-line";
@@ -88,11 +89,12 @@ describe("the diff viewer", () => {
     expect(navigationDisabled()).toEqual([true, true]);
   });
 
-  it("shows a notice instead of rows for a pair too large to lay out", () => {
-    const { container } = renderDiff("", "x\n".repeat(20_001));
-    screen.getByText("This diff is too large to show here (20001 lines).");
-    expect(container.querySelector("[data-diff-row-index]")).toBeNull();
-    expect(navigationDisabled()).toEqual([true, true]);
+  it("draws a pair however large it is", () => {
+    const long = "x".repeat(4 * 1024 * 1024 + 1);
+    const { oldPane, newPane } = renderDiff(`${long}\nsame\n`, "same\n");
+    expect([oldPane, newPane].map((pane) => pane.querySelectorAll("[data-diff-row-index]").length)).toEqual([2, 2]);
+    expect(oldPane.querySelector("[data-diff-row-index='0']")?.textContent).toBe(long);
+    expect(navigationDisabled()).toEqual([false, false]);
   });
 
   it("goes from the top to the first change with Next and to the last with Previous", () => {
@@ -146,6 +148,67 @@ describe("the diff viewer", () => {
     vi.advanceTimersByTime(400);
     act(() => frames[0](0));
     expect(newPane.scrollTop).toBe(0);
+  });
+});
+
+// Stands in for the page's workers: records what each was sent and answers when the test says so.
+class FakeWorker {
+  static made: FakeWorker[] = [];
+  onmessage: ((event: { data: unknown }) => void) | null = null;
+  posted: unknown[] = [];
+  terminated = false;
+  constructor() {
+    FakeWorker.made.push(this);
+  }
+  postMessage(message: unknown) {
+    this.posted.push(message);
+  }
+  terminate() {
+    this.terminated = true;
+  }
+  answer(data: unknown) {
+    act(() => this.onmessage?.({ data }));
+  }
+}
+
+describe("a pair whose diff takes longer than the page's share", () => {
+  beforeEach(() => {
+    FakeWorker.made = [];
+    vi.stubGlobal("Worker", FakeWorker);
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  // Every line rewritten but the last: the diff walks every pairing, far beyond the page's share of time.
+  const rewritten = (count: number, tag: string) =>
+    Array.from({ length: count }, (_, index) => `${tag} ${index}\n`).join("") + "common end\n";
+  const rows = (pane: HTMLElement) => pane.querySelectorAll("[data-diff-row-index]").length;
+
+  it("is diffed to the end in a worker, keeps the rows shown before it meanwhile and stops a worker it no longer needs", () => {
+    const view = (oldContent: string, newContent: string) => (
+      <CodeViewer mode="diff" language="typescript" oldContent={oldContent} newContent={newContent} editorTokens={editorTokens} />
+    );
+    const [oldText, newText] = [rewritten(1500, "old"), rewritten(1500, "new")];
+    const { container, rerender, unmount } = render(view(oldText, newText));
+    const [oldPane, newPane] = [...container.querySelectorAll<HTMLElement>(".overflow-auto")];
+    expect([rows(oldPane), screen.getByRole("status").textContent]).toEqual([0, "Comparing..."]);
+    expect(navigationDisabled()).toEqual([true, true]);
+    const [first] = FakeWorker.made;
+    expect(first.posted).toEqual([{ oldContent: oldText, newContent: newText }]);
+
+    first.answer(diffLines(oldText, newText));
+    expect([rows(oldPane), rows(newPane)]).toEqual([1501, 1501]);
+    expect(newPane.querySelector("[data-diff-row-index='1500']")!.className).not.toContain("bg-green-500/15");
+    expect(screen.queryByRole("status")).toBeNull();
+
+    // The same file's texts again, changed: the rows stay until the new ones are ready.
+    rerender(view(oldText, rewritten(1500, "newer")));
+    expect([rows(newPane), screen.getByRole("status").textContent]).toEqual([1501, "Comparing..."]);
+    rerender(view("a\n", "b\n"));
+    expect(FakeWorker.made[1].terminated).toBe(true);
+    expect(rows(newPane)).toBe(1);
+    rerender(view(oldText, rewritten(1500, "last")));
+    unmount();
+    expect(FakeWorker.made.map((worker) => worker.terminated)).toEqual([true, true, true]);
   });
 });
 
