@@ -40,6 +40,10 @@ function ReviewViewer({ state, path, isEditorReady }: ViewerProps) {
   } else {
     content = (
       <MonacoDiffViewer
+        // Each file's diff is a viewer of its own, so a newly chosen one opens at its top and left edge, while
+        // the same file's texts loaded again keep the viewer and its place. A preview's editor stays and
+        // takes each file's text.
+        key={state.mode === "review" ? state.textsKey : "preview"}
         mode={state.mode === "review" ? "diff" : "preview"}
         language={getEditorLanguage(path)}
         oldContent={state.oldText}

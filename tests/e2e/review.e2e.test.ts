@@ -134,6 +134,62 @@ describe("the review drawer in the real window", () => {
     expect(outside).toEqual([]);
   });
 
+  it("opens a newly chosen diff at its top and left edge, and keeps a refreshed one where it was", async () => {
+    const repo = join(app().home, "repo");
+    mkdirSync(repo);
+    git(repo, "init", "-q", "-b", "main");
+    // Two long and wide files, each changed in two places: a pane kept from one would stay scrolled on the other.
+    const wide = (name: string, changed: (index: number) => string) =>
+      lines(400, (index) => `const ${name}${index} = "${changed(index)}${"x".repeat(300)}";`);
+    for (const name of ["a", "b"]) writeFileSync(join(repo, `${name}.ts`), wide(name, () => ""));
+    commitAll(repo, "first");
+    const edited = (marks: Record<number, string>) => (index: number) => marks[index] ?? "";
+    writeFileSync(join(repo, "a.ts"), wide("a", edited({ 100: "edited", 300: "edited" })));
+    writeFileSync(join(repo, "b.ts"), wide("b", edited({ 100: "edited", 300: "edited" })));
+    await seedWorkspaces(app(), [{ id: "w1", name: "Repo", path: repo }]);
+    await dismissOfferedPicker(app());
+    await openDrawer(app());
+
+    const places = () =>
+      app().driver.executeScript<number[][]>(
+        "return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) => [pane.scrollTop, pane.scrollLeft])",
+      );
+    const diffShows = (text: string) =>
+      app().driver.wait(
+        () => app().driver.executeScript<boolean>(`return document.querySelector(".changes-code-viewer")?.textContent.includes(arguments[0]) === true`, text),
+        15000,
+        `the diff does not show ${text}`,
+      );
+    // Down in the new pane, which the old one follows, then each pane sideways on its own.
+    const scrollBoth = async () => {
+      await app().driver.executeScript("document.querySelectorAll('.changes-code-viewer .grid > div')[1].scrollTop = 3000");
+      await app().driver.wait(async () => (await places()).every(([top]) => top === 3000), 5000, "the old pane did not follow");
+      await app().driver.executeScript(
+        `const [oldPane, newPane] = document.querySelectorAll('.changes-code-viewer .grid > div');
+         oldPane.scrollLeft = 500;
+         newPane.scrollLeft = 400;`,
+      );
+    };
+    const scrolled = async () => JSON.stringify(await places()) === JSON.stringify([[3000, 500], [3000, 400]]);
+
+    await diffShows("const a0");
+    await scrollBoth();
+    await app().driver.wait(scrolled, 5000, "the panes did not take the scroll");
+    await clickWhenReady(app().driver, drawerButton("b.ts"));
+    await diffShows("const b0");
+    expect(await places()).toEqual([[0, 0], [0, 0]]);
+
+    // Refresh reads the same first file again, now changed once more: it stays where it was read to.
+    await clickWhenReady(app().driver, drawerButton("a.ts"));
+    await diffShows("const a0");
+    await scrollBoth();
+    await app().driver.wait(scrolled, 5000, "the panes did not take the scroll");
+    writeFileSync(join(repo, "a.ts"), wide("a", edited({ 100: "edited", 300: "edited", 350: "refreshed" })));
+    await app().click("button[aria-label='Refresh review']");
+    await diffShows("refreshed");
+    expect(await places()).toEqual([[3000, 500], [3000, 400]]);
+  });
+
   it("shows an unreadable first file's failure in the viewer and previews the next file picked", async () => {
     const folder = join(app().home, "plain");
     mkdirSync(join(folder, "inner"), { recursive: true });
