@@ -6,7 +6,7 @@ import { layoutFromParts, type DiffLayout, type LineParts } from "@/lib/diff-row
 
 // The page's thread gives a pair's line diff this long; a pair that needs more is diffed in a worker, so the
 // window keeps answering however long the diff takes. Either way the diff runs to the end.
-export const IN_PAGE_DIFF_MS = 50;
+const IN_PAGE_DIFF_MS = 50;
 
 interface Shown {
   oldContent: string;

@@ -18,12 +18,12 @@ const lines = (count: number, name: (index: number) => string) =>
 function makeRepository(folder: string) {
   mkdirSync(join(folder, "src"), { recursive: true });
   git(folder, "init", "-q", "-b", "main");
-  writeFileSync(join(folder, "src/long.ts"), lines(300, (index) => `export const value${index} = ${index};`));
+  writeFileSync(join(folder, "src/long.ts"), lines(1000, (index) => `export const value${index} = ${index};`));
   writeFileSync(join(folder, "gone.txt"), "soon deleted\n");
   writeFileSync(join(folder, "old-name.txt"), "moved\n");
   commitAll(folder, "first");
-  const changed = lines(300, (index) =>
-    index === 10 || index === 250 ? `export const value${index} = "changed";` : `export const value${index} = ${index};`,
+  const changed = lines(1000, (index) =>
+    index === 10 || index === 900 ? `export const value${index} = "changed";` : `export const value${index} = ${index};`,
   );
   writeFileSync(join(folder, "src/long.ts"), changed);
   writeFileSync(join(folder, "notes.md"), "# untracked\n");
@@ -86,7 +86,7 @@ describe("the review drawer in the real window", () => {
     expect(header).toContain(`-${deletions}`);
 
     await clickWhenReady(app().driver, drawerButton("long.ts"));
-    await app().find(".changes-code-viewer [data-diff-row-index='250']", 10000);
+    await app().find(".changes-code-viewer [data-diff-row-index='900']", 10000);
     const changedBackgrounds = await app().driver.executeScript<string[]>(
       `return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) =>
          getComputedStyle(pane.querySelector('[data-diff-row-index="10"]')).backgroundColor)`,
@@ -99,14 +99,14 @@ describe("the review drawer in the real window", () => {
     await app().driver.wait(reached(10), 5000, "Next change did not reach the first block in both panes");
     await app().click("button[aria-label='Next change']");
     await app().driver.wait(
-      reached(250),
+      reached(900),
       5000,
       "Next change did not reach the second block in both panes",
     );
 
     // Tokens are coloured only near view: the second change's rows in both panes, no longer the file's first lines.
     await app().driver.wait(
-      async () => (await rowsColoured(app(), 250)).every(Boolean) && !(await rowsColoured(app(), 0)).some(Boolean),
+      async () => (await rowsColoured(app(), 900)).every(Boolean) && !(await rowsColoured(app(), 0)).some(Boolean),
       5000,
       "the rows in view were not the coloured ones",
     );

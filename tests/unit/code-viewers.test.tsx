@@ -1,9 +1,9 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { diffLines } from "diff";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NEAR_MARGIN } from "@/components/code-viewer/block-watcher";
 import { ROW_HEIGHT_PX } from "@/components/code-viewer/code-line";
-import { BLOCK_ROWS } from "@/components/code-viewer/code-rows";
+import { BLOCK_ROWS, BLOCKS_PER_FRAME, FIRST_BLOCKS } from "@/components/code-viewer/code-rows";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
 import { lineColumns, rowsWidth } from "@/components/code-viewer/rows-width";
 import { MonacoDiffViewer } from "@/components/code-viewer/monaco-diff-viewer";
@@ -183,7 +183,7 @@ describe("a pair whose diff takes longer than the page's share", () => {
     Array.from({ length: count }, (_, index) => `${tag} ${index}\n`).join("") + "common end\n";
   const rows = (pane: HTMLElement) => pane.querySelectorAll("[data-diff-row-index]").length;
 
-  it("is diffed to the end in a worker, keeps the rows shown before it meanwhile and stops a worker it no longer needs", () => {
+  it("is diffed to the end in a worker, keeps the rows shown before it meanwhile and stops a worker it no longer needs", async () => {
     const view = (oldContent: string, newContent: string) => (
       <CodeViewer mode="diff" language="typescript" oldContent={oldContent} newContent={newContent} editorTokens={editorTokens} />
     );
@@ -196,7 +196,7 @@ describe("a pair whose diff takes longer than the page's share", () => {
     expect(first.posted).toEqual([{ oldContent: oldText, newContent: newText }]);
 
     first.answer(diffLines(oldText, newText));
-    expect([rows(oldPane), rows(newPane)]).toEqual([1501, 1501]);
+    await waitFor(() => expect([rows(oldPane), rows(newPane)]).toEqual([1501, 1501]));
     expect(newPane.querySelector("[data-diff-row-index='1500']")!.className).not.toContain("bg-green-500/15");
     expect(screen.queryByRole("status")).toBeNull();
 
@@ -221,15 +221,15 @@ describe("colouring the rows near view", () => {
   const blocks = (pane: HTMLElement) => [...pane.querySelectorAll<HTMLElement>(".changes-code-block")];
 
   it("holds every row's text at once and colours a block's tokens while it is near view", () => {
-    const text = Array.from({ length: 5 * BLOCK_ROWS }, (_, index) => `const value${index} = ${index};`).join("\n");
+    const text = Array.from({ length: FIRST_BLOCKS * BLOCK_ROWS }, (_, index) => `const value${index} = ${index};`).join("\n");
     const { oldPane, newPane } = renderDiff(text, text.replace("value300 = 300", "value300 = 301"));
     const far = 3 * BLOCK_ROWS + 5;
-    expect(newPane.querySelectorAll("[data-diff-row-index]")).toHaveLength(5 * BLOCK_ROWS);
+    expect(newPane.querySelectorAll("[data-diff-row-index]")).toHaveLength(FIRST_BLOCKS * BLOCK_ROWS);
     expect([coloured(rowsOf(newPane, 0)), coloured(rowsOf(newPane, far))]).toEqual([true, false]);
     expect(rowsOf(newPane, far).textContent).toBe(`const value${far} = ${far};`);
 
     const observer = FakeIntersectionObserver.of(blocks(newPane)[3]);
-    expect([observer.root, observer.rootMargin, observer.targets.size]).toEqual([newPane, NEAR_MARGIN, 5]);
+    expect([observer.root, observer.rootMargin, observer.targets.size]).toEqual([newPane, NEAR_MARGIN, FIRST_BLOCKS]);
     expect(FakeIntersectionObserver.of(blocks(oldPane)[3]).root).toBe(oldPane);
 
     act(() => observer.report(blocks(newPane)[3], true));
@@ -240,6 +240,33 @@ describe("colouring the rows near view", () => {
     act(() => observer.report(blocks(newPane)[0], false));
     expect(coloured(rowsOf(newPane, 0))).toBe(false);
     expect(rowsOf(newPane, 0).textContent).toBe("const value0 = 0;");
+  });
+});
+
+describe("a pane of many rows", () => {
+  it("shows its first rows at once and the rest a few blocks a frame, holding their place until all are in", () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, "requestAnimationFrame").mockImplementation((callback) => frames.push(callback));
+    // Two frames' worth after the first blocks, the last block short.
+    const count = (FIRST_BLOCKS + 2 * BLOCKS_PER_FRAME - 1) * BLOCK_ROWS + 5;
+    const { newPane } = renderDiff("", numbered(count, []));
+    const rowsIn = () => newPane.querySelectorAll("[data-diff-row-index]").length;
+    const placeHeld = () => newPane.querySelector<HTMLElement>(".changes-code-rows > div:last-child:not(.changes-code-block)")?.style.height ?? null;
+    const seen: [number, string | null][] = [[rowsIn(), placeHeld()]];
+    // One frame: the callbacks of both panes.
+    while (frames.length > 0) {
+      const frame = frames.splice(0);
+      act(() => frame.forEach((callback) => callback(0)));
+      seen.push([rowsIn(), placeHeld()]);
+    }
+    const first = FIRST_BLOCKS * BLOCK_ROWS;
+    const second = first + BLOCKS_PER_FRAME * BLOCK_ROWS;
+    expect(seen).toEqual([
+      [first, `${(count - first) * ROW_HEIGHT_PX}px`],
+      [second, `${(count - second) * ROW_HEIGHT_PX}px`],
+      [count, null],
+    ]);
+    expect(newPane.querySelector(`[data-diff-row-index='${count - 1}']`)?.textContent).toBe(`line ${count - 1}`);
   });
 });
 
