@@ -37,13 +37,12 @@ function ReviewViewer({ state, path, isEditorReady }: ViewerProps) {
   if (!isEditorReady) content = <EditorLoadingPlaceholder />;
   else if (state.fileError !== null) {
     content = <ReviewEmptyState title="Could not load project" message={state.fileError} tone="error" />;
-  } else {
+  } else if (state.textsKey !== null) {
     content = (
       <MonacoDiffViewer
-        // Each file's diff is a viewer of its own, so a newly chosen one opens at its top and left edge, while
-        // the same file's texts loaded again keep the viewer and its place. A preview's editor stays and
-        // takes each file's text.
-        key={state.mode === "review" ? state.textsKey : "preview"}
+        // Each file is a viewer of its own, so a newly chosen one opens at its top and left edge, while the
+        // same file's texts loaded again keep the viewer and its place.
+        key={state.textsKey}
         mode={state.mode === "review" ? "diff" : "preview"}
         language={getEditorLanguage(path)}
         oldContent={state.oldText}

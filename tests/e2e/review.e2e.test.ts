@@ -1,6 +1,6 @@
 import { mkdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { By, Origin, until, type WebElement } from "selenium-webdriver";
+import { By, Key, Origin, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { commitAll, git } from "./git";
 import { clickWhenReady, useApp, type App } from "./harness";
@@ -188,6 +188,17 @@ describe("the review drawer in the real window", () => {
     await app().click("button[aria-label='Refresh review']");
     await diffShows("refreshed");
     expect(await places()).toEqual([[3000, 500], [3000, 400]]);
+
+    // The same in the preview: a file read to its end, then another, which shows its first line.
+    await clickWhenReady(app().driver, drawerButton("Preview files"));
+    await clickWhenReady(app().driver, drawerButton("a.ts"));
+    await app().driver.wait(async () => (await firstEditorLine(app())).startsWith("const a0"), 15000, "a.ts is not previewed");
+    await app().click(`${DRAWER} .monaco-editor .view-lines`);
+    await app().driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
+    await app().driver.wait(async () => (await firstEditorLine(app())).startsWith("const a3"), 5000, "a.ts did not scroll to its end");
+    await clickWhenReady(app().driver, drawerButton("b.ts"));
+    await app().driver.wait(async () => (await firstEditorLine(app())).startsWith("const b"), 15000, "b.ts is not previewed");
+    expect(await firstEditorLine(app())).toMatch(/^const b0 = /);
   });
 
   it("shows an unreadable first file's failure in the viewer and previews the next file picked", async () => {
