@@ -79,9 +79,14 @@ describe("the page's policy in the real window", () => {
       ["c.txt", "windows line 0"],
     ]) {
       await previewShows(app(), path, firstLine);
-      const tops = await previewLineTops(app());
-      expect(tops.length, path).toBeGreaterThan(10);
-      expect(new Set(tops).size, `${path}: lines drawn on one row`).toBe(tops.length);
+      // The editor lays its lines out over a frame or two once it has the text.
+      const drawnInRows = async () => {
+        const tops = await previewLineTops(app());
+        return tops.length > 10 && new Set(tops).size === tops.length;
+      };
+      await app().driver.wait(drawnInRows, 5000).catch(async () => {
+        throw new Error(`${path}: the lines stand at ${await previewLineTops(app())}, not one to a row`);
+      });
     }
     await app().click("button[aria-label='Hide review panel']");
 
