@@ -1,8 +1,10 @@
 // The review drawer in the real window: from the click on a large changed file to all its diff rows drawn,
 // beside a floor measured in the same page (the same file pair through the bridge, the line diff on its
-// texts, one plain div per line per pane made by DOM calls and laid out). Also the first preview's click to
-// text in the code editor, and how much the web process grows from loading the editor: from a page showing
-// only a one-line diff to the editor showing its first file.
+// texts, one plain div per line per pane made by DOM calls and laid out), for a file of 10,000 lines and one
+// of 100,000; with the longest the window went without drawing a frame meanwhile, and the web process's
+// memory with the larger diff open. Also the first preview's click to text in the code editor, and how much
+// the web process grows from loading the editor: from a page showing only a one-line diff to the editor
+// showing its first file.
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { until, type By } from "selenium-webdriver";
@@ -13,9 +15,17 @@ import { drawerButton, openDrawer } from "../tests/e2e/review-drawer";
 import { dismissOfferedPicker, seedWorkspaces } from "../tests/e2e/workbench";
 import { buildDiffRows } from "../lib/diff-rows";
 
-const LINES = 10_000;
-const CHANGES = 300;
-const SAMPLES = 10;
+interface ChangedFile {
+  name: string;
+  lines: number;
+  changes: number;
+  samples: number;
+}
+
+const FILES: ChangedFile[] = [
+  { name: "big.ts", lines: 10_000, changes: 300, samples: 10 },
+  { name: "huge.ts", lines: 100_000, changes: 1000, samples: 5 },
+];
 const TARGET_RATIO = 3;
 // Listed first, so it is the file the drawer selects when it opens and the page starts without the large diff.
 const SMALL = "a-small.ts";
@@ -23,30 +33,40 @@ const SMALL = "a-small.ts";
 const median = (samples: number[]) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 const ms = (value: number) => `${value.toFixed(1)} ms`;
 
-function makeRepository(folder: string): { oldText: string; newText: string } {
-  git(folder, "init", "-q", "-b", "main");
+// The file's text before and after: `changes` lines spread evenly over it are rewritten.
+function changedTexts(file: ChangedFile): { oldText: string; newText: string } {
   const line = (index: number, changed: boolean) =>
     changed ? `  const changed${index} = compute("${index}", ${index * 2}); // edited` : `  const value${index} = ${index}; // line`;
-  const step = Math.floor(LINES / CHANGES);
-  const oldText = Array.from({ length: LINES }, (_, index) => `${line(index, false)}\n`).join("");
-  const isChanged = (index: number) => index < step * CHANGES && index % step === Math.floor(step / 2);
-  const newText = Array.from({ length: LINES }, (_, index) => `${line(index, isChanged(index))}\n`).join("");
-  writeFileSync(join(folder, "big.ts"), oldText);
-  writeFileSync(join(folder, SMALL), "export const small = 1;\n");
-  commitAll(folder, "first");
-  writeFileSync(join(folder, "big.ts"), newText);
-  writeFileSync(join(folder, SMALL), "export const small = 2;\n");
-  return { oldText, newText };
+  const step = Math.floor(file.lines / file.changes);
+  const isChanged = (index: number) => index < step * file.changes && index % step === Math.floor(step / 2);
+  const text = (changed: (index: number) => boolean) =>
+    Array.from({ length: file.lines }, (_, index) => `${line(index, changed(index))}\n`).join("");
+  return { oldText: text(() => false), newText: text(isChanged) };
 }
 
-// In the page: the time from the next click to the moment `ready` holds and the frame after it has run.
+function makeRepository(folder: string): Map<string, { oldText: string; newText: string }> {
+  git(folder, "init", "-q", "-b", "main");
+  const texts = new Map(FILES.map((file) => [file.name, changedTexts(file)]));
+  for (const [name, { oldText }] of texts) writeFileSync(join(folder, name), oldText);
+  writeFileSync(join(folder, SMALL), "export const small = 1;\n");
+  commitAll(folder, "first");
+  for (const [name, { newText }] of texts) writeFileSync(join(folder, name), newText);
+  writeFileSync(join(folder, SMALL), "export const small = 2;\n");
+  return texts;
+}
+
+// In the page: the time from the next click to the moment `ready` holds and the frame after it has run, and
+// the longest time between two frames meanwhile (how long the window did not answer).
 async function armClickTimer(app: App, ready: string): Promise<void> {
   await app.driver.executeScript(
     `const ready = new Function(arguments[0]);
-     window.__clickTimer = { result: null };
+     window.__clickTimer = { result: null, longestGap: 0 };
      window.addEventListener("click", () => {
        const start = performance.now();
-       const poll = () => {
+       let last = start;
+       const poll = (now) => {
+         window.__clickTimer.longestGap = Math.max(window.__clickTimer.longestGap, now - last);
+         last = now;
          if (!ready()) return requestAnimationFrame(poll);
          requestAnimationFrame(() => (window.__clickTimer.result = performance.now() - start));
        };
@@ -56,32 +76,39 @@ async function armClickTimer(app: App, ready: string): Promise<void> {
   );
 }
 
-async function clickAndTime(app: App, target: By, ready: string): Promise<number> {
+async function clickAndTime(app: App, target: By, ready: string): Promise<{ elapsed: number; longestGap: number }> {
   await armClickTimer(app, ready);
   await clickWhenReady(app.driver, target);
   // Laying out all rows can take minutes on a loaded machine; the wait only guards against a page that hangs.
   await app.driver.wait(() => app.driver.executeScript("return window.__clickTimer.result !== null"), 600000, "never drawn");
-  return app.driver.executeScript<number>("return window.__clickTimer.result");
+  return app.driver.executeScript("return { elapsed: window.__clickTimer.result, longestGap: window.__clickTimer.longestGap }");
 }
 
-// Both panes hold every row, the first row on screen shows its colours and the last one has been laid out.
+// Both panes end with the last row (the rows of a pane are its blocks' children, in order), the first row on
+// screen shows its colours and the last one has been laid out. Read without a search of the rows, which would
+// cost more than the frames it polls in.
 const allRowsDrawn = (rows: number) =>
   `const panes = [...document.querySelectorAll(".changes-code-viewer .grid > div")];
    if (panes.length !== 2) return false;
-   const sides = panes.map((pane) => pane.querySelectorAll("[data-diff-row-index]"));
-   if (!sides.every((side) => side.length === ${rows})) return false;
-   if (${rows > 1} && !sides.every((side) => side[0].querySelector("span") !== null)) return false;
-   return sides.every((side) => side[${rows - 1}].getBoundingClientRect().height > 0);`;
+   const lastRows = panes.map((pane) => pane.firstElementChild?.lastElementChild?.lastElementChild);
+   if (!lastRows.every((row) => row?.dataset.diffRowIndex === "${rows - 1}")) return false;
+   if (${rows > 1} && !panes.every((pane) => pane.querySelector("[data-diff-row-index] span") !== null)) return false;
+   return lastRows.every((row) => row.getBoundingClientRect().height > 0);`;
+
+const rowsInPanes = (app: App) =>
+  app.driver.executeScript<number[]>(
+    `return [...document.querySelectorAll(".changes-code-viewer .grid > div")].map((pane) => pane.querySelectorAll("[data-diff-row-index]").length);`,
+  );
 
 // The floor, in the same page: the pair through the bridge, the line diff, then one div per line per pane.
-async function floorSample(app: App, rootPath: string): Promise<number> {
+async function floorSample(app: App, rootPath: string, relativePath: string): Promise<number> {
   return app.driver.executeAsyncScript<number>(
-    `const [rootPath, done] = arguments;
+    `const [rootPath, relativePath, done] = arguments;
      (async () => {
        const start = performance.now();
        const pair = await window.__KESTROW_INTERNALS__.invoke("project_file_pair",
-         { rootPath, relativePath: "big.ts", oldRelativePath: null });
-       const parts = window.__benchDiff.diffLines(pair.oldContent, pair.newContent, { timeout: 1000 });
+         { rootPath, relativePath, oldRelativePath: null });
+       const parts = window.__benchDiff.diffLines(pair.oldContent, pair.newContent);
        const host = document.createElement("div");
        host.style.cssText = "position:fixed;inset:0;display:grid;grid-template-columns:1fr 1fr;overflow:hidden;font:12px monospace";
        const panes = [document.createElement("div"), document.createElement("div")];
@@ -107,6 +134,7 @@ async function floorSample(app: App, rootPath: string): Promise<number> {
        });
      })().catch((error) => done(String(error)));`,
     rootPath,
+    relativePath,
   );
 }
 
@@ -130,14 +158,49 @@ function webProcessMiB(app: App): number {
   throw new Error("the app has no web process");
 }
 
+const mib = (value: number) => `${value.toFixed(1)} MiB`;
+
+// The app's and the floor's samples take turns, so a change in the machine's load meets both alike.
+async function measureDiff(app: App, folder: string, file: ChangedFile, rows: number): Promise<string[]> {
+  const drawn: number[] = [];
+  const gaps: number[] = [];
+  const floor: number[] = [];
+  let memory = { shown: 0, open: 0 };
+  for (let sample = 0; sample <= file.samples; sample++) {
+    await clickWhenReady(app.driver, drawerButton(SMALL));
+    await app.driver.wait(() => app.driver.executeScript<boolean>(`return (() => { ${allRowsDrawn(1)} })()`), 600000);
+    await app.driver.sleep(1000);
+    const shown = webProcessMiB(app);
+    const { elapsed, longestGap } = await clickAndTime(app, drawerButton(file.name), allRowsDrawn(rows));
+    await app.driver.sleep(1000);
+    // Read in the first round, before the floor's rows have passed through the page.
+    if (sample === 0) memory = { shown, open: webProcessMiB(app) };
+    const floorElapsed = await floorSample(app, folder, file.name);
+    // The first round warms the page's caches; it is not counted.
+    if (sample > 0) {
+      drawn.push(elapsed);
+      gaps.push(longestGap);
+      floor.push(floorElapsed);
+    }
+  }
+  const counted = await rowsInPanes(app);
+  if (!counted.every((count) => count === rows)) throw new Error(`${file.name}: ${counted} rows drawn, not ${rows}`);
+  return [
+    `review diff of ${file.lines} lines changed in ${file.changes} places (${rows} rows), click to all rows drawn, median of ${file.samples}: ${ms(median(drawn))}` +
+      ` (longest time without a frame meanwhile: ${ms(median(gaps))})`,
+    `  floor (pair through the bridge, line diff, one div per line per pane): ${ms(median(floor))}` +
+      ` (ratio ${(median(drawn) / median(floor)).toFixed(2)}, target at most ${TARGET_RATIO})`,
+    `  web process with the diff open: ${mib(memory.open)} (${mib(memory.open - memory.shown)} more than with the one-line diff)`,
+  ];
+}
+
 it("review diff and first preview in the window", { timeout: 3600000 }, async () => {
   const app = await App.start();
   try {
     await app.driver.manage().setTimeouts({ script: 600000 });
     const folder = join(app.home, "repo");
     mkdirSync(folder);
-    const { oldText, newText } = makeRepository(folder);
-    const rows = buildDiffRows(oldText, newText).length;
+    const texts = makeRepository(folder);
     const diffSource = readFileSync(join(__dirname, "../node_modules/diff/dist/diff.min.js"), "utf8");
 
     await seedWorkspaces(app, [{ id: "w1", name: "Bench", path: folder }]);
@@ -159,7 +222,7 @@ it("review diff and first preview in the window", { timeout: 3600000 }, async ()
     const memoryAfter = webProcessMiB(app);
     console.log(
       [
-        `first file preview, click to text in the editor: ${ms(preview)}`,
+        `first file preview, click to text in the editor: ${ms(preview.elapsed)}`,
         `web process growth from loading the editor: ${(memoryAfter - memoryBefore).toFixed(1)} MiB` +
           ` (${memoryBefore.toFixed(1)} -> ${memoryAfter.toFixed(1)} MiB proportional set size)`,
       ].join("\n"),
@@ -173,28 +236,12 @@ it("review diff and first preview in the window", { timeout: 3600000 }, async ()
        window.__benchDiff = module.exports;`,
       diffSource,
     );
-    // The app's and the floor's samples take turns, so a change in the machine's load meets both alike.
-    const drawn: number[] = [];
-    const floor: number[] = [];
-    for (let sample = 0; sample <= SAMPLES; sample++) {
-      await clickWhenReady(app.driver, drawerButton(SMALL));
-      await app.driver.wait(drawnOneRow, 600000);
-      const elapsed = await clickAndTime(app, drawerButton("big.ts"), allRowsDrawn(rows));
-      const floorElapsed = await floorSample(app, folder);
-      // The first round warms the page's caches; it is not counted.
-      if (sample > 0) {
-        drawn.push(elapsed);
-        floor.push(floorElapsed);
-      }
+    const report: string[] = [];
+    for (const file of FILES) {
+      const { oldText, newText } = texts.get(file.name)!;
+      report.push(...(await measureDiff(app, folder, file, buildDiffRows(oldText, newText).length)));
     }
-
-    console.log(
-      [
-        `review diff of ${LINES} lines changed in ${CHANGES} places (${rows} rows), click to all rows drawn, median of ${SAMPLES}: ${ms(median(drawn))}`,
-        `  floor (pair through the bridge, line diff, one div per line per pane): ${ms(median(floor))}` +
-          ` (ratio ${(median(drawn) / median(floor)).toFixed(2)}, target at most ${TARGET_RATIO})`,
-      ].join("\n"),
-    );
+    console.log(report.join("\n"));
   } finally {
     await app.close();
   }

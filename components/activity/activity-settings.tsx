@@ -55,35 +55,38 @@ const flagRows: { label: string; description: string; key: FlagKey }[] = [
  */
 function MaxItemsField({ maxItems }: { maxItems: number }) {
   const [draft, setDraft] = useState<string | null>(null);
-  const pending = useRef<string | null>(null);
+  const field = useRef<HTMLInputElement | null>(null);
 
-  const edit = (value: string) => {
-    pending.current = value;
-    setDraft(value);
-  };
-  // An empty entry gives the stored value back.
-  const commit = () => {
-    const value = pending.current;
-    pending.current = null;
+  // The entry is the text the field holds, also when it changed without an input event (a driver or an
+  // extension setting it). An empty entry, or the stored value itself, stores nothing. Either way the field
+  // shows the stored value again, written to the element itself: React does not rewrite a value it believes
+  // is shown.
+  const commit = (input: HTMLInputElement) => {
     setDraft(null);
-    if (value !== null && value.trim() !== "") useActivityStore.getState().updateSettings({ maxItems: Number(value) });
+    const stored = () => useActivityStore.getState().settings.maxItems;
+    const entry = input.value.trim();
+    if (entry !== "" && Number(entry) !== stored()) useActivityStore.getState().updateSettings({ maxItems: Number(entry) });
+    input.value = String(stored());
   };
-  const commitRef = useRef(commit);
-  commitRef.current = commit;
-  useEffect(() => () => commitRef.current(), []);
+  // Closing the view finishes the entry; the element is kept, as the ref is cleared before this runs.
+  useEffect(() => {
+    const input = field.current!;
+    return () => commit(input);
+  }, []);
 
   return (
     <label className="flex flex-col gap-1.5">
       <span className="text-sm font-medium">Max notifications</span>
       <input
+        ref={field}
         type="number"
         min={10}
         max={500}
         value={draft ?? String(maxItems)}
-        onChange={(event) => edit(event.target.value)}
-        onBlur={commit}
+        onChange={(event) => setDraft(event.target.value)}
+        onBlur={(event) => commit(event.currentTarget)}
         onKeyDown={(event) => {
-          if (event.key === "Enter") commit();
+          if (event.key === "Enter") commit(event.currentTarget);
         }}
         className="h-8 w-32 rounded-md border bg-background px-2 text-sm"
       />

@@ -6,8 +6,28 @@ import { codeLine, lineNumbers, ROW_HEIGHT_PX, type CodeRow } from "./code-line"
 import { rowsWidth } from "./rows-width";
 
 // Rows are drawn in blocks of this many; only blocks near the visible part of a pane are laid out (the
-// blocks' content-visibility) and have their tokens coloured.
-export const BLOCK_ROWS = 64;
+// blocks' content-visibility) and have their tokens coloured. The engine does work for every such block at
+// each frame in which the page changes, so a long file is cut into few of them: with blocks four times as
+// small, a file of a hundred thousand lines took about three times as long to come in.
+export const BLOCK_ROWS = 256;
+
+// A pane's blocks enter the page a few at a time, one step a frame: the engine styles every row it is given
+// in one go, which for a file of a hundred thousand lines held the window for many seconds. The first rows
+// show at once, the rest follow while the window answers, and every row is drawn in the end; none is taken
+// out again.
+export const FIRST_BLOCKS = 4;
+export const BLOCKS_PER_FRAME = 2;
+
+/** How many of `total` blocks are in the page: more each frame until all are. */
+function useMountedBlocks(total: number): number {
+  const [mounted, setMounted] = useState(FIRST_BLOCKS);
+  useEffect(() => {
+    if (mounted >= total) return;
+    const frame = requestAnimationFrame(() => setMounted((count) => count + BLOCKS_PER_FRAME));
+    return () => cancelAnimationFrame(frame);
+  }, [mounted, total]);
+  return Math.min(mounted, total);
+}
 
 interface CodeBlockProps {
   rows: readonly CodeRow[];
@@ -57,13 +77,17 @@ export const CodeRows = memo(function CodeRows({ rows, language, pane, marksInde
   const [watcher] = useState(() => new BlockWatcher(() => pane.current));
   useEffect(() => () => watcher.disconnect(), [watcher]);
   const width = useMemo(() => rowsWidth(rows.map((row) => row.text)), [rows]);
+  const mountedRows = Math.min(rows.length, useMountedBlocks(Math.ceil(rows.length / BLOCK_ROWS)) * BLOCK_ROWS);
   const blocks: ReactNode[] = [];
-  for (let start = 0; start < rows.length; start += BLOCK_ROWS) {
+  for (let start = 0; start < mountedRows; start += BLOCK_ROWS) {
     blocks.push(<CodeBlock key={start} rows={rows} start={start} language={language} watcher={watcher} marksIndex={marksIndex} />);
   }
+  // The rows still to come hold their place, so the pane scrolls as far as it will once they are in.
+  const waiting = rows.length - mountedRows;
   return (
     <div className="changes-code-rows min-w-full leading-[var(--code-row-height)]" style={{ width }}>
       {blocks}
+      {waiting > 0 && <div aria-hidden="true" style={{ height: waiting * ROW_HEIGHT_PX }} />}
     </div>
   );
 });

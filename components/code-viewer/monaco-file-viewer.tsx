@@ -2,6 +2,8 @@
 
 import "@/components/monaco/monaco-setup";
 import Editor, { type OnMount } from "@monaco-editor/react";
+import type { editor as MonacoEditor } from "monaco-editor";
+import { useEffect, useRef } from "react";
 import { registerMonacoThemes } from "@/lib/theme/monaco";
 
 export interface MonacoFileViewerProps {
@@ -30,10 +32,15 @@ function EditorLoading() {
 
 /** A file's text in the code editor, in the preset's editor theme. */
 export default function MonacoFileViewer({ value, language, theme, readOnly = false }: MonacoFileViewerProps) {
+  const shown = useRef<MonacoEditor.IStandaloneCodeEditor | null>(null);
   const onMount: OnMount = (editor, monaco) => {
+    shown.current = editor;
     registerMonacoThemes(monaco, theme);
     editor.updateOptions({ ...scrollOptions, renderLineHighlight: "line" });
   };
+  // Another text (another file, or the same one changed) opens at its first line, where the editor would keep
+  // the place the last one was read to. Runs after the editor took the text.
+  useEffect(() => shown.current?.setScrollPosition({ scrollTop: 0, scrollLeft: 0 }), [value]);
   return (
     <div className="absolute inset-0">
       <Editor

@@ -104,7 +104,9 @@ function ReviewBody({ state, rootPath, isMultiSource, isEditorReady }: {
     return <ReviewEmptyState title="No source path" message={message} />;
   }
   if (state.error !== null) return <ReviewEmptyState title="Could not load project" message={state.error} tone="error" />;
-  if (state.isProjectLoading) return <ReviewEmptyState title="Loading project" message="Reading the active project state." />;
+  if (state.isProjectLoading && !state.isProjectShownWhileLoading) {
+    return <ReviewEmptyState title="Loading project" message="Reading the active project state." />;
+  }
   if (state.mode === "review") return <ReviewLayout state={state} isEditorReady={isEditorReady} />;
   return <FilesLayout state={state} isEditorReady={isEditorReady} />;
 }
@@ -158,7 +160,7 @@ export function ReviewPanel({ isOpen: controlledOpen, onOpenChange }: ReviewPane
             mode={state.mode}
             isLoading={state.isProjectLoading}
             canRefresh={Boolean(rootPath)}
-            onRefresh={() => void state.loadProject()}
+            onRefresh={() => void state.loadProject("again")}
             onModeChange={state.setChosenMode}
             onHide={() => setOpen(false)}
           />

@@ -14,6 +14,22 @@ import { useActivityStore, type FileNavigationRequest } from "@/stores/activity-
 
 export type ReviewViewMode = "review" | "files";
 
+/**
+ * How a load of the project treats what is shown: opening the drawer or changing its root loads it afresh,
+ * with "Loading project" in place of the body; Refresh loads it again while the project stays on screen, so
+ * the file shown keeps its place when it is the one selected after the load.
+ */
+export type ProjectLoad = "afresh" | "again";
+
+/** The texts the viewer shows, with `key` naming the mode and the file they were loaded for. */
+interface LoadedTexts {
+  key: string | null;
+  oldText: string;
+  newText: string;
+}
+
+const NO_TEXTS: LoadedTexts = { key: null, oldText: "", newText: "" };
+
 /** The file a load selects for preview: a file at the top of the project, else the tree's first file. */
 function defaultPreviewPath(entries: FileTreeEntry[]): string | null {
   const files = entries.filter((entry) => !entry.isDir);
@@ -31,9 +47,9 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
   const [entries, setEntries] = useState<FileTreeEntry[]>([]);
   const [selectedChange, setSelectedChange] = useState<string | null>(null);
   const [selectedPreview, setSelectedPreview] = useState<string | null>(null);
-  const [texts, setTexts] = useState({ oldText: "", newText: "" });
+  const [texts, setTexts] = useState(NO_TEXTS);
   const [filter, setFilter] = useState("");
-  const [isProjectLoading, setProjectLoading] = useState(false);
+  const [projectLoad, setProjectLoad] = useState<ProjectLoad | null>(null);
   const [isFileLoading, setFileLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [fileError, setFileError] = useState<string | null>(null);
@@ -50,18 +66,18 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
     setEntries([]);
     setSelectedChange(null);
     setSelectedPreview(null);
-    setTexts({ oldText: "", newText: "" });
+    setTexts(NO_TEXTS);
   }, []);
 
-  const loadProject = useCallback(async () => {
+  const loadProject = useCallback(async (how: ProjectLoad) => {
     const load = ++latestLoad.current;
     if (!rootPath) {
       showNothing();
       setError(null);
-      setProjectLoading(false);
+      setProjectLoad(null);
       return;
     }
-    setProjectLoading(true);
+    setProjectLoad(how);
     setError(null);
     // A request for another folder waits for a load of that folder.
     const request = pendingRequest.current?.rootPath === rootPath ? pendingRequest.current : null;
@@ -73,7 +89,7 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
       setSelectedChange(nextStatus.files[0]?.path ?? null);
       // The tree stops at a fixed number of entries, so a requested file is shown whether it is listed or not.
       setSelectedPreview(request ? request.relativePath : defaultPreviewPath(nextEntries));
-      setTexts({ oldText: "", newText: "" });
+      if (how === "afresh") setTexts(NO_TEXTS);
       setChosenMode(request || !nextStatus.isGitRepo ? "files" : "review");
       if (request) {
         setFilter(request.relativePath);
@@ -85,7 +101,7 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
       showNothing();
       setError(failureMessage(failure, "Failed to load project"));
     }
-    setProjectLoading(false);
+    setProjectLoad(null);
   }, [rootPath, showNothing, clearFileNavigationRequest]);
 
   // Declared before the load below, so that a request arriving with a change of root is pending when that
@@ -101,7 +117,7 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
   }, [request, openDrawer]);
 
   useEffect(() => {
-    if (isOpen) void loadProject();
+    if (isOpen) void loadProject("afresh");
   }, [isOpen, loadProject]);
 
   const mode: ReviewViewMode = status?.isGitRepo ? chosenMode : "files";
@@ -109,7 +125,7 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
 
   useEffect(() => {
     if (!isOpen || !rootPath || !status || selectedPath === null) {
-      setTexts({ oldText: "", newText: "" });
+      setTexts(NO_TEXTS);
       setFileLoading(false);
       return;
     }
@@ -117,19 +133,21 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
     setFileLoading(true);
     setFileError(null);
     const oldPath = status.files.find((change) => change.path === selectedPath)?.oldPath ?? null;
-    const answer =
+    const key = `${mode}:${selectedPath}`;
+    const answer: Promise<LoadedTexts> =
       mode === "review"
         ? getProjectFilePair(rootPath, selectedPath, oldPath).then((pair) => ({
+            key,
             oldText: pair.oldContent,
             newText: pair.newContent,
           }))
-        : readProjectFile(rootPath, selectedPath).then((text) => ({ oldText: "", newText: text }));
+        : readProjectFile(rootPath, selectedPath).then((text) => ({ key, oldText: "", newText: text }));
     answer
       .then(
         (loaded) => isCurrent && setTexts(loaded),
         (failure) => {
           if (!isCurrent) return;
-          setTexts({ oldText: "", newText: "" });
+          setTexts(NO_TEXTS);
           setFileError(failureMessage(failure, "Failed to load file"));
         },
       )
@@ -155,9 +173,12 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
     selectedChange,
     selectedPreview,
     selectedPath,
-    ...texts,
+    textsKey: texts.key,
+    oldText: texts.oldText,
+    newText: texts.newText,
     filter,
-    isProjectLoading,
+    isProjectLoading: projectLoad !== null,
+    isProjectShownWhileLoading: projectLoad === "again" && status !== null,
     isFileLoading,
     error,
     fileError,

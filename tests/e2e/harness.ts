@@ -302,6 +302,12 @@ export class App {
   }
 }
 
+// Every refusal of the page's content security policy since the page loaded, as the shell records them under
+// WebDriver from before the page's own scripts run: a refused style draws wrong without any other sign.
+export function policyViolations(app: App): Promise<unknown[]> {
+  return app.driver.executeScript<unknown[]>("return [...window.__KESTROW_POLICY_VIOLATIONS__]");
+}
+
 // A fresh app for every test of the file; a failed test leaves test-results/<test name>.png.
 export function useApp(options: AppOptions = {}): () => App {
   let app: App | undefined;

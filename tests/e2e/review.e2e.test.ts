@@ -1,6 +1,6 @@
 import { mkdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { By, Origin, until, type WebElement } from "selenium-webdriver";
+import { By, Key, Origin, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { commitAll, git } from "./git";
 import { clickWhenReady, useApp, type App } from "./harness";
@@ -18,12 +18,12 @@ const lines = (count: number, name: (index: number) => string) =>
 function makeRepository(folder: string) {
   mkdirSync(join(folder, "src"), { recursive: true });
   git(folder, "init", "-q", "-b", "main");
-  writeFileSync(join(folder, "src/long.ts"), lines(300, (index) => `export const value${index} = ${index};`));
+  writeFileSync(join(folder, "src/long.ts"), lines(1000, (index) => `export const value${index} = ${index};`));
   writeFileSync(join(folder, "gone.txt"), "soon deleted\n");
   writeFileSync(join(folder, "old-name.txt"), "moved\n");
   commitAll(folder, "first");
-  const changed = lines(300, (index) =>
-    index === 10 || index === 250 ? `export const value${index} = "changed";` : `export const value${index} = ${index};`,
+  const changed = lines(1000, (index) =>
+    index === 10 || index === 900 ? `export const value${index} = "changed";` : `export const value${index} = ${index};`,
   );
   writeFileSync(join(folder, "src/long.ts"), changed);
   writeFileSync(join(folder, "notes.md"), "# untracked\n");
@@ -86,7 +86,7 @@ describe("the review drawer in the real window", () => {
     expect(header).toContain(`-${deletions}`);
 
     await clickWhenReady(app().driver, drawerButton("long.ts"));
-    await app().find(".changes-code-viewer [data-diff-row-index='250']", 10000);
+    await app().find(".changes-code-viewer [data-diff-row-index='900']", 10000);
     const changedBackgrounds = await app().driver.executeScript<string[]>(
       `return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) =>
          getComputedStyle(pane.querySelector('[data-diff-row-index="10"]')).backgroundColor)`,
@@ -99,14 +99,14 @@ describe("the review drawer in the real window", () => {
     await app().driver.wait(reached(10), 5000, "Next change did not reach the first block in both panes");
     await app().click("button[aria-label='Next change']");
     await app().driver.wait(
-      reached(250),
+      reached(900),
       5000,
       "Next change did not reach the second block in both panes",
     );
 
     // Tokens are coloured only near view: the second change's rows in both panes, no longer the file's first lines.
     await app().driver.wait(
-      async () => (await rowsColoured(app(), 250)).every(Boolean) && !(await rowsColoured(app(), 0)).some(Boolean),
+      async () => (await rowsColoured(app(), 900)).every(Boolean) && !(await rowsColoured(app(), 0)).some(Boolean),
       5000,
       "the rows in view were not the coloured ones",
     );
@@ -132,6 +132,73 @@ describe("the review drawer in the real window", () => {
        return performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => !name.startsWith(origin))`,
     );
     expect(outside).toEqual([]);
+  });
+
+  it("opens a newly chosen diff at its top and left edge, and keeps a refreshed one where it was", async () => {
+    const repo = join(app().home, "repo");
+    mkdirSync(repo);
+    git(repo, "init", "-q", "-b", "main");
+    // Two long and wide files, each changed in two places: a pane kept from one would stay scrolled on the other.
+    const wide = (name: string, changed: (index: number) => string) =>
+      lines(400, (index) => `const ${name}${index} = "${changed(index)}${"x".repeat(300)}";`);
+    for (const name of ["a", "b"]) writeFileSync(join(repo, `${name}.ts`), wide(name, () => ""));
+    commitAll(repo, "first");
+    const edited = (marks: Record<number, string>) => (index: number) => marks[index] ?? "";
+    writeFileSync(join(repo, "a.ts"), wide("a", edited({ 100: "edited", 300: "edited" })));
+    writeFileSync(join(repo, "b.ts"), wide("b", edited({ 100: "edited", 300: "edited" })));
+    await seedWorkspaces(app(), [{ id: "w1", name: "Repo", path: repo }]);
+    await dismissOfferedPicker(app());
+    await openDrawer(app());
+
+    const places = () =>
+      app().driver.executeScript<number[][]>(
+        "return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) => [pane.scrollTop, pane.scrollLeft])",
+      );
+    const diffShows = (text: string) =>
+      app().driver.wait(
+        () => app().driver.executeScript<boolean>(`return document.querySelector(".changes-code-viewer")?.textContent.includes(arguments[0]) === true`, text),
+        15000,
+        `the diff does not show ${text}`,
+      );
+    // Down in the new pane, which the old one follows, then each pane sideways on its own.
+    const scrollBoth = async () => {
+      await app().driver.executeScript("document.querySelectorAll('.changes-code-viewer .grid > div')[1].scrollTop = 3000");
+      await app().driver.wait(async () => (await places()).every(([top]) => top === 3000), 5000, "the old pane did not follow");
+      await app().driver.executeScript(
+        `const [oldPane, newPane] = document.querySelectorAll('.changes-code-viewer .grid > div');
+         oldPane.scrollLeft = 500;
+         newPane.scrollLeft = 400;`,
+      );
+    };
+    const scrolled = async () => JSON.stringify(await places()) === JSON.stringify([[3000, 500], [3000, 400]]);
+
+    await diffShows("const a0");
+    await scrollBoth();
+    await app().driver.wait(scrolled, 5000, "the panes did not take the scroll");
+    await clickWhenReady(app().driver, drawerButton("b.ts"));
+    await diffShows("const b0");
+    expect(await places()).toEqual([[0, 0], [0, 0]]);
+
+    // Refresh reads the same first file again, now changed once more: it stays where it was read to.
+    await clickWhenReady(app().driver, drawerButton("a.ts"));
+    await diffShows("const a0");
+    await scrollBoth();
+    await app().driver.wait(scrolled, 5000, "the panes did not take the scroll");
+    writeFileSync(join(repo, "a.ts"), wide("a", edited({ 100: "edited", 300: "edited", 350: "refreshed" })));
+    await app().click("button[aria-label='Refresh review']");
+    await diffShows("refreshed");
+    expect(await places()).toEqual([[3000, 500], [3000, 400]]);
+
+    // The same in the preview: a file read to its end, then another, which shows its first line.
+    await clickWhenReady(app().driver, drawerButton("Preview files"));
+    await clickWhenReady(app().driver, drawerButton("a.ts"));
+    await app().driver.wait(async () => (await firstEditorLine(app())).startsWith("const a0"), 15000, "a.ts is not previewed");
+    await app().click(`${DRAWER} .monaco-editor .view-lines`);
+    await app().driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
+    await app().driver.wait(async () => (await firstEditorLine(app())).startsWith("const a3"), 5000, "a.ts did not scroll to its end");
+    await clickWhenReady(app().driver, drawerButton("b.ts"));
+    await app().driver.wait(async () => (await firstEditorLine(app())).startsWith("const b"), 15000, "b.ts is not previewed");
+    expect(await firstEditorLine(app())).toMatch(/^const b0 = /);
   });
 
   it("shows an unreadable first file's failure in the viewer and previews the next file picked", async () => {

@@ -116,14 +116,17 @@ describe("the desktop shell", () => {
     await app().driver.wait(async () => App.hasEnded(pid), 10000, "the app is still running");
   });
 
-  it("lets a library's injected style element apply under the page's policy", async () => {
-    const colour = await app().driver.executeScript(
+  it("lets a library's injected style element and the style attributes of its markup apply under the page's policy", async () => {
+    const colours = await app().driver.executeScript(
       `const style = document.createElement("style");
        style.textContent = "body { outline-color: rgb(1, 2, 3) }";
        document.head.appendChild(style);
-       return getComputedStyle(document.body).outlineColor;`,
+       const host = document.createElement("div");
+       host.innerHTML = '<span style="outline-color: rgb(4, 5, 6)"></span>';
+       document.body.appendChild(host);
+       return [getComputedStyle(document.body).outlineColor, getComputedStyle(host.firstChild).outlineColor];`,
     );
-    expect(colour).toBe("rgb(1, 2, 3)");
+    expect(colours).toEqual(["rgb(1, 2, 3)", "rgb(4, 5, 6)"]);
   });
 
   it("gives no bridge to a page of another origin", async () => {

@@ -180,6 +180,21 @@ describe("settings", () => {
     if (how === "blur") expect(field.value).toBe(String(stored));
   });
 
+  // A driver or an extension can empty the field without an input event, as a user's keys never do.
+  it.each([
+    ["Enter", "by keys", (field: HTMLInputElement) => fireEvent.keyDown(field, { key: "Enter" })],
+    ["Enter", "without an input event", (field: HTMLInputElement) => fireEvent.keyDown(field, { key: "Enter" })],
+    ["leaving the field", "without an input event", (field: HTMLInputElement) => fireEvent.blur(field)],
+  ])("shows the stored limit again on %s after the field was emptied %s", (_finish, emptied, finish) => {
+    seed([]);
+    useActivityStore.setState({ settings: { ...activity().settings, maxItems: 50 } });
+    const field = openSettings();
+    if (emptied === "by keys") fireEvent.change(field, { target: { value: "" } });
+    else field.value = "";
+    finish(field);
+    expect([field.value, activity().settings.maxItems]).toEqual(["50", 50]);
+  });
+
   it("turning completions off deletes them", () => {
     seed([completed, modified]);
     openSettings();

@@ -1,8 +1,9 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { diffLines } from "diff";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NEAR_MARGIN } from "@/components/code-viewer/block-watcher";
 import { ROW_HEIGHT_PX } from "@/components/code-viewer/code-line";
-import { BLOCK_ROWS } from "@/components/code-viewer/code-rows";
+import { BLOCK_ROWS, BLOCKS_PER_FRAME, FIRST_BLOCKS } from "@/components/code-viewer/code-rows";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
 import { lineColumns, rowsWidth } from "@/components/code-viewer/rows-width";
 import { MonacoDiffViewer } from "@/components/code-viewer/monaco-diff-viewer";
@@ -88,11 +89,12 @@ describe("the diff viewer", () => {
     expect(navigationDisabled()).toEqual([true, true]);
   });
 
-  it("shows a notice instead of rows for a pair too large to lay out", () => {
-    const { container } = renderDiff("", "x\n".repeat(20_001));
-    screen.getByText("This diff is too large to show here (20001 lines).");
-    expect(container.querySelector("[data-diff-row-index]")).toBeNull();
-    expect(navigationDisabled()).toEqual([true, true]);
+  it("draws a pair however large it is", () => {
+    const long = "x".repeat(4 * 1024 * 1024 + 1);
+    const { oldPane, newPane } = renderDiff(`${long}\nsame\n`, "same\n");
+    expect([oldPane, newPane].map((pane) => pane.querySelectorAll("[data-diff-row-index]").length)).toEqual([2, 2]);
+    expect(oldPane.querySelector("[data-diff-row-index='0']")?.textContent).toBe(long);
+    expect(navigationDisabled()).toEqual([false, false]);
   });
 
   it("goes from the top to the first change with Next and to the last with Previous", () => {
@@ -149,6 +151,67 @@ describe("the diff viewer", () => {
   });
 });
 
+// Stands in for the page's workers: records what each was sent and answers when the test says so.
+class FakeWorker {
+  static made: FakeWorker[] = [];
+  onmessage: ((event: { data: unknown }) => void) | null = null;
+  posted: unknown[] = [];
+  terminated = false;
+  constructor() {
+    FakeWorker.made.push(this);
+  }
+  postMessage(message: unknown) {
+    this.posted.push(message);
+  }
+  terminate() {
+    this.terminated = true;
+  }
+  answer(data: unknown) {
+    act(() => this.onmessage?.({ data }));
+  }
+}
+
+describe("a pair whose diff takes longer than the page's share", () => {
+  beforeEach(() => {
+    FakeWorker.made = [];
+    vi.stubGlobal("Worker", FakeWorker);
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  // Every line rewritten but the last: the diff walks every pairing, far beyond the page's share of time.
+  const rewritten = (count: number, tag: string) =>
+    Array.from({ length: count }, (_, index) => `${tag} ${index}\n`).join("") + "common end\n";
+  const rows = (pane: HTMLElement) => pane.querySelectorAll("[data-diff-row-index]").length;
+
+  it("is diffed to the end in a worker, keeps the rows shown before it meanwhile and stops a worker it no longer needs", async () => {
+    const view = (oldContent: string, newContent: string) => (
+      <CodeViewer mode="diff" language="typescript" oldContent={oldContent} newContent={newContent} editorTokens={editorTokens} />
+    );
+    const [oldText, newText] = [rewritten(1500, "old"), rewritten(1500, "new")];
+    const { container, rerender, unmount } = render(view(oldText, newText));
+    const [oldPane, newPane] = [...container.querySelectorAll<HTMLElement>(".overflow-auto")];
+    expect([rows(oldPane), screen.getByRole("status").textContent]).toEqual([0, "Comparing..."]);
+    expect(navigationDisabled()).toEqual([true, true]);
+    const [first] = FakeWorker.made;
+    expect(first.posted).toEqual([{ oldContent: oldText, newContent: newText }]);
+
+    first.answer(diffLines(oldText, newText));
+    await waitFor(() => expect([rows(oldPane), rows(newPane)]).toEqual([1501, 1501]));
+    expect(newPane.querySelector("[data-diff-row-index='1500']")!.className).not.toContain("bg-green-500/15");
+    expect(screen.queryByRole("status")).toBeNull();
+
+    // The same file's texts again, changed: the rows stay until the new ones are ready.
+    rerender(view(oldText, rewritten(1500, "newer")));
+    expect([rows(newPane), screen.getByRole("status").textContent]).toEqual([1501, "Comparing..."]);
+    rerender(view("a\n", "b\n"));
+    expect(FakeWorker.made[1].terminated).toBe(true);
+    expect(rows(newPane)).toBe(1);
+    rerender(view(oldText, rewritten(1500, "last")));
+    unmount();
+    expect(FakeWorker.made.map((worker) => worker.terminated)).toEqual([true, true, true]);
+  });
+});
+
 describe("colouring the rows near view", () => {
   beforeEach(installFakeIntersectionObserver);
   afterEach(() => vi.unstubAllGlobals());
@@ -158,15 +221,15 @@ describe("colouring the rows near view", () => {
   const blocks = (pane: HTMLElement) => [...pane.querySelectorAll<HTMLElement>(".changes-code-block")];
 
   it("holds every row's text at once and colours a block's tokens while it is near view", () => {
-    const text = Array.from({ length: 5 * BLOCK_ROWS }, (_, index) => `const value${index} = ${index};`).join("\n");
+    const text = Array.from({ length: FIRST_BLOCKS * BLOCK_ROWS }, (_, index) => `const value${index} = ${index};`).join("\n");
     const { oldPane, newPane } = renderDiff(text, text.replace("value300 = 300", "value300 = 301"));
     const far = 3 * BLOCK_ROWS + 5;
-    expect(newPane.querySelectorAll("[data-diff-row-index]")).toHaveLength(5 * BLOCK_ROWS);
+    expect(newPane.querySelectorAll("[data-diff-row-index]")).toHaveLength(FIRST_BLOCKS * BLOCK_ROWS);
     expect([coloured(rowsOf(newPane, 0)), coloured(rowsOf(newPane, far))]).toEqual([true, false]);
     expect(rowsOf(newPane, far).textContent).toBe(`const value${far} = ${far};`);
 
     const observer = FakeIntersectionObserver.of(blocks(newPane)[3]);
-    expect([observer.root, observer.rootMargin, observer.targets.size]).toEqual([newPane, NEAR_MARGIN, 5]);
+    expect([observer.root, observer.rootMargin, observer.targets.size]).toEqual([newPane, NEAR_MARGIN, FIRST_BLOCKS]);
     expect(FakeIntersectionObserver.of(blocks(oldPane)[3]).root).toBe(oldPane);
 
     act(() => observer.report(blocks(newPane)[3], true));
@@ -177,6 +240,33 @@ describe("colouring the rows near view", () => {
     act(() => observer.report(blocks(newPane)[0], false));
     expect(coloured(rowsOf(newPane, 0))).toBe(false);
     expect(rowsOf(newPane, 0).textContent).toBe("const value0 = 0;");
+  });
+});
+
+describe("a pane of many rows", () => {
+  it("shows its first rows at once and the rest a few blocks a frame, holding their place until all are in", () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, "requestAnimationFrame").mockImplementation((callback) => frames.push(callback));
+    // Two frames' worth after the first blocks, the last block short.
+    const count = (FIRST_BLOCKS + 2 * BLOCKS_PER_FRAME - 1) * BLOCK_ROWS + 5;
+    const { newPane } = renderDiff("", numbered(count, []));
+    const rowsIn = () => newPane.querySelectorAll("[data-diff-row-index]").length;
+    const placeHeld = () => newPane.querySelector<HTMLElement>(".changes-code-rows > div:last-child:not(.changes-code-block)")?.style.height ?? null;
+    const seen: [number, string | null][] = [[rowsIn(), placeHeld()]];
+    // One frame: the callbacks of both panes.
+    while (frames.length > 0) {
+      const frame = frames.splice(0);
+      act(() => frame.forEach((callback) => callback(0)));
+      seen.push([rowsIn(), placeHeld()]);
+    }
+    const first = FIRST_BLOCKS * BLOCK_ROWS;
+    const second = first + BLOCKS_PER_FRAME * BLOCK_ROWS;
+    expect(seen).toEqual([
+      [first, `${(count - first) * ROW_HEIGHT_PX}px`],
+      [second, `${(count - second) * ROW_HEIGHT_PX}px`],
+      [count, null],
+    ]);
+    expect(newPane.querySelector(`[data-diff-row-index='${count - 1}']`)?.textContent).toBe(`line ${count - 1}`);
   });
 });
 

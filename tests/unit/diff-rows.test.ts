@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildDiffRows, changeStarts, layoutDiff, splitLines, type DiffRow } from "@/lib/diff-rows";
+import { buildDiffRows, changeStarts, splitLines, type DiffRow } from "@/lib/diff-rows";
 
 // Rows written compactly: kind, old number, new number, old text, new text.
 type Compact = [DiffRow["kind"], number | null, number | null, string | null, string | null];
@@ -35,16 +35,6 @@ describe("buildDiffRows", () => {
     expect(compact(buildDiffRows(oldText, newText))).toEqual(expected);
   });
 
-  it("pairs the whole old text against the whole new text when the diff gives up", () => {
-    const rows = buildDiffRows("a\nb\nc\n", "a\nB\nc\nd\n", { maxEditLength: 0 });
-    expect(compact(rows)).toEqual([
-      ["change", 1, 1, "a", "a"],
-      ["change", 2, 2, "b", "B"],
-      ["change", 3, 3, "c", "c"],
-      ["add", null, 4, null, "d"],
-    ]);
-  });
-
   it("keeps every line of both texts, in order, for generated pairs", () => {
     let seed = 7;
     const random = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
@@ -53,16 +43,14 @@ describe("buildDiffRows", () => {
         .join("\n") + (random() < 0.5 ? "\n" : "");
     for (let round = 0; round < 300; round += 1) {
       const [oldText, newText] = [text(), text()];
-      for (const limits of [undefined, { maxEditLength: 1 }]) {
-        const rows = buildDiffRows(oldText, newText, limits);
-        const oldSide = rows.filter((row) => row.oldText !== null);
-        const newSide = rows.filter((row) => row.newText !== null);
-        expect(oldSide.map((row) => row.oldText)).toEqual(splitLines(oldText));
-        expect(newSide.map((row) => row.newText)).toEqual(splitLines(newText));
-        expect(oldSide.map((row) => row.oldLine)).toEqual(oldSide.map((_, index) => index + 1));
-        expect(newSide.map((row) => row.newLine)).toEqual(newSide.map((_, index) => index + 1));
-        for (const row of rows) if (row.kind === "same") expect(row.oldText).toBe(row.newText);
-      }
+      const rows = buildDiffRows(oldText, newText);
+      const oldSide = rows.filter((row) => row.oldText !== null);
+      const newSide = rows.filter((row) => row.newText !== null);
+      expect(oldSide.map((row) => row.oldText)).toEqual(splitLines(oldText));
+      expect(newSide.map((row) => row.newText)).toEqual(splitLines(newText));
+      expect(oldSide.map((row) => row.oldLine)).toEqual(oldSide.map((_, index) => index + 1));
+      expect(newSide.map((row) => row.newLine)).toEqual(newSide.map((_, index) => index + 1));
+      for (const row of rows) if (row.kind === "same") expect(row.oldText).toBe(row.newText);
     }
   });
 });
@@ -75,23 +63,20 @@ describe("changeStarts", () => {
   });
 });
 
-describe("layoutDiff", () => {
+describe("every row of a large pair", () => {
   const lines = (count: number, prefix = "line") =>
     Array.from({ length: count }, (_, index) => `${prefix} ${index}\n`).join("");
   // Each side holds 20,000 lines, but the removed and the added block do not pair up: 20,020 rows.
   const common = lines(19_980);
 
   it.each([
-    ["a side over the row limit", lines(20_001), "", 20_001],
-    ["unpaired blocks that add up past the row limit", lines(20, "old") + common, common + lines(20, "new"), 20_020],
-    ["a text over the byte limit", "x".repeat(4 * 1024 * 1024 + 1), "", 1],
-    ["a multi-byte text over the byte limit", "é".repeat(2 * 1024 * 1024 + 1), "", 1],
-  ])("gives a notice instead of rows for %s", (_name, oldText, newText, lineCount) => {
-    expect(layoutDiff(oldText, newText)).toEqual({ kind: "too-large", lineCount });
-  });
-
-  it("lays out a pair within the limits", () => {
-    expect(layoutDiff("a\n", "b\n")).toMatchObject({ kind: "rows", changeStarts: [0] });
-    expect(layoutDiff("é".repeat(2 * 1024 * 1024), "").kind).toBe("rows");
+    ["a side of 20,001 lines", lines(20_001), "", 20_001],
+    ["unpaired blocks that add up past 20,000 rows", lines(20, "old") + common, common + lines(20, "new"), 20_020],
+    ["a text over 4 MiB", "x".repeat(4 * 1024 * 1024 + 1), "", 1],
+    ["a multi-byte text over 4 MiB", "é".repeat(2 * 1024 * 1024 + 1), "", 1],
+    // One block of more rows than a call takes arguments.
+    ["a new file of 200,000 lines", "", lines(200_000), 200_000],
+  ])("lays out %s", (_name, oldText, newText, rowCount) => {
+    expect(buildDiffRows(oldText, newText)).toHaveLength(rowCount);
   });
 });

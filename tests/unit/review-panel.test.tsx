@@ -193,6 +193,31 @@ describe("the review drawer", () => {
     screen.getByText("1 preview file");
   });
 
+  it("gives a newly chosen change a viewer of its own and keeps the one shown through a Refresh", async () => {
+    let reload: ReturnType<typeof deferred<ProjectStatus>> | null = null;
+    const files = [change("a.ts", "M"), change("b.ts", "M")];
+    installFakeBridge({
+      project_status: () => reload?.promise ?? status("/work/app", files),
+      project_file_tree: () => tree,
+      project_file_pair: (args) => ({ path: args.relativePath, oldContent: `old ${args.relativePath}`, newContent: "new" }),
+    });
+    render(<ReviewPanel isOpen />);
+    await viewerShows("old a.ts|new");
+    const shown = screen.getByTestId("viewer");
+
+    reload = deferred<ProjectStatus>();
+    fireEvent.click(button("Refresh review"));
+    expect(screen.queryByText("Loading project")).toBeNull();
+    expect(screen.getByTestId("viewer")).toBe(shown);
+    await act(async () => reload!.answer(status("/work/app", files)));
+    await waitFor(() => expect(screen.queryByText("Loading file...")).toBeNull());
+    expect(screen.getByTestId("viewer")).toBe(shown);
+
+    fireEvent.click(screen.getByText("b.ts"));
+    await viewerShows("old b.ts|new");
+    expect(screen.getByTestId("viewer")).not.toBe(shown);
+  });
+
   it("shows an unreadable file's failure in the viewer's place and keeps the tree usable", async () => {
     installFakeBridge({
       project_status: () => status("/work/app", [], false),

@@ -136,12 +136,12 @@ std::expected<ServedFile, std::string> serve_request(
     std::vector<std::string> script_sources(assets.script_hashes().begin(), assets.script_hashes().end());
     auto inline_hashes = assets.inline_script_hashes(file.path);
     script_sources.insert(script_sources.end(), inline_hashes.begin(), inline_hashes.end());
-    std::vector<std::string> style_sources;
     if (auto nonce = fill_nonce(file.body, script_nonce_placeholder, make_nonce))
         script_sources.push_back(fmt::format("'nonce-{}'", *nonce));
-    if (auto nonce = fill_nonce(file.body, style_nonce_placeholder, make_nonce))
-        style_sources.push_back(fmt::format("'nonce-{}'", *nonce));
-    file.content_policy = content_security_policy(script_sources, style_sources);
+    // The style nonce is filled but stays out of the policy: beside it 'unsafe-inline' would no longer admit
+    // the style attributes the page's libraries write.
+    fill_nonce(file.body, style_nonce_placeholder, make_nonce);
+    file.content_policy = content_security_policy(script_sources);
     return file;
 }
 

@@ -11,7 +11,7 @@
 namespace kestrow {
 
 // The placeholders a page carries in nonce attributes (nonce="..."); each served copy of the page gets a
-// fresh nonce in their place, and the page's policy admits it.
+// fresh nonce in their place. The policy admits a script nonce; styles are admitted by 'unsafe-inline'.
 inline constexpr std::string_view style_nonce_placeholder = "__KESTROW_STYLE_NONCE__";
 inline constexpr std::string_view script_nonce_placeholder = "__KESTROW_SCRIPT_NONCE__";
 
@@ -38,8 +38,7 @@ std::string resolve_request_path(EmbeddedAssets const& assets, std::string_view 
 std::string_view content_type_of(std::string_view path);
 
 // Answers a request from the embedded assets only. A page gets fresh nonces and its policy: the base policy
-// with the script-file hashes, the page's inline-script hashes and its script nonces in "script-src", and its
-// style nonces in "style-src".
+// with the script-file hashes, the page's inline-script hashes and its script nonces in "script-src".
 std::expected<ServedFile, std::string> serve_request(EmbeddedAssets const& assets,
     std::string_view request_path, NonceSource const& make_nonce = random_nonce);
 

@@ -10,7 +10,6 @@ namespace {
     enum class PageSources {
         None,
         Script,
-        Style,
     };
 
     struct Directive {
@@ -23,7 +22,9 @@ namespace {
     constexpr std::array<Directive, 8> directives {{
         {"default-src 'self' blob: data:", PageSources::None},
         {"script-src 'self' 'unsafe-inline' 'unsafe-eval'", PageSources::Script},
-        {"style-src 'self' 'unsafe-inline'", PageSources::Style},
+        // A nonce or hash here would switch 'unsafe-inline' off, and with it every style attribute the code
+        // editor writes into its lines: the page's styles are admitted by 'unsafe-inline' alone.
+        {"style-src 'self' 'unsafe-inline'", PageSources::None},
         {"font-src 'self' data:", PageSources::None},
         {"img-src 'self' blob: data:", PageSources::None},
         {"worker-src 'self' blob: data:", PageSources::None},
@@ -33,8 +34,7 @@ namespace {
 
 } // namespace
 
-std::string content_security_policy(
-    std::span<std::string const> page_script_sources, std::span<std::string const> page_style_sources)
+std::string content_security_policy(std::span<std::string const> page_script_sources)
 {
     std::string policy;
     for (auto const& directive : directives) {
@@ -42,7 +42,6 @@ std::string content_security_policy(
             policy += "; ";
         policy += directive.text;
         auto extra = directive.page_sources == PageSources::Script ? page_script_sources
-            : directive.page_sources == PageSources::Style         ? page_style_sources
                                                                    : std::span<std::string const> {};
         for (auto const& source : extra) {
             policy += ' ';

@@ -6,9 +6,8 @@
 namespace kestrow {
 
 // The content security policy of every page the shell serves: directives separated by "; ". A page's own
-// sources (script hashes and nonces, style nonces) go after the fixed sources of "script-src" and
-// "style-src"; with none it is the base policy.
-std::string content_security_policy(std::span<std::string const> page_script_sources = {},
-    std::span<std::string const> page_style_sources = {});
+// script sources (hashes and nonces) go after the fixed sources of "script-src"; with none it is the base
+// policy.
+std::string content_security_policy(std::span<std::string const> page_script_sources = {});
 
 } // namespace kestrow

@@ -161,6 +161,8 @@ void AppWindow::install_bridge()
     add_script(m_content.get(), page_relay_js(), bridge_world);
     for (auto script : global_api_scripts())
         add_script(m_content.get(), script, nullptr);
+    if (m_shell.automated())
+        add_script(m_content.get(), page_automation_js(), nullptr);
 }
 
 std::uint64_t AppWindow::add_listener(std::string event)

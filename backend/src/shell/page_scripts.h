@@ -13,6 +13,8 @@ std::span<unsigned char const> page_dialog_js();
 std::span<unsigned char const> page_log_js();
 std::span<unsigned char const> page_process_js();
 std::span<unsigned char const> page_updater_js();
+// Only for a run that WebDriver started: the record of the policy's refusals.
+std::span<unsigned char const> page_automation_js();
 
 // The script world in which the relay talks to the native message handler.
 inline constexpr char const* bridge_world = "kestrow-bridge";

@@ -134,13 +134,14 @@ namespace {
         auto script_src = "script-src 'self' 'unsafe-inline' 'unsafe-eval' "
             + fixture().assets().script_hashes()[0] + " " + hashes[0] + " " + hashes[1] + ";";
         EXPECT_NE(policy.find(script_src), std::string::npos) << policy;
-        EXPECT_NE(policy.find("style-src 'self' 'unsafe-inline' 'nonce-n1';"), std::string::npos) << policy;
+        // No style nonce in the policy: beside one, 'unsafe-inline' would no longer admit style attributes.
+        EXPECT_NE(policy.find("style-src 'self' 'unsafe-inline'; font-src"), std::string::npos) << policy;
 
         auto again = serve_request(fixture().assets(), "/", nonce);
         ASSERT_TRUE(again);
         EXPECT_NE(again->body.find("<style nonce=\"n2\">"), std::string::npos);
 
-        // A page without placeholders gets no nonce, which would switch off 'unsafe-inline' for its styles.
+        // A page without placeholders gets no nonce.
         auto pet = serve_request(fixture().assets(), "/pet/", nonce);
         ASSERT_TRUE(pet);
         EXPECT_EQ(made, 2);

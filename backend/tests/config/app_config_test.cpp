@@ -45,14 +45,13 @@ namespace {
             "connect-src 'self' http://localhost:* ws://localhost:*");
     }
 
-    TEST(ContentPolicy, AddsAPagesSourcesToScriptsAndStyles)
+    TEST(ContentPolicy, AddsAPagesSourcesToScriptsOnly)
     {
         std::vector<std::string> scripts {"'sha256-a'", "'nonce-b'"};
-        std::vector<std::string> styles {"'nonce-c'"};
-        auto policy = content_security_policy(scripts, styles);
+        auto policy = content_security_policy(scripts);
         EXPECT_NE(
             policy.find("script-src 'self' 'unsafe-inline' 'unsafe-eval' 'sha256-a' 'nonce-b'; style-src "
-                        "'self' 'unsafe-inline' 'nonce-c'; font-src"),
+                        "'self' 'unsafe-inline'; font-src"),
             std::string::npos)
             << policy;
     }

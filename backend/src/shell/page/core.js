@@ -57,20 +57,6 @@
     }
   }
 
-  // Libraries that inject style elements (the terminal widget, the code editor) take no nonce of their own;
-  // under a policy that admits styles by nonce their styles would be dropped. A style element made in this
-  // page gets the nonce the page was served with. Styles in markup that was not served stay subject to the
-  // policy.
-  const createElement = Document.prototype.createElement;
-  Document.prototype.createElement = function (name, options) {
-    const element = createElement.call(this, name, options);
-    if (String(name).toLowerCase() === "style") {
-      const nonced = document.querySelector("style[nonce]");
-      if (nonced && nonced.nonce) element.nonce = nonced.nonce;
-    }
-    return element;
-  };
-
   Object.defineProperty(window, "__KESTROW_INTERNALS__", { value: Object.freeze({ invoke, deliver }) });
 
   async function unlisten(event, eventId) {
