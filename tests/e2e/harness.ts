@@ -269,6 +269,24 @@ export class App {
     return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
   }
 
+  // The processes the app has started and theirs in turn, with their program names; ended ones are left out.
+  descendants(): { pid: number; name: string }[] {
+    const tree: { pid: number; name: string }[] = [];
+    const visit = (parent: number) => {
+      for (const pid of childProcesses(parent)) {
+        if (App.hasEnded(pid)) continue;
+        try {
+          tree.push({ pid, name: readFileSync(`/proc/${pid}/comm`, "utf8").trim() });
+        } catch {
+          continue;
+        }
+        visit(pid);
+      }
+    };
+    visit(this.appPid);
+    return tree;
+  }
+
   async screenshot(file: string) {
     mkdirSync(join(root, "test-results"), { recursive: true });
     writeFileSync(join(root, "test-results", file), await this.driver.takeScreenshot(), "base64");
