@@ -31,6 +31,8 @@ interface SessionState {
   updateSessionSourcePath(id: string, path: string): void;
   setSessionInitCommand(id: string, command?: string): void;
   updateSessionContinuity(id: string, changes: Partial<TerminalSession>): void;
+  /** Changes several sessions with one save of the document; the undefined keys of a change are removed. */
+  updateSessions(changes: ReadonlyMap<string, Partial<TerminalSession>>): void;
   getSessionsByWorkspace(workspaceId: string): TerminalSession[];
   clearSessionsByWorkspace(workspaceId: string): void;
   reset(): void;
@@ -38,10 +40,21 @@ interface SessionState {
 
 const initialState = { sessions: [], activeSessionId: null, isHydrated: false };
 
+// Saves of the document sent and not answered yet.
+let savesOnTheirWay = 0;
+
+/** A save of the terminals document was sent and has not been answered yet. */
+export function isSaveOnItsWay(): boolean {
+  return savesOnTheirWay > 0;
+}
+
 export const useSessionStore = create<SessionState>()((set, get) => {
   const save = () => {
     const { sessions, activeSessionId, isHydrated } = get();
-    saveDocument("terminals", isHydrated, () => saveTerminals(terminalsDocumentText({ sessions, activeSessionId })));
+    saveDocument("terminals", isHydrated, () => {
+      savesOnTheirWay++;
+      return saveTerminals(terminalsDocumentText({ sessions, activeSessionId })).finally(() => savesOnTheirWay--);
+    });
   };
 
   // Replaces one session by the result of `change`, whose undefined keys are removed from it.
@@ -113,6 +126,16 @@ export const useSessionStore = create<SessionState>()((set, get) => {
 
     updateSessionContinuity(id, changes) {
       changeSession(id, (session) => ({ ...session, ...changes }));
+    },
+
+    updateSessions(changes) {
+      set({
+        sessions: get().sessions.map((session) => {
+          const change = changes.get(session.id);
+          return change ? withoutUndefined({ ...session, ...change }) : session;
+        }),
+      });
+      save();
     },
 
     getSessionsByWorkspace(workspaceId) {

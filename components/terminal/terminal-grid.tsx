@@ -121,9 +121,12 @@ export function TerminalGrid() {
 
   useEffect(() => registry?.applyPalette(terminalPalette), [registry, terminalPalette]);
 
+  // The active terminal takes the keys when it becomes active and when its workspace comes on screen; one of a
+  // workspace off screen takes none.
+  const isActiveDisplayed = displayedSessions.some((session) => session.id === activeSessionId);
   useEffect(() => {
-    if (registry && activeSessionId) return registry.focusSoon(activeSessionId);
-  }, [registry, activeSessionId]);
+    if (registry && activeSessionId && isActiveDisplayed) return registry.focusSoon(activeSessionId);
+  }, [registry, activeSessionId, isActiveDisplayed, displayedWorkspaceId]);
 
   const createSessionFromAgent = useCallback(
     (agent: AgentDefinition, resume: boolean) => {

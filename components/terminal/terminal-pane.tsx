@@ -51,7 +51,11 @@ function PillButton({ title, onClick, children, className }: PillButtonProps) {
   );
 }
 
-/** One terminal's pane; hidden panes stay mounted so their terminals keep running. */
+/**
+ * One terminal's pane; hidden panes stay mounted so their terminals keep running, and are inert: nothing in
+ * them takes the focus, a key or a click, so what is typed for the workspace on screen never reaches a
+ * terminal of another.
+ */
 export function TerminalPane(props: TerminalPaneProps) {
   const { session, isVisible, isActive, isFullscreen, isLoading } = props;
   const isRunning = session.agentStatus === "running";
@@ -59,6 +63,7 @@ export function TerminalPane(props: TerminalPaneProps) {
     <div
       data-session-id={session.id}
       data-visible={isVisible}
+      inert={!isVisible}
       className={cn(
         "relative min-h-0 min-w-0 overflow-hidden rounded-md transition-all duration-300 ease-out",
         !isVisible && "pointer-events-none absolute inset-2 scale-95 opacity-0",

@@ -403,11 +403,23 @@ export function createTerminalRegistry(options: RegistryOptions) {
     return true;
   }
 
+  /** Every terminal's text reaches its record, with one save. */
+  function captureAll(): void {
+    capture.captureAll(live().map((instance) => [instance.sessionId, instance.term]));
+  }
+
+  // A page that is replaced (reloaded, or left for another) or whose window closes never unmounts the grid:
+  // the last copy is made as the page goes. The shell carries out the save it sends, and then ends the
+  // terminals the page opened.
+  window.addEventListener("pagehide", captureAll);
+
   /** The grid leaves the page: runs are dropped and every terminal is captured and closed. */
   function stop(): void {
     stopped = true;
+    window.removeEventListener("pagehide", captureAll);
     tracker.dispose();
-    for (const sessionId of [...instances.keys()]) captureAndDiscard(sessionId);
+    captureAll();
+    for (const sessionId of [...instances.keys()]) discard(sessionId);
     pollWhileTerminalsLive();
     hideFromAutomation();
   }

@@ -148,7 +148,8 @@ export class App {
     }
   }
 
-  // Ends the app and starts it again with the same HOME and XDG folders, as a user restarting it would.
+  // Ends the app and starts it again with the same HOME and XDG folders, as a user restarting it would: the
+  // main window is closed, and the app ends by itself.
   async restart() {
     await this.stop();
     const { driver, service } = await App.launch(this.home, this.executable, this.options);
@@ -268,22 +269,50 @@ export class App {
     return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
   }
 
+  // The processes the app has started and theirs in turn, with their program names; ended ones are left out.
+  descendants(): { pid: number; name: string }[] {
+    const tree: { pid: number; name: string }[] = [];
+    const visit = (parent: number) => {
+      for (const pid of childProcesses(parent)) {
+        if (App.hasEnded(pid)) continue;
+        try {
+          tree.push({ pid, name: readFileSync(`/proc/${pid}/comm`, "utf8").trim() });
+        } catch {
+          continue;
+        }
+        visit(pid);
+      }
+    };
+    visit(this.appPid);
+    return tree;
+  }
+
   async screenshot(file: string) {
     mkdirSync(join(root, "test-results"), { recursive: true });
     writeFileSync(join(root, "test-results", file), await this.driver.takeScreenshot(), "base64");
   }
 
-  // Ends the app and its WebDriver service; the folders stay.
+  // Ends the app as its user does, by closing its main window, and then its WebDriver service; the folders
+  // stay. The app lets its page leave first: ending the session at once would have the service kill it
+  // meanwhile, with whatever its terminals run. An app that does not end by itself is killed.
   private async stop() {
-    try {
-      await this.session.quit();
-    } catch {
-      // Closing the main window ends the app, which may answer the end of the session no more.
-    }
+    const bounded = (work: Promise<unknown>) =>
+      Promise.race([work, new Promise((done) => setTimeout(done, 5000))]).catch(() => undefined);
+    await bounded(this.closeMainWindow());
     for (let waited = 0; !App.hasEnded(this.appPid) && waited < 5000; waited += 100)
       await new Promise((done) => setTimeout(done, 100));
+    // The app has gone, and may answer the end of the session no more.
+    await bounded(this.session.quit());
     if (!App.hasEnded(this.appPid)) process.kill(this.appPid, "SIGKILL");
     this.webDriverService.kill();
+  }
+
+  private async closeMainWindow() {
+    for (const handle of await this.session.getAllWindowHandles()) {
+      await this.session.switchTo().window(handle);
+      const path = await this.session.executeScript<string>("return location.pathname");
+      if (!path.startsWith("/pet/")) return this.session.close();
+    }
   }
 
   async close() {

@@ -25,14 +25,26 @@ vi.mock("@/components/terminal/terminal-instance", async (importOriginal) => ({
   // A widget without a real renderer, which jsdom lacks; it counts what is made and released.
   createWidget: vi.fn(async () => {
     live.widgets++;
+    // The lines written, as the widget's buffer gives them to a copy of its text.
+    const lines: string[] = [];
     const term = {
       rows: 24,
       cols: 80,
       options: {},
-      buffer: { active: { length: 0, baseY: 0, cursorY: 0, getLine: () => undefined } },
+      buffer: {
+        active: {
+          get length() {
+            return lines.length;
+          },
+          baseY: 0,
+          cursorY: 0,
+          getLine: (y: number) => (y < lines.length ? { translateToString: () => lines[y], isWrapped: false } : undefined),
+        },
+      },
       onData: () => ({ dispose: () => undefined }),
       write: (text: string, parsed?: () => void) => {
         widgetInput.written.push(text);
+        lines.push(...text.split("\r\n").filter(Boolean));
         if (parsed) widgetInput.held?.push(parsed) ?? parsed();
       },
       refresh: () => undefined,
@@ -57,12 +69,12 @@ vi.mock("@xterm/addon-webgl", () => ({
   },
 }));
 
-function newRegistry() {
+function newRegistry(isRestoreOffered: (sessionId: string) => boolean = () => false) {
   return createTerminalRegistry({
     fontSize: 14,
     palette: themePresets[0].terminalPalette,
     onLoadingChange: () => undefined,
-    isRestoreOffered: () => false,
+    isRestoreOffered,
     onTyped: () => undefined,
   });
 }
@@ -338,6 +350,51 @@ it("hands a terminal off screen its text in pieces and one on screen its text wh
   expect(pieces.join("")).toBe(text);
   expect(Math.max(...pieces.map((piece) => piece.length))).toBeLessThanOrEqual(8 * 1024 + 1);
   expect(pieces[0].endsWith("😀")).toBe(true);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
+// A page that is reloaded or whose window closes never unmounts its grid: as it goes, every terminal's text,
+// on screen or not, reaches its record in one save of the document, and a session whose old text still waits
+// for its Restore button keeps that text. With nothing new to copy it saves nothing, unless a save of its is
+// still on its way, which the page may have been sending in pieces.
+it("copies every terminal's text in one save when the page goes", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  const printed = new Set<number>();
+  // Set, saves wait here for their answers.
+  let heldSaves: (() => void)[] | undefined;
+  const calls = installFakeBridge({
+    pty_create: () => nextPty++,
+    pty_read: ({ id }) => (printed.has(id as number) ? "" : (printed.add(id as number), `printed by ${id}\r\n`)),
+    save_terminals: () => (heldSaves ? new Promise<null>((answer) => heldSaves!.push(() => answer(null))) : null),
+  });
+  useSessionStore.setState({ isHydrated: true });
+  const held = useSessionStore.getState().addSession("ws-shown", undefined, undefined, { previousScrollback: "old" });
+  const host = document.createElement("div");
+  host.id = `terminal-${held.id}`;
+  document.body.append(host);
+  const registry = newRegistry((sessionId) => sessionId === held.id);
+  showTerminals(registry, ["ws-shown", "ws-hidden"]);
+  // Every terminal has printed, well before its throttled copy.
+  await vi.advanceTimersByTimeAsync(500);
+  expect(printed.size).toBe(3);
+  const saves = () => calls.filter((call) => call.command === "save_terminals");
+  const before = saves().length;
+
+  window.dispatchEvent(new Event("pagehide"));
+  expect(saves().length - before).toBe(1);
+  const stored: { previousScrollback?: string }[] = JSON.parse(saves().at(-1)!.args.data as string).sessions;
+  expect(stored.map((session) => session.previousScrollback)).toEqual(["old", "printed by 1", "printed by 2"]);
+
+  await vi.advanceTimersByTimeAsync(0);
+  window.dispatchEvent(new Event("pagehide"));
+  expect(saves().length - before).toBe(1);
+  heldSaves = [];
+  useSessionStore.getState().setActiveSession(held.id);
+  window.dispatchEvent(new Event("pagehide"));
+  expect(saves().length - before).toBe(3);
+  for (const answer of heldSaves) answer();
   registry.stop();
   document.body.replaceChildren();
 });

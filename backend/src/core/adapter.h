@@ -16,10 +16,10 @@
 #include <vector>
 
 // The adapters between a call and a command's body. A body is a plain function: the handles first
-// (`AppHandle&`, then a managed state by reference), then its keyed arguments by value; it returns its
-// answer, or std::expected<answer, std::string> when it can fail. `command<&body>(...)` derives the handles
-// and the argument kinds from the body's parameter types, so the table cannot disagree with the body it
-// calls.
+// (`AppHandle&`, then a managed state by reference), then its keyed arguments by value, among which a
+// `CallerPage` reads no key: it is the page the call came from. It returns its answer, or
+// std::expected<answer, std::string> when it can fail. `command<&body>(...)` derives the handles and the
+// argument kinds from the body's parameter types, so the table cannot disagree with the body it calls.
 
 namespace kestrow {
 
@@ -44,6 +44,9 @@ namespace adapter_detail {
     constexpr bool is_state = std::is_lvalue_reference_v<P> && !is_app<P>;
 
     template<class P>
+    constexpr bool is_caller = std::is_same_v<P, CallerPage>;
+
+    template<class P>
     constexpr bool is_keyed = !std::is_reference_v<P>;
 
     // What holds a parameter between reading it and calling the body.
@@ -62,6 +65,9 @@ namespace adapter_detail {
             if (!slot)
                 error = fmt::format("state not managed for field `state` on command `{}`", entry.name);
             return slot != nullptr;
+        } else if constexpr (is_caller<P>) {
+            slot = call.page;
+            return true;
         } else {
             auto const& spec = entry.arg_list[key++];
             auto value = ArgTraits<P>::read(find_argument(call.args, spec.key));
@@ -222,7 +228,7 @@ constexpr CommandEntry command(
                 entry.handle_list[entry.handle_count++] = Handle::App;
             else if constexpr (is_state<P>)
                 entry.handle_list[entry.handle_count++] = Handle::State;
-            else
+            else if constexpr (!is_caller<P>)
                 entry.arg_list[entry.arg_count++] = {*key++, ArgTraits<P>::kind};
         };
         (add.template operator()<std::tuple_element_t<I, Params>>(), ...);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -48,11 +50,21 @@ private:
     Sink m_sink;
 };
 
-// One call from a page: a command name with its argument object, the window it came from, and its reply.
+// The page a call came from. The shell numbers every page its windows show, a reloaded page being a new one,
+// so what a page opened can end with it; callers without pages (the command driver, the tests) are page 0. A
+// command body that takes one gets it from its call, never from the page's arguments.
+struct CallerPage {
+    std::uint64_t id = 0;
+    auto operator<=>(CallerPage const&) const = default;
+};
+
+// One call from a page: a command name with its argument object, the window and page it came from, and its
+// reply.
 struct Call {
     std::string command;
     nlohmann::json args;
     std::string window_label;
+    CallerPage page;
     Reply reply;
 };
 

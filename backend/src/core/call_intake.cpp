@@ -50,31 +50,31 @@ CallIntake::~CallIntake()
     m_closing = true;
 }
 
-void CallIntake::receive(std::uint64_t window, std::string_view text, Reply reply)
+void CallIntake::receive(std::uint64_t page, std::string_view text, Reply reply)
 {
     if (text.size() > read_in_place_limit) {
         FreedMemoryBackAtOnce memory_back;
         std::vector<std::string> whole;
         whole.emplace_back(text);
         return read_on_intake_thread(
-            wait(window, std::move(reply)).sequence, std::move(whole), std::move(memory_back));
+            wait(page, std::move(reply)).sequence, std::move(whole), std::move(memory_back));
     }
     auto read = read_page_call(text);
     if (!read)
         return reply.reject(std::move(read.error()));
     if (m_waiting.empty() || !m_handlers.keeps_order(read->command))
-        return m_handlers.hand_on(window, std::move(*read), std::move(reply));
-    wait(window, std::move(reply)).read = std::move(read);
+        return m_handlers.hand_on(page, std::move(*read), std::move(reply));
+    wait(page, std::move(reply)).read = std::move(read);
 }
 
 void CallIntake::receive_piece(
-    std::uint64_t window, std::uint64_t call, std::string_view text, bool last, Reply reply)
+    std::uint64_t page, std::uint64_t call, std::string_view text, bool last, Reply reply)
 {
-    auto key = std::pair(window, call);
+    auto key = std::pair(page, call);
     auto arriving = m_arriving.find(key);
     if (arriving == m_arriving.end()) {
         // From its first piece, the call's pieces and their reading give freed memory back at once.
-        ArrivingCall first {wait(window, std::nullopt).sequence, {}, FreedMemoryBackAtOnce()};
+        ArrivingCall first {wait(page, std::nullopt).sequence, {}, FreedMemoryBackAtOnce()};
         arriving = m_arriving.emplace(key, std::move(first)).first;
     }
     arriving->second.pieces.emplace_back(text);
@@ -86,11 +86,11 @@ void CallIntake::receive_piece(
     read_on_intake_thread(whole.sequence, std::move(whole.pieces), std::move(whole.memory_back));
 }
 
-void CallIntake::page_gone(std::uint64_t window)
+void CallIntake::page_gone(std::uint64_t page)
 {
     auto gone = false;
     for (auto arriving = m_arriving.begin(); arriving != m_arriving.end();) {
-        if (arriving->first.first != window) {
+        if (arriving->first.first != page) {
             ++arriving;
             continue;
         }
@@ -104,9 +104,9 @@ void CallIntake::page_gone(std::uint64_t window)
         hand_on_read_calls();
 }
 
-CallIntake::WaitingCall& CallIntake::wait(std::uint64_t window, std::optional<Reply> reply)
+CallIntake::WaitingCall& CallIntake::wait(std::uint64_t page, std::optional<Reply> reply)
 {
-    return m_waiting.emplace_back(WaitingCall {m_next_sequence++, window, std::move(reply), std::nullopt});
+    return m_waiting.emplace_back(WaitingCall {m_next_sequence++, page, std::move(reply), std::nullopt});
 }
 
 CallIntake::WaitingCall* CallIntake::find_waiting(std::uint64_t sequence)
@@ -149,7 +149,7 @@ void CallIntake::hand_on_read_calls()
         if (!*waiting.read)
             waiting.reply->reject(std::move(waiting.read->error()));
         else
-            m_handlers.hand_on(waiting.window, std::move(**waiting.read), std::move(*waiting.reply));
+            m_handlers.hand_on(waiting.page, std::move(**waiting.read), std::move(*waiting.reply));
     }
 }
 

@@ -48,8 +48,8 @@ public:
     struct Handlers {
         // Whether calls to `command` must run in the order they came.
         std::function<bool(std::string_view command)> keeps_order;
-        // Takes a read call of the page in window `window` over, on the receiving thread.
-        std::function<void(std::uint64_t window, PageCall call, Reply reply)> hand_on;
+        // Takes a read call of the page `page` over, on the receiving thread.
+        std::function<void(std::uint64_t page, PageCall call, Reply reply)> hand_on;
         // Runs work on the receiving thread later; the intake thread gives its results back through it.
         std::function<void(std::function<void()> work)> post;
     };
@@ -59,14 +59,13 @@ public:
     CallIntake(CallIntake const&) = delete;
     CallIntake& operator=(CallIntake const&) = delete;
 
-    // A whole call of the page in window `window`.
-    void receive(std::uint64_t window, std::string_view text, Reply reply);
+    // A whole call of the page `page` (a number the receiver gives each page it shows).
+    void receive(std::uint64_t page, std::string_view text, Reply reply);
     // A piece of the page's long call numbered `call`; `last` ends the call.
-    void receive_piece(
-        std::uint64_t window, std::uint64_t call, std::string_view text, bool last, Reply reply);
-    // The page in window `window` went away (another one loaded, or the window closed): the calls it was
+    void receive_piece(std::uint64_t page, std::uint64_t call, std::string_view text, bool last, Reply reply);
+    // The page `page` went away (another one loaded, or its window closed): the calls it was
     // still sending in pieces are dropped, and nothing runs for them.
-    void page_gone(std::uint64_t window);
+    void page_gone(std::uint64_t page);
 
     // Texts longer than this are read on the intake thread; reading 64 KiB of JSON takes well under a
     // millisecond.
@@ -77,7 +76,7 @@ private:
     // keeps order, an earlier call's is.
     struct WaitingCall {
         std::uint64_t sequence;
-        std::uint64_t window;
+        std::uint64_t page;
         // Empty while the pieces of the call arrive, and when its page went away before the last one.
         std::optional<Reply> reply;
         // Empty until the text has arrived and been read.
@@ -92,7 +91,7 @@ private:
         FreedMemoryBackAtOnce memory_back;
     };
 
-    WaitingCall& wait(std::uint64_t window, std::optional<Reply> reply);
+    WaitingCall& wait(std::uint64_t page, std::optional<Reply> reply);
     WaitingCall* find_waiting(std::uint64_t sequence);
     void read_on_intake_thread(
         std::uint64_t sequence, std::vector<std::string> pieces, FreedMemoryBackAtOnce memory_back);
@@ -102,7 +101,7 @@ private:
 
     Handlers m_handlers;
     std::deque<WaitingCall> m_waiting;
-    // By window and the page's number for the call.
+    // By page and the page's number for the call.
     std::map<std::pair<std::uint64_t, std::uint64_t>, ArrivingCall> m_arriving;
     std::uint64_t m_next_sequence = 1;
     // What the intake thread posts after this intake went away finds no intake, and is dropped.

@@ -83,6 +83,8 @@ void AppWindow::build(WindowOptions const& options, WebKitWebView* related)
     auto* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // A page left for another is unloaded, never kept frozen for Back: the backend ends what it opened.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     // A transparent view is composited even so: painted without compositing, WebKit lays each update over the
     // pixels it kept from before, so where a new frame is clear the earlier one stays drawn. Its window is
     // small enough for software GL to cost only a few percent of a core while it animates.
@@ -149,6 +151,17 @@ void AppWindow::build(WindowOptions const& options, WebKitWebView* related)
 void AppWindow::load_page()
 {
     webkit_web_view_load_uri(m_view, app_url(m_page).c_str());
+}
+
+bool AppWindow::shows_app_page() const
+{
+    char const* uri = webkit_web_view_get_uri(m_view);
+    return uri && is_app_url(uri);
+}
+
+void AppWindow::leave_page()
+{
+    webkit_web_view_load_uri(m_view, "about:blank");
 }
 
 void AppWindow::install_bridge()
@@ -327,11 +340,13 @@ void AppWindow::on_view_close(WebKitWebView*, gpointer self) noexcept
 void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept
 {
     auto& window = *static_cast<AppWindow*>(self);
-    // A new document has no listeners yet, and the one before it will not finish the calls it was still
-    // sending in pieces.
+    // A new document has no listeners yet, and the one before it has gone: everything it sent as it went
+    // came before this.
     if (event == WEBKIT_LOAD_COMMITTED) {
         window.m_listeners.clear();
-        window.m_shell.page_gone(window);
+        auto gone = window.page();
+        ++window.m_pages_shown;
+        window.m_shell.page_gone(window, gone);
     }
     if (event == WEBKIT_LOAD_FINISHED)
         window.m_shell.page_loaded(window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/window_options.h"
+#include "core/call.h"
 #include "shell/glib_handles.h"
 
 #include <cstdint>
@@ -34,6 +35,15 @@ public:
     // Whether the user may resize the window (GTK's own flag is always on: see build).
     [[nodiscard]] bool resizable() const { return m_resizable; }
     void load_page();
+    // The page on show, named across the application: a reload, or another page, is a new one. The
+    // window's id is part of it, so a call of a page that went away still finds its window.
+    [[nodiscard]] CallerPage page() const { return {m_id << 32 | m_pages_shown}; }
+    [[nodiscard]] static std::uint64_t window_id_of(CallerPage page) { return page.id >> 32; }
+    // Whether the page on show is one of the application's own.
+    [[nodiscard]] bool shows_app_page() const;
+    // Replaces the page on show by an empty one, so that it leaves as on a reload: its last words (the
+    // pagehide and unload handlers' calls) are sent before the empty page commits.
+    void leave_page();
 
     // A listener of the page for `event`; its id is what the page gives back to stop listening.
     std::uint64_t add_listener(std::string event);
@@ -74,6 +84,7 @@ private:
     std::string m_label;
     std::string m_page;
     std::uint64_t m_id;
+    std::uint32_t m_pages_shown = 0;
     bool m_resizable;
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;

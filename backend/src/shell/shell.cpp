@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "app/page_gone.h"
 #include "app/start_backend.h"
 #include "core/dispatcher.h"
 #include "platform/app_dirs.h"
@@ -24,6 +25,14 @@ namespace {
     // How long a worker waits for the main thread to run a window operation: long enough for a busy frame,
     // short enough that a call made while the application ends does not hold up its exit.
     constexpr auto window_answer_wait = std::chrono::seconds(1);
+
+    // The longest a closed main window's page gets to leave and have its last saves carried out before the
+    // application ends all the same.
+    constexpr guint main_page_leave_limit_ms = 2000;
+
+    // A storage command asked after a page's last calls: the intake hands it on after them, and the storage
+    // lane runs it after the saves among them, so its answer comes once those are on disk.
+    constexpr std::string_view after_saves_question = R"({"cmd":"get_storage_stats","args":{}})";
 
     // $XDG_CACHE_HOME when absolute, else $HOME/.cache, followed by the identifier.
     std::optional<std::filesystem::path> app_cache_dir()
@@ -111,11 +120,12 @@ Shell::Shell(AppContext context, std::filesystem::path executable)
                   return command.starts_with("plugin:") || m_backend->keeps_order(command);
               },
           .hand_on =
-              [this](std::uint64_t window, PageCall call, Reply reply) {
-                  // A window that closed meanwhile runs nothing: its reply, refused as it goes, reaches no
+              [this](std::uint64_t page, PageCall call, Reply reply) {
+                  // A call of a page that went away still runs (the saves it sent as it went); one of a
+                  // window that closed meanwhile runs nothing: its reply, refused as it goes, reaches no
                   // page.
-                  if (auto* caller = window_with_id(window))
-                      handle_call(*caller, std::move(call), std::move(reply));
+                  if (auto* caller = window_with_id(AppWindow::window_id_of({page})))
+                      handle_call(*caller, {page}, std::move(call), std::move(reply));
               },
           .post = [this](std::function<void()> work) { post_to_main_thread(std::move(work)); },
       })
@@ -138,6 +148,8 @@ Shell::~Shell()
 {
     if (m_give_back_source)
         g_source_remove(m_give_back_source);
+    if (m_main_closing_limit)
+        g_source_remove(m_main_closing_limit);
     g_cancellable_cancel(m_first_frame_wait.get());
 }
 
@@ -178,10 +190,13 @@ void Shell::page_loaded(AppWindow& window)
     after_first_answering_frame(window.view(), m_first_frame_wait.get(), [this] { load_waiting_pages(); });
 }
 
-void Shell::page_gone(AppWindow const& window)
+void Shell::page_gone(AppWindow const& window, CallerPage gone)
 {
-    m_intake.page_gone(window.id());
+    m_intake.page_gone(gone.id);
     m_answer_pieces.page_gone(window.id());
+    kestrow::page_gone(*m_backend, gone);
+    if (m_main_closing && window.label() == m_context.main_window.label)
+        exit_after_saves(gone);
 }
 
 void Shell::load_waiting_pages()
@@ -225,10 +240,37 @@ std::vector<AppWindow*> Shell::windows() const
 void Shell::close_window(AppWindow& window)
 {
     if (window.label() == m_context.main_window.label)
-        return exit(0);
-    page_gone(window);
+        return close_main_window(window);
+    page_gone(window, window.page());
     std::erase_if(m_windows, [&](auto const& open) { return open.get() == &window; });
     remember_labels();
+}
+
+// The main page copies every terminal's text as it leaves: the window goes at once, and its page is replaced
+// by an empty one so that it leaves as on a reload, sending those saves before the empty page commits.
+void Shell::close_main_window(AppWindow& window)
+{
+    if (std::exchange(m_main_closing, true))
+        return;
+    gtk_widget_hide(GTK_WIDGET(window.window()));
+    if (!window.shows_app_page())
+        return exit(0);
+    m_main_closing_limit = g_timeout_add(
+        main_page_leave_limit_ms,
+        [](gpointer self) noexcept -> gboolean {
+            auto& shell = *static_cast<Shell*>(self);
+            shell.m_main_closing_limit = 0;
+            shell.exit(0);
+            return G_SOURCE_REMOVE;
+        },
+        this);
+    window.leave_page();
+}
+
+void Shell::exit_after_saves(CallerPage gone)
+{
+    m_intake.receive(
+        gone.id, after_saves_question, Reply([this](Answer) { post_to_main_thread([this] { exit(0); }); }));
 }
 
 void Shell::exit(int status)
@@ -264,11 +306,11 @@ void Shell::receive_message(AppWindow& caller, JSCValue* message, WebKitScriptMe
     auto text = read->text();
     give_back_memory_after(text.size(), script_context);
     if (auto const& piece = read->piece())
-        return m_intake.receive_piece(caller.id(), piece->call, text, piece->last, std::move(reply));
-    m_intake.receive(caller.id(), text, std::move(reply));
+        return m_intake.receive_piece(caller.page().id, piece->call, text, piece->last, std::move(reply));
+    m_intake.receive(caller.page().id, text, std::move(reply));
 }
 
-void Shell::handle_call(AppWindow& caller, PageCall page_call, Reply reply)
+void Shell::handle_call(AppWindow& caller, CallerPage page, PageCall page_call, Reply reply)
 {
     auto& command = page_call.command;
     if (!command.starts_with("plugin:")) {
@@ -276,6 +318,7 @@ void Shell::handle_call(AppWindow& caller, PageCall page_call, Reply reply)
             .command = std::move(command),
             .args = std::move(page_call.args),
             .window_label = caller.label(),
+            .page = page,
             .reply = std::move(reply),
         };
         if (!m_backend->dispatch(call))

@@ -50,10 +50,13 @@ public:
     [[nodiscard]] std::vector<AppWindow*> windows() const;
     // A window's page has finished loading.
     void page_loaded(AppWindow& window);
-    // A window's page went away, replaced by a new one or with its window: the calls it was still sending in
-    // pieces and the long answers it was still taking are dropped.
-    void page_gone(AppWindow const& window);
-    // Closing the main window ends the application, with the hidden pet window and the terminals.
+    // The page `gone` of a window went away, replaced by a new one or with its window: the calls it was still
+    // sending in pieces and the long answers it was still taking are dropped, the calls it sent whole are
+    // carried out, and what it opened in the backend ends.
+    void page_gone(AppWindow const& window, CallerPage gone);
+    // Closing the main window ends the application, with the hidden pet window and the terminals. The window
+    // goes at once; its page leaves first, and the application ends once the saves it sent as it went are
+    // carried out, or after two seconds at most.
     void close_window(AppWindow& window);
     void exit(int status);
     // The file to start in place of the ended application, when a restart ended it.
@@ -114,9 +117,13 @@ private:
         GObjectRef<JSCContext> script_context;
     };
 
-    // A call read from the page of `caller`: a plugin command is checked against the window's permissions and
-    // run here; anything else goes to the backend's command table.
-    void handle_call(AppWindow& caller, PageCall page_call, Reply reply);
+    // A call read from the page `page` of `caller`: a plugin command is checked against the window's
+    // permissions and run here; anything else goes to the backend's command table.
+    void handle_call(AppWindow& caller, CallerPage page, PageCall page_call, Reply reply);
+    void close_main_window(AppWindow& window);
+    // Ends the application once the calls the page `gone` sent have been handed on and the saves among them
+    // carried out.
+    void exit_after_saves(CallerPage gone);
     [[nodiscard]] AppWindow* window_with_id(std::uint64_t id) const;
     void answer_page(std::uint64_t reply_id, Answer const& answer);
     // Gives the page of `caller` the piece it asked for of an answer kept for being long, or an error.
@@ -149,6 +156,9 @@ private:
     std::optional<std::filesystem::path> m_restart_into;
     int m_exit_status = 0;
     bool m_running = false;
+    // Set once the main window is closing: the application ends when its page has left.
+    bool m_main_closing = false;
+    guint m_main_closing_limit = 0;
 
     // The labels of the open windows, for AppHandle callers on other threads.
     mutable std::mutex m_labels_mutex;

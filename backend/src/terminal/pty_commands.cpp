@@ -34,12 +34,13 @@ namespace {
 
 } // namespace
 
-std::expected<TerminalId, std::string> pty_create(PtyState& state, std::optional<std::string> cwd)
+std::expected<TerminalId, std::string> pty_create(
+    PtyState& state, std::optional<std::string> cwd, CallerPage page)
 {
     auto session = PtySession::start(shell_launch(cwd));
     if (!session)
         return std::unexpected(std::move(session.error()));
-    return state.add(std::move(*session));
+    return state.add(std::move(*session), page);
 }
 
 std::expected<void, std::string> pty_write(PtyState& state, TerminalId id, std::string data)

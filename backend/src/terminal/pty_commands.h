@@ -12,8 +12,10 @@
 // The terminal commands of the pages. A terminal's output is never pushed: the page polls pty_read.
 namespace kestrow::terminal {
 
-// Starts the terminal's shell in a new pseudo terminal of 24 rows and 80 columns and answers its id.
-std::expected<TerminalId, std::string> pty_create(PtyState& state, std::optional<std::string> cwd);
+// Starts the terminal's shell in a new pseudo terminal of 24 rows and 80 columns and answers its id. The
+// terminal belongs to `page`, and ends when that page goes.
+std::expected<TerminalId, std::string> pty_create(
+    PtyState& state, std::optional<std::string> cwd, CallerPage page = {});
 std::expected<void, std::string> pty_write(PtyState& state, TerminalId id, std::string data);
 // What the terminal printed since the last read, in order: all of it, or with `max_bytes` at most that many
 // bytes of text ended at a character's end (at least one character), the rest kept for the next read; an

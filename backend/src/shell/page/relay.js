@@ -9,6 +9,13 @@
   // page's input go between them.
   const pieceLength = 1 << 20;
   let nextLongCall = 1;
+  // From its pagehide on, the page is going (reloaded, left for another, or closed with its window): it
+  // never gets the answer to a first piece, so the calls it sends as it goes (its last saves) are posted
+  // whole. Added at document start, this listener runs before any of the page's own.
+  let leaving = false;
+  window.addEventListener("pagehide", () => {
+    leaving = true;
+  });
 
   async function postInPieces(text) {
     const call = nextLongCall++;
@@ -54,7 +61,8 @@
     }
     let envelope;
     try {
-      envelope = await takeKept(await (detail.length > pieceLength ? postInPieces(detail) : post(detail)));
+      const whole = detail.length <= pieceLength || leaving;
+      envelope = await takeKept(await (whole ? post(detail) : postInPieces(detail)));
     } catch (error) {
       envelope = JSON.stringify({ ok: false, error: String((error && error.message) || error) });
     }
