@@ -1,7 +1,7 @@
 import { CircleAlert, Download, GitBranch, GitGraph, LoaderCircle, RefreshCcw, Upload, User, X } from "lucide-react";
 import type { ReactNode } from "react";
 import type { BranchInfo, GitSummary, SyncOperation } from "@/lib/git";
-import { toneChip } from "@/lib/theme/tones";
+import { toneChip, toneText } from "@/lib/theme/tones";
 
 interface GitLensHeaderProps {
   summary: GitSummary | null;
@@ -89,7 +89,7 @@ export function GitLensHeader(props: GitLensHeaderProps) {
   return (
     <div className="flex items-start gap-2 border-b px-4 py-3">
       <div className="flex min-w-0 flex-1 flex-wrap items-center gap-2">
-        <GitLensChip icon={<GitGraph size={14} className="text-emerald-400" />}>
+        <GitLensChip icon={<GitGraph size={14} className={toneText.emerald} />}>
           <span className="truncate font-semibold">{summary?.repoName || props.workspaceName || "Workspace"}</span>
         </GitLensChip>
         <GitLensChip icon={<span className="block size-2 rounded-full bg-green-500" />}>

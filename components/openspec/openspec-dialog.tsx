@@ -3,7 +3,7 @@
 import { LoaderCircle } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { ModalDialog } from "@/components/frame/modal-dialog";
-import { toneChip, toneText } from "@/lib/theme/tones";
+import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 import { installOpenspec, openspecVersion } from "@/lib/tools";
 
 export interface OpenSpecDialogProps {
@@ -29,7 +29,7 @@ const steps = [
 
 const philosophy = ["Fluid not rigid", "Iterative not waterfall", "Easy not complex", "Brownfield + Greenfield"];
 
-const fullWidthButton = "w-full rounded-md px-4 py-2 text-sm font-medium text-white";
+const fullWidthButton = "w-full rounded-md px-4 py-2 text-sm font-medium";
 
 function Working({ text }: { text: string }) {
   return (
@@ -71,7 +71,7 @@ function NotInstalled({ onInstall }: { onInstall: () => void }) {
           ))}
         </ul>
       </div>
-      <button type="button" className={`${fullWidthButton} bg-blue-600 hover:bg-blue-500`} onClick={onInstall}>
+      <button type="button" className={`${fullWidthButton} ${solidFill.blue}`} onClick={onInstall}>
         Install OpenSpec
       </button>
     </div>
@@ -119,7 +119,7 @@ function Installed({ version, onDone }: { version: string | null; onDone: () => 
           to enable expanded workflow
         </p>
       </div>
-      <button type="button" className={`${fullWidthButton} bg-neutral-700 hover:bg-neutral-600`} onClick={onDone}>
+      <button type="button" className={`${fullWidthButton} bg-neutral-700 text-white hover:bg-neutral-600`} onClick={onDone}>
         Done
       </button>
     </div>
@@ -133,7 +133,7 @@ function Failed({ error, onRetry }: { error: string | null; onRetry: () => void 
         <p className="font-medium">Installation failed</p>
         <p className="text-sm break-words whitespace-pre-wrap">{error ?? "Unknown error"}</p>
       </Notice>
-      <button type="button" className={`${fullWidthButton} bg-blue-600 hover:bg-blue-500`} onClick={onRetry}>
+      <button type="button" className={`${fullWidthButton} ${solidFill.blue}`} onClick={onRetry}>
         Try Again
       </button>
     </div>

@@ -1,6 +1,7 @@
 "use client";
 
 import { useLayoutEffect, useState, type RefObject } from "react";
+import { toneText } from "@/lib/theme/tones";
 
 interface WorkspaceMenuProps {
   anchorRef: RefObject<HTMLButtonElement | null>;
@@ -52,7 +53,7 @@ export function WorkspaceMenu({ anchorRef, onEdit, onDelete }: WorkspaceMenuProp
       <button type="button" role="menuitem" className={entryClass} onClick={onEdit}>
         Edit
       </button>
-      <button type="button" role="menuitem" className={`${entryClass} text-red-500`} onClick={onDelete}>
+      <button type="button" role="menuitem" className={`${entryClass} ${toneText.red}`} onClick={onDelete}>
         Delete
       </button>
     </div>
