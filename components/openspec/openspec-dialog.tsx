@@ -4,13 +4,12 @@ import { LoaderCircle } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
-import { installOpenspec, openspecVersion } from "@/lib/tools";
+import { installOpenspec } from "@/lib/tools";
+import { learnOpenSpecInstalled, readOpenSpecVersion } from "./openspec-status";
 
 export interface OpenSpecDialogProps {
   isOpen: boolean;
   onClose: () => void;
-  /** Told what the dialog learnt: whether its check found the tool, and true after an install succeeded. */
-  onStatus?: (installed: boolean) => void;
 }
 
 type Status = "checking" | "not_installed" | "installing" | "installed" | "error";
@@ -140,15 +139,16 @@ function Failed({ error, onRetry }: { error: string | null; onRetry: () => void 
   );
 }
 
-/** Checks whether the OpenSpec tool is installed, installs it, and shows how to work with it. */
-export function OpenSpecDialog({ isOpen, onClose, onStatus }: OpenSpecDialogProps) {
+/**
+ * Checks whether the OpenSpec tool is installed, installs it, and shows how to work with it. What it learns goes
+ * to the page's OpenSpec status, so every other place that shows the status follows it.
+ */
+export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
   const [status, setStatus] = useState<Status>("checking");
   const [version, setVersion] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   // Each opening starts afresh; answers of calls made in an earlier opening are dropped.
   const opening = useRef(0);
-  const report = useRef(onStatus);
-  report.current = onStatus;
 
   useEffect(() => {
     const current = ++opening.current;
@@ -156,20 +156,12 @@ export function OpenSpecDialog({ isOpen, onClose, onStatus }: OpenSpecDialogProp
     setStatus("checking");
     setError(null);
     setVersion(null);
-    openspecVersion().then(
-      (found) => {
-        if (current !== opening.current) return;
-        if (found) setVersion(found);
-        setStatus(found ? "installed" : "not_installed");
-        report.current?.(Boolean(found));
-      },
-      (reason: unknown) => {
-        if (current !== opening.current) return;
-        setError(String(reason));
-        setStatus("not_installed");
-        report.current?.(false);
-      },
-    );
+    void readOpenSpecVersion().then((found) => {
+      if (current !== opening.current) return;
+      setVersion(found);
+      setStatus(found !== null ? "installed" : "not_installed");
+      learnOpenSpecInstalled(found !== null);
+    });
   }, [isOpen]);
 
   const install = useCallback(async () => {
@@ -178,11 +170,12 @@ export function OpenSpecDialog({ isOpen, onClose, onStatus }: OpenSpecDialogProp
     setError(null);
     try {
       const answer = await installOpenspec();
+      // Installed is installed, whether or not this opening is still on screen.
+      if (answer.success) learnOpenSpecInstalled(true);
       if (current !== opening.current) return;
       if (answer.success) {
         setVersion("latest");
         setStatus("installed");
-        report.current?.(true);
       } else {
         setError(answer.stderr || answer.stdout || "Installation failed.");
         setStatus("error");
