@@ -13,6 +13,8 @@ interface ChangesViewProps {
   status: ProjectStatus | null;
   selectedPath: string | null;
   onSelect: (path: string) => void;
+  /** Names the file the two contents were read for; null while none are. */
+  textsKey: string | null;
   oldContent: string;
   newContent: string;
   isLoadingFile: boolean;
@@ -63,6 +65,9 @@ export function ChangesView(props: ChangesViewProps) {
         {selectedPath !== null && (
           <div className="relative min-h-0 flex-1">
             <CodeViewer
+              // Each file's diff is a viewer of its own, so a newly chosen one opens at its top and left edge,
+              // while the same file's contents read again keep the viewer and its place.
+              key={props.textsKey ?? ""}
               mode="diff"
               language={editorLanguageForPath(selectedPath)}
               oldContent={props.oldContent}
