@@ -27,6 +27,16 @@ function focusedElement(): HTMLElement | null {
     : null;
 }
 
+/**
+ * What takes the focus back when a dialog opened from `focused` closes. An entry of a menu goes with its menu,
+ * so the button the menu is labelled by (the one that opened it) stands in for it.
+ */
+function returnTargetFor(focused: HTMLElement | null): HTMLElement | null {
+  const menu = focused?.closest<HTMLElement>("[role=menu][aria-labelledby]");
+  const button = menu ? document.getElementById(menu.getAttribute("aria-labelledby")!) : null;
+  return button ?? focused;
+}
+
 /** Its first tabbable control takes the focus, else the dialog itself. */
 function focusInto(container: HTMLElement): void {
   const target = tabbableElements(container)[0];
@@ -56,15 +66,15 @@ function isTop(container: HTMLElement): boolean {
  * While `active`, the focus belongs to the dialog in `container`: it moves in when the dialog opens (to a
  * control that took it as it mounted, such as an `autoFocus` field, else to the first one), Tab and Shift+Tab
  * wrap around its ends, a focus that strays behind it (a script's) is brought back, and when the dialog
- * closes the focus returns to what had it before, where nothing else took it meanwhile. Escape is left to each
- * dialog.
+ * closes the focus returns to what had it before (for a menu's entry, the menu's button), where nothing else
+ * took it meanwhile. Escape is left to each dialog.
  */
 export function useFocusTrap(container: RefObject<HTMLElement | null>, active: boolean): void {
   // Read while the opening renders: by the time effects run, a control that focuses itself as it mounts has
   // already taken the focus from the opener.
   const opener = useRef<HTMLElement | null>(null);
   const wasActive = useRef(false);
-  if (active && !wasActive.current && typeof document !== "undefined") opener.current = focusedElement();
+  if (active && !wasActive.current && typeof document !== "undefined") opener.current = returnTargetFor(focusedElement());
   wasActive.current = active;
 
   useEffect(() => {

@@ -8,6 +8,7 @@ import { BUILT_WITH } from "@/components/settings/help-tab";
 import { CountField, fieldClass, Row, Section, Switch } from "@/components/settings/legacy-settings";
 import { cn } from "@/lib/cn";
 import { themePresets, type ThemePresetId } from "@/lib/theme/presets";
+import { toneText } from "@/lib/theme/tones";
 import { useSettingsStore } from "@/stores/settings-store";
 
 const timeoutOptions = [
@@ -73,7 +74,7 @@ export default function LegacySettingsPage() {
             </Row>
           </Section>
 
-          <Section icon={<History size={16} className="text-green-500" />} title="History">
+          <Section icon={<History size={16} className={toneText.green} />} title="History">
             <Row label="Persist Command History" description="Save history across app restarts">
               <Switch label="Persist Command History" defaultChecked />
             </Row>
@@ -99,7 +100,7 @@ export default function LegacySettingsPage() {
             </Row>
           </Section>
 
-          <Section icon={<Terminal size={16} className="text-amber-500" />} title="Terminal">
+          <Section icon={<Terminal size={16} className={toneText.amber} />} title="Terminal">
             <Row label="Default Terminal Count" description="Number of terminals when creating workspace">
               <div className="flex gap-1">
                 {[1, 2, 3, 4].map((count) => (

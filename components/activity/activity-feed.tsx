@@ -6,6 +6,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useOutsidePress } from "@/hooks/use-outside-press";
 import { cn } from "@/lib/cn";
 import type { ActivityItem } from "@/lib/documents/activity";
+import { toneText } from "@/lib/theme/tones";
 import { useActivityStore } from "@/stores/activity-store";
 import { findSession, useSessionStore } from "@/stores/session-store";
 import { useWorkspaceStore } from "@/stores/workspace-store";
@@ -41,7 +42,7 @@ function ItemIcon({ item }: { item: ActivityItem }) {
       </span>
     );
   return (
-    <FileText size={16} className={cn("shrink-0", item.kind === "file-generated" ? "text-amber-400" : "text-sky-400")} />
+    <FileText size={16} className={cn("shrink-0", item.kind === "file-generated" ? toneText.amber : toneText.sky)} />
   );
 }
 
@@ -57,7 +58,7 @@ function ItemRow({ item, now, onFollow }: { item: ActivityItem; now: number; onF
       <span className="flex min-w-0 flex-1 flex-col">
         <span className="truncate text-sm">
           {title.text}
-          {title.fileName !== undefined && <span className="text-sky-400"> {title.fileName}</span>}
+          {title.fileName !== undefined && <span className={toneText.sky}> {title.fileName}</span>}
         </span>
         <span className="truncate text-xs text-muted-foreground">{itemSubLine(item, now)}</span>
       </span>

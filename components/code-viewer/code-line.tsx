@@ -1,6 +1,7 @@
 import type { CSSProperties, ReactNode } from "react";
 import { tokenColourVariables } from "@/lib/code-token-styles";
 import type { EditorTokens } from "@/lib/theme/presets";
+import { toneText } from "@/lib/theme/tones";
 import { highlightedPieces } from "./highlighted-code";
 
 // Every row has this exact height, in whole pixels so that a row's position is its index times the height
@@ -13,13 +14,14 @@ const ROW = "h-[var(--code-row-height)] pl-[3.25rem] pr-2";
 
 export type LineTone = "plain" | "removed" | "added";
 
-const ROW_CLASSES: Record<LineTone, string> = {
+export const ROW_CLASSES: Record<LineTone, string> = {
   plain: ROW,
   removed: `${ROW} bg-red-500/15`,
   added: `${ROW} bg-green-500/15`,
 };
 
-const NUMBER_CLASSES: Record<LineTone, string | null> = { plain: null, removed: "text-red-400", added: "text-green-400" };
+// A changed line's number takes the tone of its change, readable on the row's tint in every theme.
+export const NUMBER_CLASSES: Record<LineTone, string | null> = { plain: null, removed: toneText.red, added: toneText.green };
 
 /** One row of a viewer pane; a side without a line in the row has null number and text. */
 export interface CodeRow {

@@ -7,7 +7,8 @@ function chevronMask(points: [string, string]): string {
   return `url("data:image/svg+xml,${encodeURIComponent(svg)}")`;
 }
 
-function glyphRule(className: string, colour: string, hoverColour: string, points: [string, string]): string {
+// A glyph takes its side's tone, which stands out from the editor's background in light and dark themes alike.
+function glyphRule(className: string, colour: string, points: [string, string]): string {
   const mask = chevronMask(points);
   return `
 .monaco-editor .${className} {
@@ -15,7 +16,7 @@ function glyphRule(className: string, colour: string, hoverColour: string, point
   background-color: ${colour}; transition: transform 0.1s;
   -webkit-mask: ${mask} center / contain no-repeat; mask: ${mask} center / contain no-repeat;
 }
-.monaco-editor .${className}:hover { transform: scale(1.25); background-color: ${hoverColour}; }`;
+.monaco-editor .${className}:hover { transform: scale(1.25); }`;
 }
 
 export const conflictEditorStyles = `
@@ -26,6 +27,6 @@ export const conflictEditorStyles = `
 .monaco-editor .conflict-marker-separator { background-color: rgba(107, 114, 128, 0.2) !important; border-top: 1px solid rgba(107, 114, 128, 0.3) !important; border-bottom: 1px solid rgba(107, 114, 128, 0.3) !important; }
 .monaco-editor .conflict-base { background-color: rgba(107, 114, 128, 0.12) !important; }
 .monaco-editor .conflict-marker-stray { background-color: rgba(239, 68, 68, 0.35) !important; }
-${glyphRule("git-accept-ours-glyph", "#38bdf8", "#0ea5e9", ["6 18 12 12 6 6", "13 18 19 12 13 6"])}
-${glyphRule("git-accept-theirs-glyph", "#fbbf24", "#f59e0b", ["18 18 12 12 18 6", "11 18 5 12 11 6"])}
+${glyphRule("git-accept-ours-glyph", "var(--tone-sky)", ["6 18 12 12 6 6", "13 18 19 12 13 6"])}
+${glyphRule("git-accept-theirs-glyph", "var(--tone-amber)", ["18 18 12 12 18 6", "11 18 5 12 11 6"])}
 `;

@@ -24,6 +24,7 @@ import {
 } from "@/lib/conflict-blocks";
 import { cn } from "@/lib/cn";
 import { registerMonacoThemes } from "@/lib/theme/monaco";
+import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 import { conflictEditorStyles } from "./conflict-editor-styles";
 import { resultDecorations, sideDecorations } from "./conflict-decorations";
 
@@ -222,7 +223,7 @@ export default function ConflictEditor({ filePath, language, ours, theirs, merge
         <div
           className={cn(
             "flex size-9 shrink-0 items-center justify-center rounded-lg",
-            isResolved ? "bg-emerald-500/15 text-emerald-400" : "bg-amber-500/15 text-amber-400",
+            isResolved ? toneChip.emerald : toneChip.amber,
           )}
         >
           {isResolved ? <Check size={18} className="animate-pulse" /> : <ShieldAlert size={18} />}
@@ -231,7 +232,7 @@ export default function ConflictEditor({ filePath, language, ours, theirs, merge
           <div className="flex items-center gap-2 text-sm font-semibold">
             Resolving Conflicts in
             <span className="truncate rounded border bg-background px-1.5 py-0.5 font-mono text-xs">{filePath}</span>
-            {isResolved && <span className="animate-bounce rounded bg-emerald-500/20 px-1.5 text-xs text-emerald-300">Resolved</span>}
+            {isResolved && <span className={cn("animate-bounce rounded px-1.5 text-xs", toneChip.emerald)}>Resolved</span>}
           </div>
           <p className="text-xs text-muted-foreground">
             {isResolved
@@ -254,7 +255,7 @@ export default function ConflictEditor({ filePath, language, ours, theirs, merge
           type="button"
           disabled={!isResolved}
           onClick={save}
-          className="flex items-center gap-1 rounded bg-emerald-600 px-2.5 py-1 text-xs text-white disabled:opacity-50"
+          className={cn("flex items-center gap-1 rounded px-2.5 py-1 text-xs disabled:opacity-50", solidFill.emerald)}
         >
           <Check size={14} />
           Save & Resolve
@@ -262,13 +263,13 @@ export default function ConflictEditor({ filePath, language, ours, theirs, merge
       </div>
       <div className="grid min-h-0 flex-1 grid-cols-3">
         <div className="flex min-h-0 flex-col border-r">
-          <PaneHeading icon={<GitPullRequest size={14} />} title="Ours (Local Changes)" className="text-sky-400" />
+          <PaneHeading icon={<GitPullRequest size={14} />} title="Ours (Local Changes)" className={toneText.sky} />
           <div className="relative min-h-0 flex-1" data-testid="conflict-pane-ours">
             <Editor value={ours ?? "// No changes"} language={language} theme={theme} options={conflictPaneOptions(true)} onMount={mountPane("ours")} />
           </div>
         </div>
         <div className="flex min-h-0 flex-col border-x border-emerald-500/40">
-          <PaneHeading icon={<ArrowLeftRight size={14} />} title="Result (Merged File)" className="text-emerald-400">
+          <PaneHeading icon={<ArrowLeftRight size={14} />} title="Result (Merged File)" className={toneText.emerald}>
             <span className="rounded border border-emerald-500/40 px-1.5 text-[10px]">Editable</span>
           </PaneHeading>
           <div className="relative min-h-0 flex-1" data-testid="conflict-pane-result">
@@ -276,7 +277,7 @@ export default function ConflictEditor({ filePath, language, ours, theirs, merge
           </div>
         </div>
         <div className="flex min-h-0 flex-col">
-          <PaneHeading icon={<GitPullRequest size={14} className="rotate-180" />} title="Theirs (Incoming changes)" className="text-amber-400" />
+          <PaneHeading icon={<GitPullRequest size={14} className="rotate-180" />} title="Theirs (Incoming changes)" className={toneText.amber} />
           <div className="relative min-h-0 flex-1" data-testid="conflict-pane-theirs">
             <Editor value={theirs ?? "// No changes"} language={language} theme={theme} options={conflictPaneOptions(true)} onMount={mountPane("theirs")} />
           </div>

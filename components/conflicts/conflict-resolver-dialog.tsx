@@ -15,6 +15,7 @@ import {
 } from "@/lib/git";
 import { pathBasename } from "@/lib/paths";
 import { editorLanguageForPath } from "@/lib/path-language";
+import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 import { ConflictEditorLoader } from "./conflict-editor-loader";
 
 interface ConflictResolverDialogProps {
@@ -162,7 +163,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
       title="Resolve Merge Conflicts"
       subtitle={<p className="text-xs text-muted-foreground">Resolve all conflicted files before completing the merge.</p>}
       icon={
-        <div className="flex size-9 shrink-0 items-center justify-center rounded-lg bg-amber-500/15 text-amber-400">
+        <div className={`flex size-9 shrink-0 items-center justify-center rounded-lg ${toneChip.amber}`}>
           <GitMerge size={18} />
         </div>
       }
@@ -173,7 +174,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
       widthClassName="flex max-h-[80vh] max-w-2xl flex-col rounded-xl border-amber-500/50 bg-popover"
     >
       {error && (
-        <div role="alert" className="flex items-center gap-2 border-b border-red-500/40 bg-red-500/10 px-4 py-2 text-xs text-red-300">
+        <div role="alert" className={`flex items-center gap-2 border-b px-4 py-2 text-xs ${toneChip.red}`}>
           <TriangleAlert size={14} className="shrink-0" />
           {error}
         </div>
@@ -190,7 +191,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
             <ul className="flex flex-col gap-2">
               {files.map((file) => (
                 <li key={file} data-testid="conflicted-file" className="flex items-center gap-3 rounded-lg border p-2">
-                  <FileCodeCorner size={16} className="shrink-0 text-amber-400" />
+                  <FileCodeCorner size={16} className={`shrink-0 ${toneText.amber}`} />
                   <div className="min-w-0 flex-1">
                     <div className="truncate text-sm font-medium">{pathBasename(file)}</div>
                     <div className="truncate text-xs text-muted-foreground">{file}</div>
@@ -204,7 +205,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
           </>
         ) : (
           <div className="flex flex-col items-center gap-2 py-8 text-center">
-            <CircleCheck size={28} className="text-emerald-400" />
+            <CircleCheck size={28} className={toneText.emerald} />
             <div className="font-semibold">All Conflicts Resolved</div>
             <p className="max-w-sm text-xs text-muted-foreground">
               Every file has been successfully resolved and staged. You can now commit and finish the merge.
@@ -216,7 +217,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
             {resolvedFiles.map((file) => (
               <li key={file} className="flex items-center gap-2 text-xs text-muted-foreground">
                 <span className="min-w-0 flex-1 truncate line-through">{file}</span>
-                <span className="text-emerald-400">Resolved</span>
+                <span className={toneText.emerald}>Resolved</span>
               </li>
             ))}
           </ul>
@@ -231,7 +232,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
           // Until the scan has answered, whether a conflicted file remains is not known.
           disabled={isBusy || files.length > 0 || isCommitting}
           onClick={() => void completeMerge()}
-          className="flex items-center gap-2 rounded bg-emerald-600 px-3 py-1.5 text-sm text-white disabled:opacity-50"
+          className={`flex items-center gap-2 rounded px-3 py-1.5 text-sm disabled:opacity-50 ${solidFill.emerald}`}
         >
           {isCommitting ? <LoaderCircle size={14} className="animate-spin" /> : <GitBranch size={14} />}
           Complete Merge

@@ -1,5 +1,6 @@
 import { FileText } from "lucide-react";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
+import { LineCount, statusTone } from "@/components/review/change-counts";
 import { cn } from "@/lib/cn";
 import { pathBasename, pathDirname } from "@/lib/paths";
 import { editorLanguageForPath } from "@/lib/path-language";
@@ -12,6 +13,8 @@ interface ChangesViewProps {
   status: ProjectStatus | null;
   selectedPath: string | null;
   onSelect: (path: string) => void;
+  /** Names the file the two contents were read for; null while none are. */
+  textsKey: string | null;
   oldContent: string;
   newContent: string;
   isLoadingFile: boolean;
@@ -25,7 +28,7 @@ function FileRow({ file, isSelected, onSelect }: { file: FileChange; isSelected:
       onClick={onSelect}
       className={cn("flex w-full items-center gap-2 px-3 py-2 text-left text-xs hover:bg-accent/40", isSelected && "bg-accent")}
     >
-      <span className={cn("w-4 shrink-0 font-mono font-bold", file.status.includes("D") ? "text-red-400" : "text-green-400")}>
+      <span className={cn("w-4 shrink-0 font-mono font-bold", statusTone(file.status))}>
         {statusLetter(file)}
       </span>
       <span className="min-w-0 flex-1">
@@ -34,8 +37,8 @@ function FileRow({ file, isSelected, onSelect }: { file: FileChange; isSelected:
           {file.oldPath ? `${file.oldPath} -> ${file.path}` : pathDirname(file.path)}
         </span>
       </span>
-      <span className="shrink-0 text-green-400">+{file.additions}</span>
-      <span className="shrink-0 text-red-400">-{file.deletions}</span>
+      <LineCount kind="added" count={file.additions} />
+      <LineCount kind="deleted" count={file.deletions} />
     </button>
   );
 }
@@ -62,6 +65,9 @@ export function ChangesView(props: ChangesViewProps) {
         {selectedPath !== null && (
           <div className="relative min-h-0 flex-1">
             <CodeViewer
+              // Each file's diff is a viewer of its own, so a newly chosen one opens at its top and left edge,
+              // while the same file's contents read again keep the viewer and its place.
+              key={props.textsKey ?? ""}
               mode="diff"
               language={editorLanguageForPath(selectedPath)}
               oldContent={props.oldContent}

@@ -1,6 +1,7 @@
 import { LoaderCircle } from "lucide-react";
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import type { BranchInfo, CommitInfo } from "@/lib/git";
+import { solidFill } from "@/lib/theme/tones";
 
 interface CherryPickDialogProps {
   commit: CommitInfo;
@@ -60,7 +61,7 @@ export function CherryPickDialog(props: CherryPickDialogProps) {
             type="button"
             disabled={isPicking || props.target === "" || !hasBranches}
             onClick={props.onConfirm}
-            className="flex items-center gap-2 rounded bg-emerald-600 px-3 py-1.5 text-sm text-white disabled:opacity-50"
+            className={`flex items-center gap-2 rounded px-3 py-1.5 text-sm disabled:opacity-50 ${solidFill.emerald}`}
           >
             {isPicking && <LoaderCircle size={14} className="animate-spin" />}
             {isPicking ? "Cherry-picking..." : "Cherry-pick"}

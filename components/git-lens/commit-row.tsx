@@ -18,7 +18,11 @@ interface CommitRowProps {
   onCherryPick: (commit: CommitInfo) => void;
 }
 
-/** One commit, exactly one row high so that a long list can mount only the rows in view. */
+/**
+ * One commit, exactly one row high so that a long list can mount only the rows in view. In a narrow panel the
+ * badges and the author give way four times as fast as the subject, which keeps at least 6rem, and the time,
+ * the hash and the Cherry-pick button stay whole.
+ */
 export function CommitRow({ commit, rowHeight, graphWidth = 0, onCherryPick }: CommitRowProps) {
   return (
     <div
@@ -26,19 +30,25 @@ export function CommitRow({ commit, rowHeight, graphWidth = 0, onCherryPick }: C
       style={{ height: rowHeight, paddingLeft: graphWidth || PLAIN_INDENT }}
     >
       {commit.refs.slice(0, MAX_BADGES).map((ref) => (
-        <span key={ref} className={cn("shrink-0 rounded border px-1.5 py-0.5 text-[10px]", refBadgeClass(ref))}>
+        <span
+          key={ref}
+          title={ref}
+          className={cn("max-w-40 min-w-12 shrink-[4] truncate rounded border px-1.5 py-0.5 text-[10px]", refBadgeClass(ref))}
+        >
           {ref}
         </span>
       ))}
       <span
         className={cn(
-          "min-w-0 flex-1 truncate text-sm font-bold",
+          "min-w-24 flex-auto truncate text-sm font-bold",
           isMergeCommit(commit) ? "text-foreground/70" : "text-foreground/95",
         )}
       >
         {commit.subject}
       </span>
-      <span className="shrink-0 text-muted-foreground">{commit.authorName}</span>
+      <span title={commit.authorName} className="max-w-48 min-w-16 shrink-[4] truncate text-muted-foreground">
+        {commit.authorName}
+      </span>
       <span className="shrink-0 text-muted-foreground">{commit.relativeTime}</span>
       <span className="shrink-0 text-muted-foreground">{commit.shortHash}</span>
       <button

@@ -1,7 +1,8 @@
 import { CircleAlert, Download, GitBranch, GitGraph, LoaderCircle, RefreshCcw, Upload, User, X } from "lucide-react";
 import type { ReactNode } from "react";
+import { cn } from "@/lib/cn";
 import type { BranchInfo, GitSummary, SyncOperation } from "@/lib/git";
-import { toneChip } from "@/lib/theme/tones";
+import { toneChip, toneText } from "@/lib/theme/tones";
 
 interface GitLensHeaderProps {
   summary: GitSummary | null;
@@ -17,10 +18,25 @@ interface GitLensHeaderProps {
   onClose: () => void;
 }
 
-// A long name is cut short at 16rem, or at the row's width, rather than pushing the row out.
-function GitLensChip({ icon, children }: { icon: ReactNode; children: ReactNode }) {
+interface GitLensChipProps {
+  icon: ReactNode;
+  title?: string;
+  /** How narrow the chip may become, as a class: wide enough for what it shows beside the name. */
+  minWidthClassName?: string;
+  children: ReactNode;
+}
+
+// A long name is cut short at 16rem, and further, down to the chip's least width, where the facts' line is
+// short of room.
+function GitLensChip({ icon, title, minWidthClassName = "min-w-24", children }: GitLensChipProps) {
   return (
-    <div className="flex max-w-[min(16rem,100%)] min-w-0 items-center gap-2 rounded-lg border bg-background/60 px-2.5 py-1 text-xs whitespace-nowrap">
+    <div
+      title={title}
+      className={cn(
+        "flex max-w-64 items-center gap-2 overflow-hidden rounded-lg border bg-background/60 px-2.5 py-1 text-xs whitespace-nowrap",
+        minWidthClassName,
+      )}
+    >
       <span className="shrink-0">{icon}</span>
       {children}
     </div>
@@ -56,8 +72,8 @@ function BranchSelect({ summary, branches, switchingBranch, onSwitchBranch }: Pi
   const value = current ?? summary?.branch ?? "";
   const showsDetached = current === undefined && value !== "" && !branches.some((branch) => branch.name === value);
   return (
-    <label className="flex max-w-full min-w-0 items-center gap-1.5 rounded-lg border bg-background/60 px-2 py-1 text-xs">
-      {switchingBranch !== null ? <LoaderCircle size={14} className="animate-spin" /> : <GitBranch size={14} />}
+    <label className="flex min-w-28 items-center gap-1.5 rounded-lg border bg-background/60 px-2 py-1 text-xs">
+      {switchingBranch !== null ? <LoaderCircle size={14} className="shrink-0 animate-spin" /> : <GitBranch size={14} className="shrink-0" />}
       <select
         title="Switch branch"
         value={value}
@@ -81,33 +97,40 @@ function BranchSelect({ summary, branches, switchingBranch, onSwitchBranch }: Pi
 }
 
 /**
- * The repository's facts on the left, which move onto a second line in a narrow panel, and its buttons on the
- * right, which always stay whole on the first.
+ * The repository's facts on one line on the left, their chips cut short where room runs out, and its buttons
+ * on the right, always whole. Where the facts would get less than 36rem beside them (a window towards 800 px),
+ * the buttons move onto a second line of their own and the facts take the whole width; only a line of facts
+ * too long even then scrolls sideways.
  */
 export function GitLensHeader(props: GitLensHeaderProps) {
   const { summary } = props;
+  const repoName = summary?.repoName || props.workspaceName || "Workspace";
+  const branch = summary?.branch ?? "No branch";
+  const author = summary?.authorName ?? "Git user";
   return (
-    <div className="flex items-start gap-2 border-b px-4 py-3">
-      <div className="flex min-w-0 flex-1 flex-wrap items-center gap-2">
-        <GitLensChip icon={<GitGraph size={14} className="text-emerald-400" />}>
-          <span className="truncate font-semibold">{summary?.repoName || props.workspaceName || "Workspace"}</span>
+    <div className="flex flex-wrap items-center gap-2 border-b px-4 py-3">
+      <div className="flex min-w-0 flex-[1_1_36rem] items-center gap-2 overflow-x-auto">
+        <GitLensChip title={repoName} icon={<GitGraph size={14} className={toneText.emerald} />}>
+          <span className="truncate font-semibold">{repoName}</span>
         </GitLensChip>
-        <GitLensChip icon={<span className="block size-2 rounded-full bg-green-500" />}>
-          <span className="truncate">{summary?.branch ?? "No branch"}</span>
+        <GitLensChip title={branch} minWidthClassName="min-w-32" icon={<span className="block size-2 rounded-full bg-green-500" />}>
+          <span className="truncate">{branch}</span>
           <span className="shrink-0 text-muted-foreground">
             {summary?.upstream ? `${summary.ahead}↑ ${summary.behind}↓` : "local"}
           </span>
         </GitLensChip>
         <BranchSelect {...props} />
-        <GitLensChip icon={<User size={14} />}>
-          <span className="truncate">{summary?.authorName ?? "Git user"}</span>
+        <GitLensChip title={author} icon={<User size={14} />}>
+          <span className="truncate">{author}</span>
         </GitLensChip>
         <GitLensChip icon={<GitBranch size={14} />}>
           <span className="truncate">{summary?.head ?? "HEAD"}</span>
         </GitLensChip>
-        <span className="min-w-24 flex-1 basis-0 truncate text-xs text-muted-foreground">{props.rootPath}</span>
+        <span title={props.rootPath} className="min-w-24 flex-1 basis-0 truncate text-xs text-muted-foreground">
+          {props.rootPath}
+        </span>
       </div>
-      <div className="flex shrink-0 items-center gap-2">
+      <div className="ml-auto flex shrink-0 items-center gap-2">
         {props.hasConflicts && (
           <button
             type="button"

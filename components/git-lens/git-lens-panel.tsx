@@ -112,6 +112,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
         status={data.status}
         selectedPath={selectedPath}
         onSelect={setSelectedPath}
+        textsKey={diff.textsKey}
         oldContent={diff.oldContent}
         newContent={diff.newContent}
         isLoadingFile={diff.isLoadingFile}

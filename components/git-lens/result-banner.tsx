@@ -1,6 +1,7 @@
 import { X } from "lucide-react";
 import { cn } from "@/lib/cn";
 import { asTerminalLeavesIt } from "@/lib/command-result";
+import { toneChip } from "@/lib/theme/tones";
 
 interface ResultBannerProps {
   tone: "error" | "success";
@@ -16,10 +17,7 @@ export function ResultBanner({ tone, message, onDismiss }: ResultBannerProps) {
   return (
     <div
       role={tone === "error" ? "alert" : "status"}
-      className={cn(
-        "flex items-start gap-3 border-b px-4 py-2",
-        tone === "error" ? "border-red-500/40 bg-red-500/10 text-red-300" : "border-green-500/40 bg-green-500/10 text-green-300",
-      )}
+      className={cn("flex items-start gap-3 border-b px-4 py-2", tone === "error" ? toneChip.red : toneChip.green)}
     >
       <pre className="max-h-36 min-w-0 flex-1 overflow-auto whitespace-pre-wrap break-words font-mono text-xs">{asTerminalLeavesIt(message)}</pre>
       <button

@@ -117,19 +117,36 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
   return { data, isReady, isLoading, loadFailed, selectedPath, setSelectedPath, load };
 }
 
-/** The two sides of the selected file; an answer for an earlier selection or status is dropped. */
+/** The two sides of a file, with `key` naming the root and the path they were loaded for. */
+interface FileTexts {
+  key: string | null;
+  oldContent: string;
+  newContent: string;
+}
+
+const NO_TEXTS: FileTexts = { key: null, oldContent: "", newContent: "" };
+
+/**
+ * The two sides of the selected file; an answer for an earlier selection or status is dropped. A newly chosen
+ * file shows nothing until its sides are read; the same file read again (a refresh) keeps its sides meanwhile,
+ * so that its diff keeps its place.
+ */
 export function useFileDiff(isOpen: boolean, rootPath: string | undefined, selectedPath: string | null, status: ProjectStatus | null, setError: (error: string | null) => void) {
-  const [contents, setContents] = useState({ oldContent: "", newContent: "" });
+  const [texts, setTexts] = useState(NO_TEXTS);
   const [isLoadingFile, setLoadingFile] = useState(false);
   useEffect(() => {
-    setContents({ oldContent: "", newContent: "" });
-    if (!isOpen || !rootPath || selectedPath === null || !status?.isGitRepo) return;
+    if (!isOpen || !rootPath || selectedPath === null || !status?.isGitRepo) {
+      setTexts(NO_TEXTS);
+      return;
+    }
+    const key = `${rootPath}\0${selectedPath}`;
+    setTexts((shown) => (shown.key === key ? shown : NO_TEXTS));
     let isCurrent = true;
     const oldPath = status.files.find((file) => file.path === selectedPath)?.oldPath ?? null;
     setLoadingFile(true);
     getProjectFilePair(rootPath, selectedPath, oldPath)
       .then((pair) => {
-        if (isCurrent) setContents({ oldContent: pair.oldContent, newContent: pair.newContent });
+        if (isCurrent) setTexts({ key, oldContent: pair.oldContent, newContent: pair.newContent });
       })
       .catch((failure) => {
         if (isCurrent) setError(failureMessage(failure, "Failed to load diff"));
@@ -142,5 +159,5 @@ export function useFileDiff(isOpen: boolean, rootPath: string | undefined, selec
       setLoadingFile(false);
     };
   }, [isOpen, rootPath, selectedPath, status, setError]);
-  return { ...contents, isLoadingFile };
+  return { textsKey: texts.key, oldContent: texts.oldContent, newContent: texts.newContent, isLoadingFile };
 }

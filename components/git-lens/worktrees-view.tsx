@@ -3,7 +3,7 @@
 import { Ellipsis, ExternalLink, GitBranch, GitFork, GitMerge, LoaderCircle } from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { BranchInfo, WorktreeInfo } from "@/lib/git";
-import { toneChip } from "@/lib/theme/tones";
+import { toneChip, toneText } from "@/lib/theme/tones";
 import { GitLensEmptyState } from "./git-lens-empty-state";
 import { branchCards, type BranchCard } from "./git-lens-model";
 
@@ -77,19 +77,19 @@ function BranchActionsButton({ card, current, actions, isDisabled, isActing }: B
       {isOpen && (
         <div role="menu" className="absolute right-0 top-full z-10 mt-1 min-w-60 rounded-md border bg-popover py-1 shadow-lg">
           <MenuEntry
-            icon={<GitMerge size={14} className="text-emerald-400" />}
+            icon={<GitMerge size={14} className={toneText.emerald} />}
             label={`Merge '${name}' into '${current}'`}
             onClick={run(() => actions.onMerge(name, current))}
           />
           {!card.branch.isRemote && (
             <>
               <MenuEntry
-                icon={<GitMerge size={14} className="rotate-180 text-sky-400" />}
+                icon={<GitMerge size={14} className={`rotate-180 ${toneText.sky}`} />}
                 label={`Merge '${current}' into '${name}'`}
                 onClick={run(() => actions.onMerge(current, name))}
               />
               <MenuEntry
-                icon={<GitBranch size={14} className="text-amber-400" />}
+                icon={<GitBranch size={14} className={toneText.amber} />}
                 label={`Rebase '${current}' onto '${name}'`}
                 onClick={run(() => actions.onRebase(name, current))}
               />

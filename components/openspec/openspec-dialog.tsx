@@ -3,14 +3,13 @@
 import { LoaderCircle } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { ModalDialog } from "@/components/frame/modal-dialog";
-import { toneChip, toneText } from "@/lib/theme/tones";
-import { installOpenspec, openspecVersion } from "@/lib/tools";
+import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
+import { installOpenspec } from "@/lib/tools";
+import { learnOpenSpecInstalled, readOpenSpecVersion } from "./openspec-status";
 
 export interface OpenSpecDialogProps {
   isOpen: boolean;
   onClose: () => void;
-  /** Told what the dialog learnt: whether its check found the tool, and true after an install succeeded. */
-  onStatus?: (installed: boolean) => void;
 }
 
 type Status = "checking" | "not_installed" | "installing" | "installed" | "error";
@@ -29,7 +28,7 @@ const steps = [
 
 const philosophy = ["Fluid not rigid", "Iterative not waterfall", "Easy not complex", "Brownfield + Greenfield"];
 
-const fullWidthButton = "w-full rounded-md px-4 py-2 text-sm font-medium text-white";
+const fullWidthButton = "w-full rounded-md px-4 py-2 text-sm font-medium";
 
 function Working({ text }: { text: string }) {
   return (
@@ -71,7 +70,7 @@ function NotInstalled({ onInstall }: { onInstall: () => void }) {
           ))}
         </ul>
       </div>
-      <button type="button" className={`${fullWidthButton} bg-blue-600 hover:bg-blue-500`} onClick={onInstall}>
+      <button type="button" className={`${fullWidthButton} ${solidFill.blue}`} onClick={onInstall}>
         Install OpenSpec
       </button>
     </div>
@@ -119,7 +118,7 @@ function Installed({ version, onDone }: { version: string | null; onDone: () => 
           to enable expanded workflow
         </p>
       </div>
-      <button type="button" className={`${fullWidthButton} bg-neutral-700 hover:bg-neutral-600`} onClick={onDone}>
+      <button type="button" className={`${fullWidthButton} bg-neutral-700 text-white hover:bg-neutral-600`} onClick={onDone}>
         Done
       </button>
     </div>
@@ -133,22 +132,23 @@ function Failed({ error, onRetry }: { error: string | null; onRetry: () => void 
         <p className="font-medium">Installation failed</p>
         <p className="text-sm break-words whitespace-pre-wrap">{error ?? "Unknown error"}</p>
       </Notice>
-      <button type="button" className={`${fullWidthButton} bg-blue-600 hover:bg-blue-500`} onClick={onRetry}>
+      <button type="button" className={`${fullWidthButton} ${solidFill.blue}`} onClick={onRetry}>
         Try Again
       </button>
     </div>
   );
 }
 
-/** Checks whether the OpenSpec tool is installed, installs it, and shows how to work with it. */
-export function OpenSpecDialog({ isOpen, onClose, onStatus }: OpenSpecDialogProps) {
+/**
+ * Checks whether the OpenSpec tool is installed, installs it, and shows how to work with it. What it learns goes
+ * to the page's OpenSpec status, so every other place that shows the status follows it.
+ */
+export function OpenSpecDialog({ isOpen, onClose }: OpenSpecDialogProps) {
   const [status, setStatus] = useState<Status>("checking");
   const [version, setVersion] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   // Each opening starts afresh; answers of calls made in an earlier opening are dropped.
   const opening = useRef(0);
-  const report = useRef(onStatus);
-  report.current = onStatus;
 
   useEffect(() => {
     const current = ++opening.current;
@@ -156,20 +156,12 @@ export function OpenSpecDialog({ isOpen, onClose, onStatus }: OpenSpecDialogProp
     setStatus("checking");
     setError(null);
     setVersion(null);
-    openspecVersion().then(
-      (found) => {
-        if (current !== opening.current) return;
-        if (found) setVersion(found);
-        setStatus(found ? "installed" : "not_installed");
-        report.current?.(Boolean(found));
-      },
-      (reason: unknown) => {
-        if (current !== opening.current) return;
-        setError(String(reason));
-        setStatus("not_installed");
-        report.current?.(false);
-      },
-    );
+    void readOpenSpecVersion().then((found) => {
+      if (current !== opening.current) return;
+      setVersion(found);
+      setStatus(found !== null ? "installed" : "not_installed");
+      learnOpenSpecInstalled(found !== null);
+    });
   }, [isOpen]);
 
   const install = useCallback(async () => {
@@ -178,11 +170,12 @@ export function OpenSpecDialog({ isOpen, onClose, onStatus }: OpenSpecDialogProp
     setError(null);
     try {
       const answer = await installOpenspec();
+      // Installed is installed, whether or not this opening is still on screen.
+      if (answer.success) learnOpenSpecInstalled(true);
       if (current !== opening.current) return;
       if (answer.success) {
         setVersion("latest");
         setStatus("installed");
-        report.current?.(true);
       } else {
         setError(answer.stderr || answer.stdout || "Installation failed.");
         setStatus("error");

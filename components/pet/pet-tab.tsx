@@ -2,6 +2,7 @@
 
 import { cn } from "@/lib/cn";
 import { petCatalog } from "@/lib/pets/catalog";
+import { solidFill } from "@/lib/theme/tones";
 import { useSettingsStore } from "@/stores/settings-store";
 import { PetPreview } from "./pet-preview";
 
@@ -31,7 +32,7 @@ export function PetTab() {
           onClick={() => updatePetEnabled(!petEnabled)}
           className={cn(
             "shrink-0 rounded border px-3 py-1 text-sm",
-            petEnabled ? "border-green-600 bg-green-600 text-white hover:bg-green-700" : "hover:bg-accent/50",
+            petEnabled ? `border-green-700 ${solidFill.green}` : "hover:bg-accent/50",
           )}
         >
           {petEnabled ? "Enabled" : "Disabled"}

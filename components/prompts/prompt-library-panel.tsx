@@ -4,7 +4,7 @@ import { Check, Copy, FileText, X } from "lucide-react";
 import { useMemo } from "react";
 import { PanelSearchField } from "@/components/frame/header-modal";
 import { cn } from "@/lib/cn";
-import { toneChip } from "@/lib/theme/tones";
+import { toneChip, toneText } from "@/lib/theme/tones";
 import { filterPrompts, promptCountText } from "./prompt-filter";
 import {
   promptRoleFilters,
@@ -32,7 +32,7 @@ function PromptCard({ template, copied, onCopy }: { template: PromptTemplate; co
           onClick={onCopy}
           className="rounded-md p-1.5 text-muted-foreground hover:bg-accent hover:text-foreground"
         >
-          {copied ? <Check size={14} className="text-green-500" /> : <Copy size={14} />}
+          {copied ? <Check size={14} className={toneText.green} /> : <Copy size={14} />}
         </button>
       </div>
     </article>

@@ -1,6 +1,7 @@
 import type { FileChange } from "@/lib/project";
 import { cn } from "@/lib/cn";
 import { pathBasename, pathDirname } from "@/lib/paths";
+import { LineCount, statusTone } from "./change-counts";
 
 /** How a change is named beside its path. */
 export function changeLabel(change: FileChange): string {
@@ -14,12 +15,7 @@ export function changeLabel(change: FileChange): string {
 export function FileStatusLetter({ change }: { change: FileChange }) {
   const letter = change.isUntracked ? "U" : (change.status[0] ?? "M");
   return (
-    <span
-      className={cn(
-        "w-4 shrink-0 text-center font-mono text-xs font-semibold",
-        change.status.includes("D") ? "text-red-400" : "text-green-400",
-      )}
-    >
+    <span className={cn("w-4 shrink-0 text-center font-mono text-xs font-semibold", statusTone(change.status))}>
       {letter}
     </span>
   );
@@ -52,8 +48,8 @@ export function ChangedFileList({ files, selectedPath, onSelect }: ChangedFileLi
               {change.oldPath !== null ? `${change.oldPath} -> ${change.path}` : pathDirname(change.path)}
             </span>
           </span>
-          <span className="shrink-0 text-green-400">+{change.additions}</span>
-          <span className="shrink-0 text-red-400">-{change.deletions}</span>
+          <LineCount kind="added" count={change.additions} />
+          <LineCount kind="deleted" count={change.deletions} />
         </button>
       ))}
     </div>

@@ -4,6 +4,7 @@ import { ChevronRight, FileText, Search } from "lucide-react";
 import { useMemo, useState } from "react";
 import { cn } from "@/lib/cn";
 import type { FileTreeEntry } from "@/lib/project";
+import { toneText } from "@/lib/theme/tones";
 
 export interface TreeRow {
   entry: FileTreeEntry;
@@ -100,7 +101,7 @@ export function PreviewFileTree({ entries, selectedPath, filter, fileCount, onFi
                   )}
                 />
               ) : (
-                <FileText aria-hidden="true" className="size-3.5 shrink-0 text-blue-400" />
+                <FileText aria-hidden="true" className={cn("size-3.5 shrink-0", toneText.blue)} />
               )}
               <span className="truncate">{label}</span>
             </button>

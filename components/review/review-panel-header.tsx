@@ -1,6 +1,7 @@
 import { ChevronRight, Ellipsis, Folder, GitBranch, GitCompare, Plus, RefreshCcw, type LucideIcon } from "lucide-react";
 import { cn } from "@/lib/cn";
 import type { ProjectStatus } from "@/lib/project";
+import { LineCount } from "./change-counts";
 import type { ReviewViewMode } from "./use-review-state";
 
 interface IconButtonProps {
@@ -48,8 +49,8 @@ function BranchSummary({ status }: { status: ProjectStatus }) {
     <div className="flex min-w-0 items-center gap-2 text-xs">
       <GitBranch className="size-4 shrink-0 text-muted-foreground" aria-hidden="true" />
       <span className="text-muted-foreground">Branch</span>
-      <span className="text-green-400">+{status.additions}</span>
-      <span className="text-red-400">-{status.deletions}</span>
+      <LineCount kind="added" count={status.additions} />
+      <LineCount kind="deleted" count={status.deletions} />
       <span className="truncate font-medium">{status.branch ?? "HEAD"}</span>
       {status.upstream !== null && <span className="truncate text-muted-foreground">→ {status.upstream}</span>}
     </div>

@@ -1,5 +1,6 @@
 import { CircleAlert } from "lucide-react";
 import { cn } from "@/lib/cn";
+import { toneText } from "@/lib/theme/tones";
 
 export interface ReviewEmptyStateProps {
   title: string;
@@ -12,11 +13,11 @@ export function ReviewEmptyState({ title, message, tone = "default" }: ReviewEmp
   const isError = tone === "error";
   return (
     <div className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center">
-      <div className={cn("flex size-10 items-center justify-center rounded-full bg-accent", isError && "bg-red-500/15")}>
-        <CircleAlert className={cn("size-5 text-muted-foreground", isError && "text-red-400")} aria-hidden="true" />
+      <div className={cn("flex size-10 items-center justify-center rounded-full bg-accent", isError && "bg-tone-red/15")}>
+        <CircleAlert className={cn("size-5 text-muted-foreground", isError && toneText.red)} aria-hidden="true" />
       </div>
       <div className="text-sm font-medium">{title}</div>
-      <div className={cn("max-w-md text-xs text-muted-foreground", isError && "text-red-400")}>{message}</div>
+      <div className={cn("max-w-md text-xs text-muted-foreground", isError && toneText.red)}>{message}</div>
     </div>
   );
 }

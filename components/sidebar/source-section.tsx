@@ -1,7 +1,9 @@
 "use client";
 
 import { SourceTreeSkeleton } from "@/components/frame/skeletons";
+import { cn } from "@/lib/cn";
 import { pathBasename } from "@/lib/paths";
+import { toneText } from "@/lib/theme/tones";
 import { SourceTree } from "./source-tree";
 import type { useSourceTree } from "./use-source-tree";
 
@@ -21,7 +23,7 @@ function TreeArea({ rootPath, isMultiSource, isSourceReady, source }: SourceSect
     );
   }
   if (!isSourceReady || source.isLoading) return <SourceTreeSkeleton />;
-  if (source.error !== null) return <p className="px-3 py-2 text-xs break-words text-red-500">{source.error}</p>;
+  if (source.error !== null) return <p className={cn("px-3 py-2 text-xs break-words", toneText.red)}>{source.error}</p>;
   if (source.tree.length === 0) return <p className={noteClass}>No files found.</p>;
   return (
     <SourceTree
@@ -49,7 +51,7 @@ export function SourceSection(props: SourceSectionProps) {
           </p>
         </div>
         {source.sourceBranch !== null && (
-          <span title={source.sourceBranch} className="max-w-24 shrink-0 truncate font-mono text-xs text-blue-500">
+          <span title={source.sourceBranch} className={cn("max-w-24 shrink-0 truncate font-mono text-xs", toneText.blue)}>
             {source.sourceBranch}
           </span>
         )}

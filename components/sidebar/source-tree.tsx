@@ -5,6 +5,7 @@ import { useMemo } from "react";
 import { cn } from "@/lib/cn";
 import { pathBasename } from "@/lib/paths";
 import type { FileTreeEntry } from "@/lib/project";
+import { toneText } from "@/lib/theme/tones";
 import { directoriesWithEntries, isRowVisible, rowPadding, treeIcon } from "./tree-rows";
 
 interface SourceTreeProps {
@@ -16,8 +17,8 @@ interface SourceTreeProps {
 
 const icons = {
   folder: <Folder size={14} className="shrink-0 text-muted-foreground" />,
-  image: <FileImage size={14} className="shrink-0 text-green-500" />,
-  file: <FileText size={14} className="shrink-0 text-blue-500" />,
+  image: <FileImage size={14} className={cn("shrink-0", toneText.green)} />,
+  file: <FileText size={14} className={cn("shrink-0", toneText.blue)} />,
 };
 
 /** The root's entries as rows, each under the directories above it; every visible row is drawn. */

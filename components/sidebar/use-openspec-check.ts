@@ -1,32 +1,23 @@
 "use client";
 
-import { useEffect, useState } from "react";
-import { openspecVersion } from "@/lib/tools";
+import { useEffect } from "react";
+import { planOpenSpecCheck, useOpenSpecStatus } from "@/components/openspec/openspec-status";
 import { startRun, whenIdle } from "./scheduling";
 
 /**
- * Whether the OpenSpec tool is installed: null until the check has answered. Checked once each time the list
- * becomes ready; a failed check or an empty version counts as not installed. The setter takes what the OpenSpec
- * dialog learnt since (an install), so the New Workspace dialog follows it at once.
+ * Whether the OpenSpec tool is installed, from the page's OpenSpec status: null until something has told.
+ * Checked once each time the list becomes ready, unless an OpenSpec dialog told meanwhile; an install from any
+ * of them shows here at once.
  */
-export function useOpenSpecCheck(isListReady: boolean): [boolean | null, (installed: boolean) => void] {
-  const [isInstalled, setInstalled] = useState<boolean | null>(null);
-
+export function useOpenSpecCheck(isListReady: boolean): boolean | null {
   useEffect(() => {
     if (!isListReady) return;
+    const check = planOpenSpecCheck();
     return startRun(
       (run) => whenIdle(2000, 300, run),
-      (isCurrent) => {
-        const keep = (installed: boolean) => {
-          if (isCurrent()) setInstalled(installed);
-        };
-        openspecVersion().then(
-          (version) => keep(typeof version === "string" && version !== ""),
-          () => keep(false),
-        );
-      },
+      (isCurrent) => void check(isCurrent),
     );
   }, [isListReady]);
 
-  return [isInstalled, setInstalled];
+  return useOpenSpecStatus((status) => status.installed);
 }

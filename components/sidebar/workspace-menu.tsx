@@ -1,9 +1,12 @@
 "use client";
 
 import { useLayoutEffect, useState, type RefObject } from "react";
+import { toneText } from "@/lib/theme/tones";
 
 interface WorkspaceMenuProps {
+  /** The menu's button, which the menu stands under and is labelled by. */
   anchorRef: RefObject<HTMLButtonElement | null>;
+  anchorId: string;
   onEdit: () => void;
   onDelete: () => void;
 }
@@ -37,14 +40,16 @@ const entryClass = "block w-full px-3 py-1.5 text-left text-sm hover:bg-accent";
 
 /**
  * A workspace's action menu. Choosing an entry closes it; nothing else does, a click elsewhere included.
- * Clicks inside it stay out of the row beneath: they do not choose the workspace.
+ * Clicks inside it stay out of the row beneath: they do not choose the workspace. A dialog an entry opens gives the
+ * focus back to the menu's button when it closes, as the entry has gone with the menu.
  */
-export function WorkspaceMenu({ anchorRef, onEdit, onDelete }: WorkspaceMenuProps) {
+export function WorkspaceMenu({ anchorRef, anchorId, onEdit, onDelete }: WorkspaceMenuProps) {
   const place = useAnchoredPlace(anchorRef);
   if (!place) return null;
   return (
     <div
       role="menu"
+      aria-labelledby={anchorId}
       className="fixed z-[300] min-w-28 rounded-md border bg-popover py-1 text-popover-foreground shadow-lg"
       style={place}
       onClick={(event) => event.stopPropagation()}
@@ -52,7 +57,7 @@ export function WorkspaceMenu({ anchorRef, onEdit, onDelete }: WorkspaceMenuProp
       <button type="button" role="menuitem" className={entryClass} onClick={onEdit}>
         Edit
       </button>
-      <button type="button" role="menuitem" className={`${entryClass} text-red-500`} onClick={onDelete}>
+      <button type="button" role="menuitem" className={`${entryClass} ${toneText.red}`} onClick={onDelete}>
         Delete
       </button>
     </div>

@@ -1,7 +1,7 @@
 "use client";
 
 import { Ellipsis } from "lucide-react";
-import { useRef } from "react";
+import { useId, useRef } from "react";
 import { cn } from "@/lib/cn";
 import type { Workspace } from "@/lib/documents/workspaces";
 import { WorkspaceMenu } from "./workspace-menu";
@@ -21,6 +21,7 @@ interface WorkspaceRowProps {
 export function WorkspaceRow(props: WorkspaceRowProps) {
   const { workspace, isActive, branchLabel, isMenuOpen } = props;
   const menuButton = useRef<HTMLButtonElement>(null);
+  const menuButtonId = useId();
   return (
     <div
       data-workspace-id={workspace.id}
@@ -44,6 +45,7 @@ export function WorkspaceRow(props: WorkspaceRowProps) {
       <span className="size-1.5 shrink-0 rounded-full bg-blue-500" />
       <button
         ref={menuButton}
+        id={menuButtonId}
         type="button"
         aria-label="Workspace menu"
         aria-haspopup="menu"
@@ -61,7 +63,7 @@ export function WorkspaceRow(props: WorkspaceRowProps) {
         <Ellipsis size={14} />
       </button>
       {isMenuOpen && (
-        <WorkspaceMenu anchorRef={menuButton} onEdit={props.onEdit} onDelete={props.onDelete} />
+        <WorkspaceMenu anchorRef={menuButton} anchorId={menuButtonId} onEdit={props.onEdit} onDelete={props.onDelete} />
       )}
     </div>
   );

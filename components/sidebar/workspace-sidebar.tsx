@@ -26,7 +26,7 @@ export function WorkspaceSidebar({ enabled = true }: WorkspaceSidebarProps) {
   const { isListReady, isSourceReady } = useStagedStart(enabled);
   const { workspaces, activeWorkspaceId, setActiveWorkspace } = useWorkspaces();
   const { rootPath, isMultiSource } = useActiveRootPath();
-  const [openspecInstalled, setOpenspecInstalled] = useOpenSpecCheck(isListReady);
+  const openspecInstalled = useOpenSpecCheck(isListReady);
   const labels = useBranchLabels(isListReady, workspaces, activeWorkspaceId);
   const source = useSourceTree(isSourceReady, rootPath);
   const split = useSectionSplit();
@@ -65,7 +65,7 @@ export function WorkspaceSidebar({ enabled = true }: WorkspaceSidebarProps) {
           onSubmit={(input) => flows.edit(editingId, input)}
         />
       )}
-      {isOpenSpecOpen && <OpenSpecDialog isOpen onClose={() => setOpenSpecOpen(false)} onStatus={setOpenspecInstalled} />}
+      {isOpenSpecOpen && <OpenSpecDialog isOpen onClose={() => setOpenSpecOpen(false)} />}
     </div>
   );
 }

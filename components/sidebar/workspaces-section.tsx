@@ -3,7 +3,9 @@
 import { Plus } from "lucide-react";
 import { useState } from "react";
 import { WorkspaceListSkeleton } from "@/components/frame/skeletons";
+import { cn } from "@/lib/cn";
 import type { Workspace } from "@/lib/documents/workspaces";
+import { toneText } from "@/lib/theme/tones";
 import { branchLabel, type BranchLabelContext } from "./branch-label";
 import { WorkspaceRow } from "./workspace-row";
 
@@ -53,7 +55,7 @@ export function WorkspacesSection(props: WorkspacesSectionProps) {
         ) : workspaces.length === 0 ? (
           <div className="flex flex-col items-center gap-2 px-3 py-6 text-xs text-muted-foreground">
             <p>No workspaces</p>
-            <button type="button" onClick={props.onCreate} className="text-blue-500 hover:underline">
+            <button type="button" onClick={props.onCreate} className={cn("hover:underline", toneText.blue)}>
               Create one
             </button>
           </div>

@@ -3,6 +3,7 @@
 import { CircleAlert, CircleCheck, Download, LoaderCircle, RefreshCw } from "lucide-react";
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { cn } from "@/lib/cn";
+import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 import { formatBytes } from "./format-bytes";
 import type { UpdateInfo, UpdateProgress, UpdateStatus } from "./use-updater";
 
@@ -32,9 +33,9 @@ export function progressPercent({ downloaded, total }: UpdateProgress): number {
 }
 
 function StatusIcon({ status }: { status: UpdateStatus }) {
-  if (status === "error") return <CircleAlert size={20} className="shrink-0 text-red-500" />;
-  if (status === "up-to-date") return <CircleCheck size={20} className="shrink-0 text-green-500" />;
-  return <Download size={20} className="shrink-0 text-blue-500" />;
+  if (status === "error") return <CircleAlert size={20} className={cn("shrink-0", toneText.red)} />;
+  if (status === "up-to-date") return <CircleCheck size={20} className={cn("shrink-0", toneText.green)} />;
+  return <Download size={20} className={cn("shrink-0", toneText.blue)} />;
 }
 
 function Changelog({ info }: { info: UpdateInfo }) {
@@ -115,7 +116,7 @@ export function UpdateDialog({
           </p>
         )}
         {message && status !== "available" && <p className="text-sm">{message}</p>}
-        {error && <p className="rounded border border-red-500/40 bg-red-500/10 p-2 text-sm break-words text-red-500">{error}</p>}
+        {error && <p className={cn("rounded border p-2 text-sm break-words", toneChip.red)}>{error}</p>}
         {updateInfo && <Changelog info={updateInfo} />}
         {isBusy && <DownloadProgress status={status} progress={progress} />}
       </div>
@@ -133,10 +134,7 @@ export function UpdateDialog({
             type="button"
             onClick={onUpdate}
             disabled={isBusy}
-            className={cn(
-              "flex items-center gap-2 rounded bg-blue-600 px-3 py-1.5 text-sm text-white hover:bg-blue-500",
-              "disabled:opacity-60",
-            )}
+            className={cn("flex items-center gap-2 rounded px-3 py-1.5 text-sm disabled:opacity-60", solidFill.blue)}
           >
             {isBusy && <LoaderCircle size={14} className="animate-spin" />}
             {status === "installing" ? "Installing..." : status === "downloading" ? "Downloading..." : "Update and relaunch"}
@@ -146,7 +144,7 @@ export function UpdateDialog({
           <button
             type="button"
             onClick={onCheckAgain}
-            className="rounded bg-blue-600 px-3 py-1.5 text-sm text-white hover:bg-blue-500"
+            className={cn("rounded px-3 py-1.5 text-sm", solidFill.blue)}
           >
             Check again
           </button>

@@ -1,6 +1,8 @@
 "use client";
 
 import { TokenField } from "@/components/settings/token-field";
+import { cn } from "@/lib/cn";
+import { solidFill, toneChip } from "@/lib/theme/tones";
 import type { UpdateStatus } from "./use-updater";
 
 export interface UpdatesTabProps {
@@ -22,17 +24,17 @@ export function UpdatesTab({ status, message, error, isSupported, onCheckForUpda
       </div>
       <TokenField />
       {!isSupported && (
-        <p className="rounded border border-yellow-500/40 bg-yellow-500/10 p-2 text-sm text-yellow-600">
+        <p className={cn("rounded border p-2 text-sm", toneChip.yellow)}>
           Updates are only available in the installed desktop app.
         </p>
       )}
       {message && <p className="rounded border bg-muted/40 p-2 text-sm">{message}</p>}
-      {error && <p className="rounded border border-red-500/40 bg-red-500/10 p-2 text-sm break-words text-red-500">{error}</p>}
+      {error && <p className={cn("rounded border p-2 text-sm break-words", toneChip.red)}>{error}</p>}
       <button
         type="button"
         onClick={onCheckForUpdates}
         disabled={isChecking || !onCheckForUpdates}
-        className="w-full rounded bg-blue-600 px-3 py-2 text-sm text-white hover:bg-blue-500 disabled:opacity-60"
+        className={cn("w-full rounded px-3 py-2 text-sm disabled:opacity-60", solidFill.blue)}
       >
         {isChecking ? "Checking..." : "Check for updates"}
       </button>

@@ -6,7 +6,7 @@ import { useForm } from "react-hook-form";
 import type { z } from "zod";
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { pickFolder } from "@/lib/folder-picker";
-import { toneText } from "@/lib/theme/tones";
+import { solidFill, toneText } from "@/lib/theme/tones";
 import { ColorSwatches } from "./color-swatches";
 import { WorkspaceFormSchema, type WorkspaceFormValues, type WorkspaceInput } from "./workspace-form-schema";
 
@@ -131,7 +131,7 @@ export function WorkspaceDialog({
         <div className="flex gap-2">
           <button
             type="submit"
-            className="h-8 flex-1 rounded-md bg-blue-600 text-sm font-medium text-white hover:bg-blue-500"
+            className={`h-8 flex-1 rounded-md text-sm font-medium ${solidFill.blue}`}
           >
             {submitLabel}
           </button>

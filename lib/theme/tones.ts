@@ -47,3 +47,13 @@ export const toneText: Record<Tone, string> = {
   sky: "text-tone-sky",
   cyan: "text-tone-cyan",
 };
+
+/**
+ * Buttons filled with a shade of the framework's palette, whose white label reads at 4.5:1 on the fill in every
+ * theme, hovered too: a darker shade under the pointer, where a lighter one would take the label below it.
+ */
+export const solidFill = {
+  blue: "bg-blue-600 text-white hover:bg-blue-700",
+  emerald: "bg-emerald-700 text-white",
+  green: "bg-green-700 text-white hover:bg-green-800",
+};

@@ -14,8 +14,12 @@ interface DialogCase {
   before?: By;
   /** The control named to take the focus when the dialog opens. */
   focused?: string;
+  /** What takes the focus back when the dialog closes, where that is not its opener. */
+  returnsTo?: By;
   close: By;
   escapeCloses: boolean;
+  /** Closes what the opener lay in. */
+  after?: By;
 }
 
 const css = (selector: string) => By.css(selector);
@@ -59,6 +63,16 @@ const dialogs: DialogCase[] = [
     opener: button("(not installed - install)"),
     close: crossOf("OpenSpec"),
     escapeCloses: false,
+    after: crossOf("New Workspace"),
+  },
+  // Its menu entry goes with the menu, so the menu's button takes the focus back.
+  {
+    name: "Edit Workspace",
+    before: css("[data-workspace-id='ws-a'] button[aria-label='Workspace menu']"),
+    opener: By.xpath("//*[@role='menu']//button[normalize-space()='Edit']"),
+    returnsTo: css("[data-workspace-id='ws-a'] button[aria-label='Workspace menu']"),
+    close: crossOf("Edit Workspace"),
+    escapeCloses: false,
   },
   { name: "Choose AI Terminal", opener: css("button[title='New AI terminal']"), close: button("Close"), escapeCloses: false },
 ];
@@ -99,6 +113,7 @@ describe("dialogs and the keyboard focus", () => {
       const label = `${dialog.name} opened by ${dialog.opener}`;
       if (dialog.before) await clickWhenReady(app().driver, dialog.before);
       const opener = await locate(app().driver, dialog.opener);
+      const returnTarget = dialog.returnsTo ? await locate(app().driver, dialog.returnsTo) : opener;
       await clickWhenReady(app().driver, dialog.opener);
       await app().driver.wait(async () => (await focusState(app(), dialog.name)).inside, 5000, `${label}: the focus stayed outside`);
       if (dialog.focused) {
@@ -123,8 +138,8 @@ describe("dialogs and the keyboard focus", () => {
       expect((await focusState(app(), dialog.name)).open, `${label}: open after Escape`).toBe(!dialog.escapeCloses);
       if (!dialog.escapeCloses) await clickWhenReady(app().driver, dialog.close);
       await app().driver.wait(async () => !(await focusState(app(), dialog.name)).open, 5000, `${label}: did not close`);
-      expect((await focusState(app(), dialog.name, opener)).isElement, `${label}: the focus went back to its opener`).toBe(true);
-      if (dialog.before) await clickWhenReady(app().driver, crossOf("New Workspace"));
+      expect((await focusState(app(), dialog.name, returnTarget)).isElement, `${label}: the focus went back to its opener`).toBe(true);
+      if (dialog.after) await clickWhenReady(app().driver, dialog.after);
     }
   });
 });

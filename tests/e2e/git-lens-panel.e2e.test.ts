@@ -219,4 +219,60 @@ describe("the Git Lens panel", () => {
     await typeInto(app(), session, "pwd");
     await waitForText(app(), session, worktree, 15000);
   });
+
+  it("opens a newly chosen change at its top and left edge, and keeps a refreshed one where it was", async () => {
+    const repo = join(app().home, "repo");
+    mkdirSync(repo);
+    git(repo, "init", "-q", "-b", "main");
+    git(repo, "config", "user.name", "E2E");
+    git(repo, "config", "user.email", "e2e@example.com");
+    // Two long and wide files, each changed in two places: panes kept from one would stay scrolled on the other.
+    const wide = (name: string, marks: Record<number, string> = {}) =>
+      Array.from({ length: 400 }, (_, index) => `const ${name}${index} = "${marks[index] ?? ""}${"x".repeat(300)}";\n`).join("");
+    commitFiles(repo, { "a.ts": wide("a"), "b.ts": wide("b") }, "first");
+    writeFiles(repo, { "a.ts": wide("a", { 100: "edited", 300: "edited" }), "b.ts": wide("b", { 100: "edited", 300: "edited" }) });
+    await seedWorkspaces(app(), [{ id: "ws-wide", name: "Wide", path: repo }]);
+    await dismissOfferedPicker(app());
+    await app().click("button[aria-label='Git Lens']");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Changes"]`));
+
+    const panes = "[role=dialog][aria-label='Git Lens'] .changes-code-viewer .grid > div";
+    const places = () =>
+      app().driver.executeScript<number[][]>(`return [...document.querySelectorAll(arguments[0])].map((pane) => [pane.scrollTop, pane.scrollLeft])`, panes);
+    const diffShows = (text: string) =>
+      app().driver.wait(
+        () => app().driver.executeScript<boolean>(`return document.querySelector(arguments[0])?.parentElement.textContent.includes(arguments[1]) === true`, panes, text),
+        15000,
+        `the diff does not show ${text}`,
+      );
+    const scrolled = [[3000, 500], [3000, 400]];
+    const fileRow = (name: string) => By.xpath(`//*[@role="dialog"][@aria-label="Git Lens"]//button[.//span[normalize-space()="${name}"]]`);
+    // Down in the new pane, which the old one follows, then each pane sideways on its own.
+    const scrollAll = async () => {
+      await app().driver.executeScript("document.querySelectorAll(arguments[0])[1].scrollTop = 3000", panes);
+      await app().driver.wait(async () => (await places()).every(([top]) => top === 3000), 5000, "the old pane did not follow");
+      await app().driver.executeScript(
+        `const [oldPane, newPane] = document.querySelectorAll(arguments[0]);
+         oldPane.scrollLeft = 500;
+         newPane.scrollLeft = 400;`,
+        panes,
+      );
+      await app().driver.wait(async () => JSON.stringify(await places()) === JSON.stringify(scrolled), 5000, "the panes did not take the scroll");
+    };
+
+    await diffShows("const a0");
+    await scrollAll();
+    await click(app(), fileRow("b.ts"));
+    await diffShows("const b0");
+    expect(await places()).toEqual([[0, 0], [0, 0]]);
+
+    // Refresh reads the same file again, changed once more: it stays where it was read to.
+    await click(app(), fileRow("a.ts"));
+    await diffShows("const a0");
+    await scrollAll();
+    writeFiles(repo, { "a.ts": wide("a", { 100: "edited", 300: "edited", 350: "refreshed" }) });
+    await click(app(), By.css("[role=dialog][aria-label='Git Lens'] button[aria-label=Refresh]"));
+    await diffShows("refreshed");
+    expect(await places()).toEqual(scrolled);
+  });
 });

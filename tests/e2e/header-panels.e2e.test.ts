@@ -96,7 +96,7 @@ describe("the header's panels", () => {
   it("puts a copied prompt on the X clipboard exactly", async () => {
     await clickWhenReady(app().driver, By.css("button[aria-label='Prompt library']"));
     await clickWhenReady(app().driver, By.css("button[aria-label='Copy ADR writer prompt']"));
-    await app().find("button[aria-label='Copy ADR writer prompt'] .text-green-500");
+    await app().find("button[aria-label='Copy ADR writer prompt'] .text-tone-green");
     const clipboard = execFileSync("xclip", ["-o", "-selection", "clipboard"], { encoding: "utf8" });
     expect(clipboard).toBe(promptTemplates.find((template) => template.id === "adr-writer")!.prompt);
   });

@@ -3,7 +3,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
-import { useApp, type App } from "./harness";
+import { clickWhenReady, useApp, type App } from "./harness";
 import { agentButton, dismissOfferedPicker, fakeTools, openPicker, seedWorkspaces } from "./workbench";
 
 // An npm whose install fails with a long report, as a registry that answers 404 for every package does.
@@ -46,7 +46,7 @@ describe("the window at its smallest", () => {
     const commit = (text: string) => {
       writeFileSync(join(repo, "a.txt"), `${text}\n`);
       git("add", "a.txt");
-      git("commit", "-q", "-m", text);
+      git("commit", "-q", "-m", `${text}: a subject long enough to be cut short in a narrow row`);
     };
     commit("base");
     git("switch", "-q", "-c", "feature/a-rather-long-branch-name");
@@ -54,6 +54,11 @@ describe("the window at its smallest", () => {
     git("switch", "-q", "main");
     commit("ours");
     expect(() => git("merge", "feature/a-rather-long-branch-name")).toThrow();
+    // The same history, not mid-merge, so that its header shows no "Resolve Conflicts".
+    const plain = join(app().home, "kestrow-plain-project");
+    execFileSync("git", ["clone", "-q", "--no-local", repo, plain], { stdio: "pipe" });
+    execFileSync("git", ["switch", "-q", "-c", "feature/another-rather-long-branch-name"], { cwd: plain, stdio: "pipe" });
+    execFileSync("git", ["config", "user.name", "Alexandra Montgomery-Featherstonehaugh"], { cwd: plain, stdio: "pipe" });
     const missing = "/tmp/a/project/folder/that/is/not/there/with/a/long/name/for/the/skills/panel/to/show";
     // Four terminals named after the branches they were opened on, as Git Lens names them.
     const sessions = ["feature/sign-in-page", "feature/billing-export", "fix/session-timeout", "chore/update-deps"].map(
@@ -63,6 +68,7 @@ describe("the window at its smallest", () => {
     await seedWorkspaces(app(), [
       { id: "ws-a", name: "Alpha", path: repo },
       { id: "ws-b", name: "Missing", path: missing },
+      { id: "ws-c", name: "Plain", path: plain },
     ]);
     await windowSize(app(), 800, 600);
     await app().driver.wait(
@@ -132,7 +138,54 @@ describe("the window at its smallest", () => {
            if (box(control).right > box(panel).right || box(control).left < box(panel).left) fail("outside the panel: " + (control.textContent || control.title));`,
       ),
     ).toEqual([]);
-    await app().click("button[aria-label='Close Git Lens']");
+
+    // At the smallest window, mid-merge and not: the facts on one line, whole buttons, and every commit row whole.
+    await windowSize(app(), 800, 600);
+    for (const workspace of ["ws-a", "ws-c"]) {
+      if (workspace !== "ws-a") {
+        await app().click(`[data-workspace-id='${workspace}']`);
+        await dismissOfferedPicker(app());
+        await app().click("header button[aria-label='Git Lens']");
+      }
+      await app().driver.wait(
+        async () => (await app().driver.executeScript<boolean>(`return document.querySelector("[role=dialog][aria-label='Git Lens']")?.textContent.includes("Alexandra") === true`)),
+        10000,
+        "Git Lens shows no summary",
+      );
+      expect.soft(
+        await misfits(
+          app(),
+          `const header = document.querySelector("[role=dialog][aria-label='Git Lens']").firstElementChild;
+           const middles = [...header.querySelectorAll("button, select, span")].filter((item) => box(item).height > 0)
+             .map((item) => box(item).top + box(item).height / 2).sort((a, b) => a - b);
+           const lines = middles.filter((middle, index) => index === 0 || middle - middles[index - 1] > 8).length;
+           if (lines > 2) fail("the header takes " + lines + " lines");
+           const facts = header.firstElementChild;
+           if (facts.scrollWidth > facts.clientWidth) fail("the facts scroll");
+           for (const chip of facts.querySelectorAll(":scope > div")) if (chip.scrollWidth > chip.clientWidth) fail("a chip cuts its content: " + chip.textContent);
+           for (const icon of facts.querySelectorAll("svg")) if (box(icon).width < 14) fail("an icon is squeezed to " + box(icon).width + " px");
+           if (header.scrollWidth > header.clientWidth) fail("the header overflows");`,
+        ),
+        workspace,
+      ).toEqual([]);
+      for (const tab of ["History", "Graph"]) {
+        await clickWhenReady(app().driver, By.xpath(`//button[@role="tab"][normalize-space()="${tab}"]`));
+        await app().find("[role=dialog][aria-label='Git Lens'] button[aria-label^='Cherry-pick ']");
+        expect.soft(
+          await misfits(
+            app(),
+            `for (const button of document.querySelectorAll("[role=dialog][aria-label='Git Lens'] button[aria-label^='Cherry-pick ']")) {
+               const row = button.parentElement;
+               const subject = row.querySelector(".text-sm");
+               if (box(button).right > box(row).right || box(row).right > box(row.closest("[role=dialog]")).right) fail("a row cuts off " + button.title);
+               if (subject.scrollWidth > subject.clientWidth && box(subject).width < 150) fail("a subject is cut to " + Math.round(box(subject).width) + " px");
+             }`,
+          ),
+          `${workspace} ${tab}`,
+        ).toEqual([]);
+      }
+      await app().click("button[aria-label='Close Git Lens']");
+    }
 
     await windowSize(app(), 800, 600);
     await app().click("[data-workspace-id='ws-b']");

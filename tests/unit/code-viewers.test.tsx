@@ -60,10 +60,10 @@ describe("the diff viewer", () => {
     const gutter = (pane: HTMLElement) => pane.querySelector<HTMLElement>(".changes-code-block > [aria-hidden]")!;
     expect([gutter(oldPane).textContent, gutter(newPane).textContent]).toEqual(["1\n2\n3\n4", "1\n2\n\n3"]);
     expect([...gutter(oldPane).querySelectorAll("span")].map((span) => [span.className, span.textContent])).toEqual([
-      ["text-red-400", "\n2\n3"],
+      ["text-tone-red", "\n2\n3"],
     ]);
     expect([...gutter(newPane).querySelectorAll("span")].map((span) => [span.className, span.textContent])).toEqual([
-      ["text-green-400", "\n2\n"],
+      ["text-tone-green", "\n2\n"],
     ]);
     expect(oldPane.querySelector("[data-diff-row-index='1']")!.textContent).toBe("b");
   });

@@ -1,12 +1,15 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { OpenSpecDialog } from "@/components/openspec/openspec-dialog";
+import { useOpenSpecStatus } from "@/components/openspec/openspec-status";
 import type { CommandResult } from "@/lib/command-result";
+import { deferred } from "./support/deferred";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
 afterEach(() => {
   cleanup();
   removeFakeBridge();
+  useOpenSpecStatus.setState(useOpenSpecStatus.getInitialState(), true);
 });
 
 describe("the OpenSpec dialog", () => {
@@ -40,6 +43,17 @@ describe("the OpenSpec dialog", () => {
     rerender(<OpenSpecDialog isOpen onClose={onClose} />);
     expect(screen.getByText("Checking OpenSpec installation...")).toBeTruthy();
     expect(await screen.findByText("Version: 0.12.0")).toBeTruthy();
+  });
+
+  it("counts an install that ends after the dialog was closed", async () => {
+    const install = deferred<CommandResult>();
+    installFakeBridge({ openspec_version: () => null, install_openspec: () => install.promise });
+    const { rerender } = render(<OpenSpecDialog isOpen onClose={() => undefined} />);
+    fireEvent.click(await screen.findByRole("button", { name: "Install OpenSpec" }));
+    rerender(<OpenSpecDialog isOpen={false} onClose={() => undefined} />);
+    expect(useOpenSpecStatus.getState().installed).toBe(false);
+    await act(async () => install.answer({ success: true, stdout: "added 1 package", stderr: "" }));
+    expect(useOpenSpecStatus.getState().installed).toBe(true);
   });
 
   it.each([

@@ -81,14 +81,14 @@ describe("copy", () => {
     await openLibrary();
     vi.useFakeTimers();
     const copyButton = (label: string) => screen.getByRole("button", { name: `Copy ${label} prompt` });
-    const marked = () => document.querySelectorAll(".text-green-500").length;
+    const marked = () => document.querySelectorAll(".text-tone-green").length;
 
     await act(async () => fireEvent.click(copyButton("Debug expert")));
     expect(writeText).toHaveBeenCalledWith(promptTemplates[0].prompt);
     await act(async () => vi.advanceTimersByTime(1000));
     await act(async () => fireEvent.click(copyButton("Code reviewer")));
     await act(async () => vi.advanceTimersByTime(600));
-    expect(copyButton("Code reviewer").querySelector(".text-green-500")).not.toBeNull();
+    expect(copyButton("Code reviewer").querySelector(".text-tone-green")).not.toBeNull();
     expect(marked()).toBe(1);
     await act(async () => vi.advanceTimersByTime(1000));
     expect(marked()).toBe(0);
@@ -99,7 +99,7 @@ describe("copy", () => {
     render(<PromptLibrary />);
     await openLibrary();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Copy Debug expert prompt" })));
-    expect(document.querySelector(".text-green-500")).toBeNull();
+    expect(document.querySelector(".text-tone-green")).toBeNull();
   });
 });
 

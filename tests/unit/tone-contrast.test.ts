@@ -1,16 +1,19 @@
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
+import { readdirSync, readFileSync } from "node:fs";
+import { join, resolve } from "node:path";
 import { describe, expect, it } from "vitest";
+import { NUMBER_CLASSES, ROW_CLASSES } from "@/components/code-viewer/code-line";
 import { refBadgeClasses } from "@/components/git-lens/ref-badge";
 import { loadColour } from "@/components/resources/load-colour";
+import { changeTones } from "@/components/review/change-counts";
 import { themePresets, type ThemePreset } from "@/lib/theme/presets";
-import { toneChip, toneText } from "@/lib/theme/tones";
+import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 
 type Rgb = [number, number, number];
-type Surface = "background" | "card" | "popover";
+// The page's surfaces, and the code viewers' own background.
+type Surface = "background" | "card" | "popover" | "accent" | "editor";
 
-// Each badge, chip and figure of the app's own colours, with the classes it is drawn with and the surface it
-// stands on.
+// Each badge, chip, figure, mark and filled button of the app's own colours, with the classes it is drawn
+// with and the surface it stands on.
 const elements: [string, string, Surface][] = [
   ["agent picker: Installed", toneChip.green, "background"],
   ["agent picker: Missing", toneChip.yellow, "background"],
@@ -38,7 +41,81 @@ const elements: [string, string, Surface][] = [
   ["Git Lens: worktree", toneChip.sky, "popover"],
   ["Git Lens: remote", toneChip.orange, "popover"],
   ...refBadgeClasses.map((classes, index): [string, string, Surface] => [`Git Lens: ref badge ${index + 1}`, classes, "popover"]),
+  ["review drawer: added lines, a kept file's letter", changeTones.added, "background"],
+  ["review drawer: deleted lines, a deleted file's letter", changeTones.deleted, "background"],
+  ["review drawer: the chosen file's added lines", changeTones.added, "accent"],
+  ["review drawer: the chosen file's deleted lines", changeTones.deleted, "accent"],
+  ["review drawer: failure", toneText.red, "background"],
+  ["review drawer: a previewed file's icon", toneText.blue, "background"],
+  ["Git Lens changes: added lines", changeTones.added, "popover"],
+  ["Git Lens changes: deleted lines", changeTones.deleted, "popover"],
+  ["diff: a removed line's number", `${NUMBER_CLASSES.removed} ${ROW_CLASSES.removed}`, "editor"],
+  ["diff: an added line's number", `${NUMBER_CLASSES.added} ${ROW_CLASSES.added}`, "editor"],
+  ["Git Lens: repository icon", toneText.emerald, "popover"],
+  ["Git Lens: failure banner", toneChip.red, "popover"],
+  ["Git Lens: result banner", toneChip.green, "popover"],
+  ["Git Lens: merge into current icon", toneText.emerald, "popover"],
+  ["Git Lens: merge current into icon", toneText.sky, "popover"],
+  ["Git Lens: rebase icon", toneText.amber, "popover"],
+  ["Git Lens: Cherry-pick", solidFill.emerald, "background"],
+  ["sidebar: source tree failure", toneText.red, "background"],
+  ["sidebar: source branch", toneText.blue, "background"],
+  ["sidebar: Create one", toneText.blue, "background"],
+  ["sidebar: picture icon", toneText.green, "background"],
+  ["sidebar: file icon", toneText.blue, "background"],
+  ["sidebar: Delete", toneText.red, "popover"],
+  ["prompt library: copied check", toneText.green, "card"],
+  ["update dialog: failed icon", toneText.red, "background"],
+  ["update dialog: up to date icon", toneText.green, "background"],
+  ["update dialog: available icon", toneText.blue, "background"],
+  ["update dialog: failure", toneChip.red, "background"],
+  ["update dialog and updates tab: buttons", solidFill.blue, "background"],
+  ["updates tab: notice", toneChip.yellow, "popover"],
+  ["updates tab: failure", toneChip.red, "popover"],
+  ["conflict resolver: heading icon", toneChip.amber, "popover"],
+  ["conflict resolver: failure", toneChip.red, "popover"],
+  ["conflict resolver: conflicted file icon", toneText.amber, "popover"],
+  ["conflict resolver: resolved", toneText.emerald, "popover"],
+  ["conflict resolver: Complete Merge", solidFill.emerald, "popover"],
+  ["conflict editor: conflicts left", toneChip.amber, "background"],
+  ["conflict editor: all resolved", toneChip.emerald, "background"],
+  ["conflict editor: ours heading", toneText.sky, "background"],
+  ["conflict editor: result heading", toneText.emerald, "background"],
+  ["conflict editor: theirs heading", toneText.amber, "background"],
+  ["conflict editor: Save & Resolve", solidFill.emerald, "background"],
+  ["OpenSpec and workspace dialogs: buttons", solidFill.blue, "background"],
+  ["activity feed: generated file icon", toneText.amber, "popover"],
+  ["activity feed: modified file icon and name", toneText.sky, "popover"],
+  ["activity feed: a file's name under the pointer", toneText.sky, "accent"],
+  ["Pet tab: Enabled", solidFill.green, "background"],
+  ["settings page: section icons", toneText.green, "background"],
 ];
+
+// The framework's palette, as its theme stylesheet defines it: each name with its OKLCH lightness, chroma and hue.
+function frameworkPalette(): Record<string, Rgb> {
+  const css = readFileSync(resolve("node_modules/tailwindcss/theme.css"), "utf8");
+  const entries = [...css.matchAll(/--color-([a-z]+-\d+): oklch\(([\d.]+)% ([\d.]+) ([\d.]+|none)\)/g)];
+  return Object.fromEntries([
+    ["white", [1, 1, 1]],
+    ["black", [0, 0, 0]],
+    ...entries.map(([, name, l, c, h]) => [name, oklch(Number(l) / 100, Number(c), h === "none" ? 0 : Number(h))]),
+  ]);
+}
+
+function oklch(lightness: number, chroma: number, hue: number): Rgb {
+  const a = chroma * Math.cos((hue * Math.PI) / 180);
+  const b = chroma * Math.sin((hue * Math.PI) / 180);
+  const l = (lightness + 0.3963377774 * a + 0.2158037573 * b) ** 3;
+  const m = (lightness - 0.1055613458 * a - 0.0638541728 * b) ** 3;
+  const s = (lightness - 0.0894841775 * a - 1.291485548 * b) ** 3;
+  const linear = [
+    4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
+    -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+    -0.0041960863 * l - 0.7034186147 * m + 1.707614701 * s,
+  ];
+  const gamma = (c: number) => (c <= 0.0031308 ? 12.92 * c : 1.055 * c ** (1 / 2.4) - 0.055);
+  return linear.map((c) => Math.min(1, Math.max(0, gamma(c)))) as Rgb;
+}
 
 const hex = (text: string): Rgb => [1, 3, 5].map((at) => parseInt(text.slice(at, at + 2), 16) / 255) as Rgb;
 
@@ -75,17 +152,38 @@ function toneBlocks(): Record<ThemePreset["appearance"], Record<string, string>>
   return { light: block(":root"), dark: block(".dark") };
 }
 
-/** The text colour and the background an element's classes give it over `surface`. */
-function colours(classes: string, tones: Record<string, string>, surface: Rgb): { text: Rgb; background: Rgb } {
-  const text = classes.match(/(?:^| )text-tone-([a-z]+)(?: |$)/);
-  const tint = classes.match(/(?:^| )bg-tone-([a-z]+)\/(\d+)(?: |$)/);
-  if (!text) throw new Error(`no tone text in "${classes}"`);
-  const background = tint ? over(hex(tones[tint[1]]), Number(tint[2]) / 100, surface) : surface;
-  return { text: hex(tones[text[1]]), background };
+// A colour's name in a class: a tone, white or black, or a shade of the framework's palette.
+const COLOUR = "(tone-[a-z]+|white|black|[a-z]+-\\d+)";
+
+/**
+ * The text colour and the backgrounds an element's classes give it over `surface`: at rest and, when it has one,
+ * under the pointer. A colour is a tone's or one of the framework's palette, laid on at its opacity.
+ */
+function colours(classes: string, tones: Record<string, string>, palette: Record<string, Rgb>, surface: Rgb): { text: Rgb; backgrounds: Rgb[] } {
+  const colour = (name: string): Rgb => {
+    const tone = name.match(/^tone-([a-z]+)$/);
+    const value = tone ? hex(tones[tone[1]]) : palette[name];
+    if (!value) throw new Error(`no colour ${name} in "${classes}"`);
+    return value;
+  };
+  const layer = (prefix: string) => {
+    const fill = classes.match(new RegExp(`(?:^| )${prefix}bg-${COLOUR}(?:/(\\d+))?(?: |$)`));
+    return fill && ((below: Rgb) => over(colour(fill[1]), fill[2] === undefined ? 1 : Number(fill[2]) / 100, below));
+  };
+  const text = classes.match(new RegExp(`(?:^| )text-${COLOUR}(?: |$)`));
+  if (!text) throw new Error(`no text colour in "${classes}"`);
+  const [rest, hover] = [layer(""), layer("hover:")];
+  const backgrounds = [rest ? rest(surface) : surface, ...(hover ? [hover(surface)] : [])];
+  return { text: colour(text[1]), backgrounds };
+}
+
+function surfaceColour(preset: ThemePreset, surface: Surface): Rgb {
+  return surface === "editor" ? hex(preset.cssVariables.appEditorBackground) : hsl(preset.cssVariables[surface]);
 }
 
 describe("the app's own badge and chip colours", () => {
   const tones = toneBlocks();
+  const palette = frameworkPalette();
 
   it("define every tone for both appearances", () => {
     expect(Object.keys(tones.light).sort()).toEqual(Object.keys(toneText).sort());
@@ -94,9 +192,28 @@ describe("the app's own badge and chip colours", () => {
 
   it.each(themePresets.map((preset) => [preset.id, preset] as const))("read at 4.5:1 or more in %s", (_id, preset) => {
     const rows = elements.map(([element, classes, surface]) => {
-      const { text, background } = colours(classes, tones[preset.appearance], hsl(preset.cssVariables[surface]));
-      return { element, ratio: Math.round(contrast(text, background) * 100) / 100 };
+      const { text, backgrounds } = colours(classes, tones[preset.appearance], palette, surfaceColour(preset, surface));
+      const ratio = Math.min(...backgrounds.map((background) => contrast(text, background)));
+      return { element, ratio: Math.round(ratio * 100) / 100 };
     });
     expect(rows.filter((row) => row.ratio < 4.5)).toEqual([]);
+  });
+
+  // The framework's fixed shades read on one appearance only (a 400 is 2:1 on white): text takes a tone.
+  it("leave no text in a fixed shade of the framework's palette", () => {
+    const hues = "red|orange|amber|yellow|lime|green|emerald|teal|cyan|sky|blue|indigo|violet|purple|fuchsia|pink|rose";
+    const fixedShade = new RegExp(`(?<![\\w-])(?:[a-z-]+:)*text-(?:${hues})-\\d{2,3}\\b`, "g");
+    const sources = (folder: string): string[] =>
+      readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+        const path = join(folder, entry.name);
+        if (entry.isDirectory()) return sources(path);
+        return /\.tsx?$/.test(entry.name) ? [path] : [];
+      });
+    const found = ["components", "app"].flatMap(sources).flatMap((path) =>
+      readFileSync(path, "utf8")
+        .split("\n")
+        .flatMap((line, index) => [...line.matchAll(fixedShade)].map(([shade]) => `${path}:${index + 1} ${shade}`)),
+    );
+    expect(found).toEqual([]);
   });
 });

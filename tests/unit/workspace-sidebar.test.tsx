@@ -1,5 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { OpenSpecDialog } from "@/components/openspec/openspec-dialog";
+import { useOpenSpecStatus } from "@/components/openspec/openspec-status";
 import { WorkspaceSidebar } from "@/components/sidebar/workspace-sidebar";
 import type { TerminalSession } from "@/lib/documents/terminals";
 import type { Workspace } from "@/lib/documents/workspaces";
@@ -47,6 +49,7 @@ let treeAnswers: Map<string, (tree: unknown) => void>;
 beforeEach(() => {
   useWorkspaceStore.setState(useWorkspaceStore.getInitialState(), true);
   useSessionStore.setState(useSessionStore.getInitialState(), true);
+  useOpenSpecStatus.setState(useOpenSpecStatus.getInitialState(), true);
   treeAnswers = new Map();
   calls = installFakeBridge({
     openspec_version: () => "1.2.3",
@@ -220,5 +223,44 @@ describe("changing workspaces", () => {
     fireEvent.click(await screen.findByRole("button", { name: "Done" }));
     expect((screen.getByLabelText("Initialize OpenSpec") as HTMLInputElement).disabled).toBe(false);
     expect(screen.getByText("Run openspec init in project")).toBeTruthy();
+  });
+
+  // Each check waits until the test answers it, "not installed" as it was when it was asked.
+  it.each([
+    ["the header's OpenSpec button, after the sidebar's check", "header"],
+    ["the New Workspace dialog's link, while the sidebar's check is still out", "link"],
+  ] as const)("follows an install from %s", async (_case, from) => {
+    seed([]);
+    const checks: ((version: string | null) => void)[] = [];
+    calls = installFakeBridge({
+      openspec_version: () => new Promise((answer) => checks.push(answer)),
+      install_openspec: () => ({ success: true, stdout: "added 1 package", stderr: "" }),
+    });
+    const install = async () => {
+      await waitFor(() => expect(checks).toHaveLength(2));
+      checks[1](null);
+      fireEvent.click(await screen.findByRole("button", { name: "Install OpenSpec" }));
+      fireEvent.click(await screen.findByRole("button", { name: "Done" }));
+    };
+    const { rerender } = render(<WorkspaceSidebar />);
+    await waitFor(() => expect(checks).toHaveLength(1));
+    if (from === "header") {
+      checks[0](null);
+      await act(settle);
+      rerender(
+        <>
+          <WorkspaceSidebar />
+          <OpenSpecDialog isOpen onClose={() => rerender(<WorkspaceSidebar />)} />
+        </>,
+      );
+      await install();
+      fireEvent.click(await screen.findByRole("button", { name: "Create one" }));
+    } else {
+      fireEvent.click(await screen.findByRole("button", { name: "Create one" }));
+      fireEvent.click(await screen.findByRole("button", { name: "(not installed - install)" }));
+      await install();
+      await act(async () => checks[0](null));
+    }
+    expect((screen.getByLabelText("Initialize OpenSpec") as HTMLInputElement).disabled).toBe(false);
   });
 });
