@@ -25,6 +25,12 @@ interface TerminalPaneProps {
   onClose(): void;
 }
 
+// The pill's own colours: dark enough over a light theme's terminal for its title and buttons to read.
+export const PILL_CLASSES = "bg-black/75 text-white";
+export const PILL_BUTTON_CLASSES = "text-white/80 hover:bg-white/15 hover:text-white";
+// The veil over a terminal that is starting, and its words.
+export const LOADING_VEIL_CLASSES = "bg-black/70 text-white/80";
+
 interface PillButtonProps {
   title: string;
   onClick(): void;
@@ -44,7 +50,7 @@ function PillButton({ title, onClick, children, className }: PillButtonProps) {
       title={title}
       aria-label={title}
       onClick={handle}
-      className={cn("shrink-0 rounded-full p-1 text-white/70 transition-colors hover:bg-white/15 hover:text-white", className)}
+      className={cn("shrink-0 rounded-full p-1 transition-colors", PILL_BUTTON_CLASSES, className)}
     >
       {children}
     </button>
@@ -86,7 +92,10 @@ export function TerminalPane(props: TerminalPaneProps) {
       </div>
 
       <div
-        className="absolute top-1.5 right-2 z-10 flex max-w-[calc(100%-1rem)] items-center gap-1.5 rounded-full border border-white/10 bg-black/50 py-0.5 pr-1 pl-2.5 text-white shadow backdrop-blur-sm"
+        className={cn(
+          "absolute top-1.5 right-2 z-10 flex max-w-[calc(100%-1rem)] items-center gap-1.5 rounded-full border border-white/10 py-0.5 pr-1 pl-2.5 shadow backdrop-blur-sm",
+          PILL_CLASSES,
+        )}
         onClick={(event) => event.stopPropagation()}
       >
         <span
@@ -118,9 +127,9 @@ export function TerminalPane(props: TerminalPaneProps) {
       </div>
 
       {isLoading && (
-        <div className="absolute inset-0 z-20 flex flex-col items-center justify-center gap-3 bg-black/60">
+        <div className={cn("absolute inset-0 z-20 flex flex-col items-center justify-center gap-3", LOADING_VEIL_CLASSES)}>
           <div className="size-6 animate-spin rounded-full border-2 border-white/30 border-t-white" />
-          <span className="text-xs text-white/80">Loading terminal...</span>
+          <span className="text-xs">Loading terminal...</span>
         </div>
       )}
     </div>

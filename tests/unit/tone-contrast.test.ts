@@ -5,12 +5,13 @@ import { NUMBER_CLASSES, ROW_CLASSES } from "@/components/code-viewer/code-line"
 import { refBadgeClasses } from "@/components/git-lens/ref-badge";
 import { loadColour } from "@/components/resources/load-colour";
 import { changeTones } from "@/components/review/change-counts";
+import { LOADING_VEIL_CLASSES, PILL_BUTTON_CLASSES, PILL_CLASSES } from "@/components/terminal/terminal-pane";
 import { themePresets, type ThemePreset } from "@/lib/theme/presets";
 import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 
 type Rgb = [number, number, number];
-// The page's surfaces, and the code viewers' own background.
-type Surface = "background" | "card" | "popover" | "accent" | "editor";
+// The page's surfaces, the code viewers' own background, a terminal's and the pill over a terminal.
+type Surface = "background" | "card" | "popover" | "accent" | "editor" | "terminal" | "pill";
 
 // Each badge, chip, figure, mark and filled button of the app's own colours, with the classes it is drawn
 // with and the surface it stands on.
@@ -89,6 +90,9 @@ const elements: [string, string, Surface][] = [
   ["activity feed: a file's name under the pointer", toneText.sky, "accent"],
   ["Pet tab: Enabled", solidFill.green, "background"],
   ["settings page: section icons", toneText.green, "background"],
+  ["terminal pill: title", PILL_CLASSES, "terminal"],
+  ["terminal pill: buttons", PILL_BUTTON_CLASSES, "pill"],
+  ["terminal: Loading terminal...", LOADING_VEIL_CLASSES, "terminal"],
 ];
 
 // The framework's palette, as its theme stylesheet defines it: each name with its OKLCH lightness, chroma and hue.
@@ -159,7 +163,7 @@ const COLOUR = "(tone-[a-z]+|white|black|[a-z]+-\\d+)";
  * The text colour and the backgrounds an element's classes give it over `surface`: at rest and, when it has one,
  * under the pointer. A colour is a tone's or one of the framework's palette, laid on at its opacity.
  */
-function colours(classes: string, tones: Record<string, string>, palette: Record<string, Rgb>, surface: Rgb): { text: Rgb; backgrounds: Rgb[] } {
+function colours(classes: string, tones: Record<string, string>, palette: Record<string, Rgb>, surface: Rgb): { texts: Rgb[]; backgrounds: Rgb[] } {
   const colour = (name: string): Rgb => {
     const tone = name.match(/^tone-([a-z]+)$/);
     const value = tone ? hex(tones[tone[1]]) : palette[name];
@@ -170,15 +174,21 @@ function colours(classes: string, tones: Record<string, string>, palette: Record
     const fill = classes.match(new RegExp(`(?:^| )${prefix}bg-${COLOUR}(?:/(\\d+))?(?: |$)`));
     return fill && ((below: Rgb) => over(colour(fill[1]), fill[2] === undefined ? 1 : Number(fill[2]) / 100, below));
   };
-  const text = classes.match(new RegExp(`(?:^| )text-${COLOUR}(?: |$)`));
+  const text = classes.match(new RegExp(`(?:^| )text-${COLOUR}(?:/(\\d+))?(?: |$)`));
   if (!text) throw new Error(`no text colour in "${classes}"`);
   const [rest, hover] = [layer(""), layer("hover:")];
   const backgrounds = [rest ? rest(surface) : surface, ...(hover ? [hover(surface)] : [])];
-  return { text: colour(text[1]), backgrounds };
+  // Text of a colour at an opacity is that colour laid over what it stands on.
+  const alpha = text[2] === undefined ? 1 : Number(text[2]) / 100;
+  return { texts: backgrounds.map((background) => over(colour(text[1]), alpha, background)), backgrounds };
 }
 
 function surfaceColour(preset: ThemePreset, surface: Surface): Rgb {
-  return surface === "editor" ? hex(preset.cssVariables.appEditorBackground) : hsl(preset.cssVariables[surface]);
+  if (surface === "editor") return hex(preset.cssVariables.appEditorBackground);
+  const terminal = hex(preset.terminalPalette.background);
+  if (surface === "terminal") return terminal;
+  if (surface === "pill") return colours(PILL_CLASSES, {}, frameworkPalette(), terminal).backgrounds[0];
+  return hsl(preset.cssVariables[surface]);
 }
 
 describe("the app's own badge and chip colours", () => {
@@ -192,8 +202,8 @@ describe("the app's own badge and chip colours", () => {
 
   it.each(themePresets.map((preset) => [preset.id, preset] as const))("read at 4.5:1 or more in %s", (_id, preset) => {
     const rows = elements.map(([element, classes, surface]) => {
-      const { text, backgrounds } = colours(classes, tones[preset.appearance], palette, surfaceColour(preset, surface));
-      const ratio = Math.min(...backgrounds.map((background) => contrast(text, background)));
+      const { texts, backgrounds } = colours(classes, tones[preset.appearance], palette, surfaceColour(preset, surface));
+      const ratio = Math.min(...backgrounds.map((background, index) => contrast(texts[index], background)));
       return { element, ratio: Math.round(ratio * 100) / 100 };
     });
     expect(rows.filter((row) => row.ratio < 4.5)).toEqual([]);
