@@ -98,14 +98,21 @@ export function PetPage() {
     if (!petEnabled) return;
     sizePage(size.width, size.height);
     const window = shellWindow(petWindowLabel);
+    // A setup still waiting on the overlay when the size changes would set the old size after the new one.
+    let current = true;
+    const stillCurrent = () => current;
     const setup = async () => {
       await configurePetOverlay(window);
-      await applyPetWindowSize(window, petScale).catch(() => undefined);
-      sizePage(size.width, size.height);
+      if (!current) return;
+      await applyPetWindowSize(window, petScale, stillCurrent).catch(() => undefined);
+      if (current) sizePage(size.width, size.height);
     };
     void setup();
     const again = setTimeout(() => void setup(), secondSetupDelay);
-    return () => clearTimeout(again);
+    return () => {
+      current = false;
+      clearTimeout(again);
+    };
   }, [petEnabled, petScale, size]);
 
   if (!petEnabled) return null;

@@ -38,11 +38,18 @@ export async function configurePetOverlay(window: ShellWindow): Promise<void> {
   }
 }
 
+// The latest sizing this page started. Sizings of one page overlap (a new size arrives while an earlier one
+// waits for its answers), and the window takes the size its last call set: an earlier sizing goes no further
+// once a later one has started, so it never sets its old size after the new one.
+let latestSizing = 0;
+
 /**
  * Sizes the window for `scale`: fixed by its size limits, then set in physical pixels, and set again in
  * logical pixels when the shell rounded it more than a pixel away.
  */
-export async function applyPetWindowSize(window: ShellWindow, scale: number, stillWanted = always): Promise<void> {
+export async function applyPetWindowSize(window: ShellWindow, scale: number, stillWantedByCaller = always): Promise<void> {
+  const sizing = ++latestSizing;
+  const stillWanted = () => sizing === latestSizing && stillWantedByCaller();
   const wanted = getPetWindowSize(scale);
   const factor = await window.scaleFactor();
   if (!stillWanted()) return;
@@ -61,6 +68,7 @@ export async function applyPetWindowSize(window: ShellWindow, scale: number, sti
     width: Math.round(wanted.width * factor),
     height: Math.round(wanted.height * factor),
   });
+  if (!stillWanted()) return;
   const inner = await window.innerSize();
   const off = Math.abs(inner.width / factor - wanted.width) > 1 || Math.abs(inner.height / factor - wanted.height) > 1;
   if (off && stillWanted()) await window.setSize("Logical", { width: wanted.width, height: wanted.height });

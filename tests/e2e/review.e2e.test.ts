@@ -111,6 +111,16 @@ describe("the review drawer in the real window", () => {
       "the rows in view were not the coloured ones",
     );
 
+    // A scroll set while the smooth scroll to the change still runs would be carried on by it: the panes
+    // must first hold still.
+    let before: number[] = [];
+    await app().driver.wait(async () => {
+      await new Promise((done) => setTimeout(done, 100));
+      const tops = await paneScrollTops(app());
+      const still = tops.join() === before.join() && tops[0] === tops[1];
+      before = tops;
+      return still;
+    }, 5000, "the panes did not come to rest at the second block");
     await app().driver.executeScript("document.querySelector('.changes-code-viewer .grid > div').scrollTop = 0");
     await app().driver.wait(async () => (await paneScrollTops(app())).every((top) => top === 0), 5000, "the panes did not scroll together");
     await app().driver.wait(async () => (await rowsColoured(app(), 0)).every(Boolean), 5000, "the first lines were not coloured again");

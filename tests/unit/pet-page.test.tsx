@@ -58,6 +58,30 @@ describe("PetPage", () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 
+  it("ends at the latest size when a setup for the size before still waits on the overlay", async () => {
+    // The overlay calls made while the first size is shown are answered only after the size has changed.
+    let holding = false;
+    const held: (() => void)[] = [];
+    calls = installFakeBridge({
+      "plugin:window|scale_factor": () => 1,
+      "plugin:window|inner_size": () => ({ width: 0, height: 0 }),
+      pet_is_cursor_inside: () => false,
+      load_settings: () => "",
+      pet_configure_overlay: () => (holding ? new Promise<null>((answer) => held.push(() => answer(null))) : null),
+    });
+    render(<PetPage />);
+    await act(() => vi.advanceTimersByTimeAsync(10));
+    holding = true;
+    act(() => deliverEvent("pet:sync", { ...defaultPetSync, petEnabled: true, petScale: 0.25 }));
+    await act(() => vi.advanceTimersByTimeAsync(10));
+    holding = false;
+    act(() => deliverEvent("pet:sync", { ...defaultPetSync, petEnabled: true, petScale: 1 }));
+    await act(() => vi.advanceTimersByTimeAsync(500));
+    for (const answer of held) answer();
+    await act(() => vi.advanceTimersByTimeAsync(500));
+    expect(sizes().at(-1)?.width).toBe(196);
+  });
+
   it("takes a record stored by the main window through the storage event", async () => {
     render(<PetPage />);
     await act(() => vi.advanceTimersByTimeAsync(10));

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Monitor } from "@/lib/bridge";
+import { shellWindow, type Monitor } from "@/lib/bridge";
 import { placePetWindow } from "@/lib/pets/placement";
-import { hidePetWindow, showPetWindow, waitForPetWindow } from "@/lib/pets/window";
+import { applyPetWindowSize, hidePetWindow, showPetWindow, waitForPetWindow } from "@/lib/pets/window";
 import { installFakeBridge, removeFakeBridge, type BridgeCall } from "./support/fake-bridge";
 
 const monitor = (x: number, y: number, width: number, height: number): Monitor => ({
@@ -120,6 +120,29 @@ describe("showPetWindow", () => {
   it("answers null and touches nothing without the bridge", async () => {
     expect(await showPetWindow(0.45)).toBeNull();
     expect(await waitForPetWindow()).toBeNull();
+  });
+});
+
+describe("applyPetWindowSize", () => {
+  it("lets a later sizing of the page overtake one still waiting for an answer, so the window ends at the new size", async () => {
+    let answerFirst = () => {};
+    let constraints = 0;
+    const calls = installFakeBridge({
+      "plugin:window|scale_factor": () => 1,
+      // The first sizing's limits are answered only once the second sizing is done.
+      "plugin:window|set_size_constraints": () =>
+        constraints++ === 0 ? new Promise<null>((answer) => (answerFirst = () => answer(null))) : null,
+      "plugin:window|inner_size": () => ({ width: 196, height: 212 }),
+    });
+    const window = shellWindow("pet");
+    const first = applyPetWindowSize(window, 0.25);
+    await new Promise((done) => setTimeout(done, 0));
+    await applyPetWindowSize(window, 1);
+    answerFirst();
+    await first;
+    expect(windowCalls(calls).filter((call) => call.startsWith("set_size "))).toEqual([
+      'set_size {"type":"Physical","width":196,"height":212}',
+    ]);
   });
 });
 
