@@ -178,3 +178,20 @@ it("leaves no cursor timer of a renderer disposed while its terminal had the foc
     instance.term.element?.remove();
   }
 });
+
+// The bundle's minifier may inline the making of a canvas into the function that asks for one, whose scope
+// holds the caller's terminal: a closure left on a kept canvas would keep that terminal for as long.
+it("leaves no closure on a kept canvas or its context, only methods and bound functions", async () => {
+  const instance = newTerminal();
+  await terminals.enableWebglRenderer(instance);
+  terminals.disposeTerminal(instance);
+  const kept = pool.takeRendererCanvas();
+  const context = kept?.canvas.getContext("webgl2") as unknown as Record<string, { name: string }>;
+  const closures = [
+    ...Object.entries(kept ?? {}).filter(([, value]) => typeof value === "function").map(([key]) => `canvas.${key}`),
+    ...Object.entries(context)
+      .filter(([key, value]) => /^(create|delete)/.test(key) && !value.name.startsWith("bound "))
+      .map(([key]) => `context.${key}`),
+  ];
+  expect(closures).toEqual([]);
+});
