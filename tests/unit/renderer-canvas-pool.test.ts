@@ -108,6 +108,9 @@ function newTerminal(): TerminalInstance {
   const textarea = document.createElement("textarea");
   element.append(textarea);
   document.body.append(element);
+  // The widget marks itself focused as its text box takes and loses the focus.
+  textarea.addEventListener("focus", () => element.classList.add("focus"));
+  textarea.addEventListener("blur", () => element.classList.remove("focus"));
   const term = {
     element,
     textarea,
@@ -177,6 +180,16 @@ it("leaves no cursor timer of a renderer disposed while its terminal had the foc
     expect(blinking.size, name).toBe(0);
     instance.term.element?.remove();
   }
+});
+
+it("tells a widget without the focus of no blur when its renderer goes, as a blur is reported to its program", async () => {
+  const instance = newTerminal();
+  await terminals.enableWebglRenderer(instance);
+  let blurs = 0;
+  instance.term.textarea?.addEventListener("blur", () => blurs++);
+  terminals.disableWebglRenderer(instance);
+  expect(blurs).toBe(0);
+  terminals.disposeTerminal(instance);
 });
 
 // The bundle's minifier may inline the making of a canvas into the function that asks for one, whose scope
