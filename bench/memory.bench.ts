@@ -1,9 +1,13 @@
 // Memory of the whole app in the real window, its web and network processes included (PSS, see
-// process-memory.ts): just started; with four terminals each holding 5,000 lines of scrollback; the same with
-// a file in the code viewer and the review drawer showing a diff of 200 files; after closing all of them.
+// process-memory.ts): just started; with a workspace open; with four terminals each holding 5,000 lines of
+// scrollback, whose cost is counted from the workspace open; the same with a file in the code viewer and the
+// review drawer showing a diff of 200 files; after closing all of them.
 // Beside it, measured in the same run, the blank probe: GTK and WebKitGTK showing an empty page; and beside the
 // four terminals, what a bare page of the same build costs holding four bare widgets of the same lines
-// (bare-widget.ts), and beside the closed state what that page keeps once they are disposed.
+// (bare-widget.ts), and beside the closed state what that page keeps once they are disposed. Each reading of
+// the app and of the bare page is printed as it is and after a forced collection of the page's script heap
+// (forced-collection.ts), which tells what the page holds from garbage not yet collected; after closing, it
+// prints how many of the closed terminals the page still holds (reachable-terminals.ts).
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { until } from "selenium-webdriver";
@@ -14,7 +18,9 @@ import { DRAWER, drawerButton, openDrawer } from "../tests/e2e/review-drawer";
 import { seedWorkspaces, startFromPicker, typeInto, visibleSessionIds, waitForText } from "../tests/e2e/workbench";
 import { closeBareWidgets, openBareWidgets, startBarePage } from "./bare-widget";
 import { startBlankProbe } from "./blank-probe";
+import { readAsIsAndCollected, shownScriptHeap, type TwoReadings, type Way } from "./forced-collection";
 import { treeMemory, type TreeMemory } from "./process-memory";
+import { reachableTerminals, watchTerminal } from "./reachable-terminals";
 
 const TERMINALS = 4;
 const LINES = 5000;
@@ -28,6 +34,8 @@ const COLLECTED_MS = 20000;
 
 const settle = (ms = SETTLE_MS) => new Promise((done) => setTimeout(done, ms));
 const shown = (memory: TreeMemory) => `${memory.totalMb.toFixed(0)} MB (${memory.parts.join(", ")})`;
+const shownTwice = ({ asIs, collected, scriptHeap }: TwoReadings) =>
+  `${shown(asIs)}; after a forced collection ${shown(collected)}, ${shownScriptHeap(scriptHeap)}`;
 
 // A repository of 200 small files, each changed in two places since its one commit.
 function makeChangedRepository(folder: string): void {
@@ -68,52 +76,54 @@ async function closeDrawer(app: App): Promise<void> {
   );
 }
 
-it("memory beside a blank window", { timeout: 900000 }, async () => {
+it("memory beside a blank window", { timeout: 1200000 }, async () => {
   const probe = await startBlankProbe();
   await settle();
   const blank = treeMemory(probe.pid);
   await probe.stop();
 
   const bare = await startBarePage();
-  let bareStarted: TreeMemory;
-  let bareHolding: TreeMemory;
-  let bareClosed: TreeMemory;
+  let bareStarted: TwoReadings;
+  let bareHolding: TwoReadings;
+  let bareClosed: TwoReadings;
   try {
     await settle();
-    bareStarted = treeMemory(bare.appProcessId());
+    bareStarted = await readAsIsAndCollected(bare);
     await openBareWidgets(bare, TERMINALS, LINES, LINE);
     await settle();
-    bareHolding = treeMemory(bare.appProcessId());
+    bareHolding = await readAsIsAndCollected(bare);
     await closeBareWidgets(bare);
     await settle(COLLECTED_MS);
-    bareClosed = treeMemory(bare.appProcessId());
+    bareClosed = await readAsIsAndCollected(bare);
   } finally {
     await bare.close();
   }
 
   const app = await App.start({ env: { KESTROW_SHELL: "/bin/bash" } });
   try {
-    const pid = app.appProcessId();
     await settle();
-    const started = treeMemory(pid);
+    const started = await readAsIsAndCollected(app);
 
     const folder = join(app.home, "bench");
     mkdirSync(folder);
     makeChangedRepository(folder);
     await seedWorkspaces(app, [{ id: "ws-bench", name: "Bench", path: folder }]);
+    await settle();
+    const opened = await readAsIsAndCollected(app);
     const sessions: string[] = [];
     for (let index = 0; index < TERMINALS; index++) {
       const session = await startFromPicker(app, "shell");
       sessions.push(session);
+      await watchTerminal(app, session);
       await typeInto(app, session, `seq -f '${LINE}' ${LINES}`);
       await waitForText(app, session, new RegExp(`^${LINE.replace("%g", String(LINES))}$`, "m"), 60000);
     }
     await settle();
-    const terminals = treeMemory(pid);
+    const terminals = await readAsIsAndCollected(app);
 
     await openViewerAndDrawer(app);
     await settle();
-    const busy = treeMemory(pid);
+    const busy = await readAsIsAndCollected(app);
 
     await closeDrawer(app);
     for (const session of sessions) {
@@ -122,28 +132,46 @@ it("memory beside a blank window", { timeout: 900000 }, async () => {
       await app.driver.wait(async () => (await visibleSessionIds(app)).length < before, 5000, "a terminal did not close");
     }
     await settle(COLLECTED_MS);
-    const closed = treeMemory(pid);
+    const closed = await readAsIsAndCollected(app);
+    const held = await reachableTerminals(app);
 
     const ratio = (app: TreeMemory, bound: TreeMemory) => (app.totalMb / bound.totalMb).toFixed(2);
+    const ownRatio = (app: TreeMemory, bound: TreeMemory) =>
+      ((app.totalMb - app.filesMb) / (bound.totalMb - bound.filesMb)).toFixed(2);
+    const ratios = (app: TwoReadings, bound: TwoReadings) =>
+      `${ratio(app.asIs, bound.asIs)} as is (${ownRatio(app.asIs, bound.asIs)} outside mapped files), ` +
+      `${ratio(app.collected, bound.collected)} after a forced collection (${ownRatio(app.collected, bound.collected)})`;
     // What holding the widgets adds to a started page, in all and outside the mapped files, whose share moves
     // with what else the machine runs.
     const cost = (holding: TreeMemory, start: TreeMemory) => holding.totalMb - start.totalMb;
     const ownCost = (holding: TreeMemory, start: TreeMemory) => cost(holding, start) - (holding.filesMb - start.filesMb);
     const costs = (holding: TreeMemory, start: TreeMemory) =>
       `+${cost(holding, start).toFixed(0)} MB, +${ownCost(holding, start).toFixed(0)} MB outside mapped files`;
+    const besideBare = (which: Way) => {
+      const [app, appStart, bareHeld, bareStart] = [terminals[which], opened[which], bareHolding[which], bareStarted[which]];
+      return (
+        `  ${which === "asIs" ? "as is" : "after a forced collection"}: over the workspace open ${costs(app, appStart)};` +
+        ` the bare page holding them ${costs(bareHeld, bareStart)}; ratio of the costs ${(cost(app, appStart) / cost(bareHeld, bareStart)).toFixed(2)}` +
+        ` (${(ownCost(app, appStart) / ownCost(bareHeld, bareStart)).toFixed(2)} outside mapped files)`
+      );
+    };
     console.log(
       [
         `memory, blank probe: ${shown(blank)}`,
-        `memory, just started: ${shown(started)}, ratio to the probe ${ratio(started, blank)}`,
-        `memory, ${TERMINALS} terminals of ${LINES} lines: ${shown(terminals)}, ratio to the probe ${ratio(terminals, blank)}`,
-        `  over just started: ${costs(terminals, started)}`,
-        `  bare page: ${shown(bareStarted)}; holding ${TERMINALS} bare widgets of ${LINES} lines: ${shown(bareHolding)},` +
-          ` ${costs(bareHolding, bareStarted)}; ratio of the costs ${(cost(terminals, started) / cost(bareHolding, bareStarted)).toFixed(2)}` +
-          ` (${(ownCost(terminals, started) / ownCost(bareHolding, bareStarted)).toFixed(2)} outside mapped files)`,
+        `memory, just started: ${shownTwice(started)}; ratio to the probe ${ratio(started.asIs, blank)} as is, ` +
+          `${ratio(started.collected, blank)} after a forced collection`,
+        `memory, a workspace open (its repository of ${CHANGED_FILES} changed files), no terminal: ${shownTwice(opened)}`,
+        `memory, ${TERMINALS} terminals of ${LINES} lines: ${shownTwice(terminals)}`,
+        `  bare page: ${shownTwice(bareStarted)}`,
+        `  holding ${TERMINALS} bare widgets of ${LINES} lines: ${shownTwice(bareHolding)}`,
+        besideBare("asIs"),
+        besideBare("collected"),
         `memory, the same with a file in the code viewer and a diff of ${CHANGED_FILES} files in the review drawer: ` +
-          `${shown(busy)}, ratio to the probe ${ratio(busy, blank)}`,
-        `memory, after closing them: ${shown(closed)}, ratio to just started ${ratio(closed, started)}`,
-        `  bare page after disposing its widgets: ${shown(bareClosed)}, ratio to its start ${ratio(bareClosed, bareStarted)}`,
+          `${shownTwice(busy)}`,
+        `memory, after closing them: ${shownTwice(closed)}; ratio to just started ${ratios(closed, started)}; ` +
+          `to the workspace open ${ratios(closed, opened)}`,
+        `  closed terminals the page still holds: ${held.reachable} of ${held.watched}`,
+        `  bare page after disposing its widgets: ${shownTwice(bareClosed)}; ratio to its start ${ratios(bareClosed, bareStarted)}`,
       ].join("\n"),
     );
   } finally {

@@ -1,8 +1,10 @@
 // A day of terminals, in the real window: 60 times a shell started from the picker prints 2,000 lines and is
 // closed with its "Close session" button; 60 times the same with one word of output; then 40 rounds of the
 // review drawer previewing a file in the code editor, the Git Lens panel and a switch of workspace. The memory
-// of the app's whole process tree (PSS, split as memory.bench.ts splits it) is read after every 10 cycles, and
-// each series prints its growth from its 10th cycle to its last. Beside them, measured in the same run, the
+// of the app's whole process tree (PSS, split as memory.bench.ts splits it) is read after every 10 cycles, as
+// it is and after a forced collection of the page's script heap (forced-collection.ts), and each series prints
+// its growth from its 10th cycle to its last, both ways, and how many of its closed terminals the page still
+// holds. Beside them, measured in the same run, the
 // floor: a bare page of the same build making and disposing the same widget with the same add-ons 60 times
 // (bare-widget.ts), fed the same 2,000 lines. The mapped files' share of PSS moves with whatever else the
 // machine runs, so each growth is also printed without it.
@@ -24,7 +26,9 @@ import {
   waitForText,
 } from "../tests/e2e/workbench";
 import { closeBareWidgets, openBareWidgets, startBarePage } from "./bare-widget";
-import { treeMemory, type TreeMemory } from "./process-memory";
+import { readAsIsAndCollected, shownScriptHeap, type TwoReadings, type Way } from "./forced-collection";
+import type { TreeMemory } from "./process-memory";
+import { reachableTerminals, watchTerminal } from "./reachable-terminals";
 
 const TERMINAL_CYCLES = 60;
 const DRAWER_ROUNDS = 40;
@@ -38,45 +42,65 @@ const settle = () => new Promise((done) => setTimeout(done, SETTLE_MS));
 
 interface Series {
   name: string;
-  readings: { cycle: number; memory: TreeMemory }[];
+  readings: { cycle: number; memory: TwoReadings }[];
+  // Closed terminals the page still holds after the series and a forced collection, of all closed so far.
+  held?: { reachable: number; watched: number };
 }
 
-async function measure(name: string, cycles: number, pid: number, cycle: (index: number) => Promise<void>): Promise<Series> {
+async function measure(name: string, cycles: number, app: App, cycle: (index: number) => Promise<void>): Promise<Series> {
   const series: Series = { name, readings: [] };
   for (let index = 1; index <= cycles; index++) {
     await cycle(index);
     if (index % READ_EVERY !== 0) continue;
     await settle();
-    series.readings.push({ cycle: index, memory: treeMemory(pid) });
+    series.readings.push({ cycle: index, memory: await readAsIsAndCollected(app) });
   }
   return series;
 }
 
 const withoutFiles = (memory: TreeMemory) => memory.totalMb - memory.filesMb;
 
-function growth(series: Series): { total: number; ownMemory: number } {
-  const first = series.readings[0].memory;
-  const last = series.readings[series.readings.length - 1].memory;
+function growth(series: Series, which: Way): { total: number; ownMemory: number } {
+  const first = series.readings[0].memory[which];
+  const last = series.readings[series.readings.length - 1].memory[which];
   return { total: last.totalMb - first.totalMb, ownMemory: withoutFiles(last) - withoutFiles(first) };
 }
 
-const signed = (mb: number) => `${mb >= 0 ? "+" : ""}${mb.toFixed(0)} MB`;
+const scriptHeapGrowth = ({ readings }: Series) =>
+  readings[readings.length - 1].memory.scriptHeap.liveMb - readings[0].memory.scriptHeap.liveMb;
 
-// The series' readings and growth, and beside it the floor's growth unless it is the floor.
-function report(series: Series, floor: Series): string {
-  const grown = growth(series);
-  const floorGrown = growth(floor);
-  const { cycle: from } = series.readings[0];
-  const { cycle: to } = series.readings[series.readings.length - 1];
+const signed = (mb: number) => `${mb >= 0 ? "+" : ""}${mb.toFixed(0)} MB`;
+const shown = (memory: TreeMemory) => `${memory.totalMb.toFixed(0)} MB (${memory.parts.join(", ")})`;
+const WAYS = { asIs: "as is", collected: "after a forced collection" } as const;
+
+// The series' growth read one way, and beside it the floor's unless it is the floor.
+function grownOneWay(series: Series, floor: Series, which: Way): string {
+  const grown = growth(series, which);
+  const floorGrown = growth(floor, which);
   const besideFloor =
     series === floor
       ? ""
       : `; floor ${signed(floorGrown.total)}, ${signed(floorGrown.ownMemory)} outside mapped files` +
         ` (over the floor by ${signed(grown.ownMemory - floorGrown.ownMemory)})`;
+  return `${signed(grown.total)}, ${signed(grown.ownMemory)} outside mapped files${besideFloor}`;
+}
+
+// The series' readings and growth, both ways.
+function report(series: Series, floor: Series): string {
+  const { cycle: from } = series.readings[0];
+  const { cycle: to } = series.readings[series.readings.length - 1];
+  const liveGrowth = scriptHeapGrowth(series);
   return [
     `${series.name}:`,
-    ...series.readings.map(({ cycle, memory }) => `  after ${cycle}: ${memory.totalMb.toFixed(0)} MB (${memory.parts.join(", ")})`),
-    `  growth from cycle ${from} to cycle ${to}: ${signed(grown.total)}, ${signed(grown.ownMemory)} outside mapped files${besideFloor}`,
+    ...series.readings.flatMap(({ cycle, memory }) => [
+      `  after ${cycle}: ${shown(memory.asIs)}`,
+      `    after a forced collection: ${shown(memory.collected)}, ${shownScriptHeap(memory.scriptHeap)}`,
+    ]),
+    ...(["asIs", "collected"] as const).map(
+      (which) => `  growth from cycle ${from} to cycle ${to}, ${WAYS[which]}: ${grownOneWay(series, floor, which)}`,
+    ),
+    `  the script heap's live objects from cycle ${from} to cycle ${to}: ${liveGrowth >= 0 ? "+" : ""}${liveGrowth.toFixed(1)} MB`,
+    ...(series.held ? [`  closed terminals the page still holds: ${series.held.reachable} of ${series.held.watched}`] : []),
   ].join("\n");
 }
 
@@ -96,6 +120,7 @@ async function closeSession(app: App, session: string): Promise<void> {
 
 async function terminalCycle(app: App, lines: number): Promise<void> {
   const session = await startFromPicker(app, "shell");
+  await watchTerminal(app, session);
   if (lines > 0) {
     await typeInto(app, session, `seq -f '${LINE}' ${lines}`);
     await waitForText(app, session, new RegExp(`^${LINE.replace("%g", String(lines))}$`, "m"), 60000);
@@ -137,7 +162,7 @@ it("memory over a day of terminals beside a bare widget page", { timeout: 540000
   const bare = await startBarePage();
   let floor: Series;
   try {
-    floor = await measure(`floor: a bare widget made, fed ${LINES} lines and disposed`, TERMINAL_CYCLES, bare.appProcessId(), async () => {
+    floor = await measure(`floor: a bare widget made, fed ${LINES} lines and disposed`, TERMINAL_CYCLES, bare, async () => {
       await openBareWidgets(bare, 1, LINES, LINE);
       await closeBareWidgets(bare);
     });
@@ -147,7 +172,6 @@ it("memory over a day of terminals beside a bare widget page", { timeout: 540000
 
   const app = await App.start({ env: { KESTROW_SHELL: "/bin/bash" } });
   try {
-    const pid = app.appProcessId();
     const bench = join(app.home, "bench");
     const other = join(app.home, "other");
     makeRepository(bench);
@@ -156,9 +180,11 @@ it("memory over a day of terminals beside a bare widget page", { timeout: 540000
       { id: "ws-bench", name: "Bench", path: bench },
       { id: "ws-other", name: "Other", path: other },
     ]);
-    const printing = await measure(`terminals printing ${LINES} lines`, TERMINAL_CYCLES, pid, () => terminalCycle(app, LINES));
-    const quiet = await measure("terminals printing one word", TERMINAL_CYCLES, pid, () => terminalCycle(app, 0));
-    const drawer = await measure("the drawer with a file preview, Git Lens and a workspace switch", DRAWER_ROUNDS, pid, (index) =>
+    const printing = await measure(`terminals printing ${LINES} lines`, TERMINAL_CYCLES, app, () => terminalCycle(app, LINES));
+    printing.held = await reachableTerminals(app);
+    const quiet = await measure("terminals printing one word", TERMINAL_CYCLES, app, () => terminalCycle(app, 0));
+    quiet.held = await reachableTerminals(app);
+    const drawer = await measure("the drawer with a file preview, Git Lens and a workspace switch", DRAWER_ROUNDS, app, (index) =>
       drawerRound(app, index),
     );
     console.log([printing, quiet, drawer, floor].map((series) => report(series, floor)).join("\n"));

@@ -29,40 +29,63 @@ export interface RendererCanvas {
 
 const idle: RendererCanvas[] = [];
 
+// Every function the pool leaves on a kept canvas or its context is a method or a bound module function, never
+// a closure: the bundle's minifier inlines the making of a canvas into the function that asks for it, where a
+// closure would keep the whole scope of that call alive with the canvas, and with it the first terminal that
+// drew on the canvas, its scrollback included, for as long as the canvas is kept.
+type MadeObjects = Map<unknown, () => void>;
+
+type CreateObject = (kind?: unknown) => unknown;
+type DeleteObject = (object?: unknown) => void;
+
+function createTracked(made: MadeObjects, createObject: CreateObject, deleteObject: DeleteObject, kind?: unknown): unknown {
+  const object = createObject(kind);
+  made.set(object, deleteObject.bind(null, object));
+  return object;
+}
+
+function deleteTracked(made: MadeObjects, deleteObject: DeleteObject, object?: unknown): void {
+  made.delete(object);
+  deleteObject(object);
+}
+
 // A canvas whose context remembers every object made in it, so that a reset can delete them all, including
 // those its renderer leaves behind when disposed (its shaders and vertex arrays).
+class TrackedCanvas implements RendererCanvas {
+  // Each object made and not yet deleted, with its deletion.
+  private readonly made: MadeObjects = new Map();
+
+  constructor(
+    readonly canvas: HTMLCanvasElement,
+    private readonly gl: WebGL2RenderingContext,
+  ) {
+    const context = gl as unknown as Record<string, (object?: unknown) => unknown>;
+    for (const [create, remove] of MADE_OBJECTS) {
+      const createObject = context[create].bind(gl);
+      const deleteObject = context[remove].bind(gl);
+      context[create] = createTracked.bind(null, this.made, createObject, deleteObject);
+      context[remove] = deleteTracked.bind(null, this.made, deleteObject);
+    }
+  }
+
+  reset(): void {
+    for (const deleteObject of [...this.made.values()]) deleteObject();
+    this.made.clear();
+    this.canvas.removeAttribute("style");
+    // A small drawing buffer while unused; the next renderer sizes it.
+    this.canvas.width = 1;
+    this.canvas.height = 1;
+  }
+
+  isLost(): boolean {
+    return this.gl.isContextLost();
+  }
+}
+
 function newRendererCanvas(): RendererCanvas | undefined {
   const canvas = document.createElement("canvas");
   const gl = canvas.getContext("webgl2", CONTEXT_ATTRIBUTES);
-  if (!gl) return undefined;
-  // Each object made and not yet deleted, with its deletion.
-  const made = new Map<unknown, () => void>();
-  const context = gl as unknown as Record<string, (object?: unknown) => unknown>;
-  for (const [create, remove] of MADE_OBJECTS) {
-    const createObject = context[create].bind(gl);
-    const deleteObject = context[remove].bind(gl);
-    context[create] = (kind?: unknown) => {
-      const object = createObject(kind);
-      made.set(object, () => deleteObject(object));
-      return object;
-    };
-    context[remove] = (object?: unknown) => {
-      made.delete(object);
-      deleteObject(object);
-    };
-  }
-  return {
-    canvas,
-    reset() {
-      for (const deleteObject of [...made.values()]) deleteObject();
-      made.clear();
-      canvas.removeAttribute("style");
-      // A small drawing buffer while unused; the next renderer sizes it.
-      canvas.width = 1;
-      canvas.height = 1;
-    },
-    isLost: () => gl.isContextLost(),
-  };
+  return gl ? new TrackedCanvas(canvas, gl) : undefined;
 }
 
 /** A kept canvas, or a new one; undefined where the page gets no GL context. */

@@ -144,10 +144,26 @@ export async function enableWebglRenderer(instance: TerminalInstance, palette?: 
   }
 }
 
+// The GPU renderer blinks the cursor on a timer of its own, which only a blur of the widget stops, and its
+// disposal leaves that timer running: a renderer disposed while the cursor blinks stays alive for good, with
+// its terminal and all its scrollback, and draws nothing every 600 ms. A pane taken out of the page while its
+// terminal has the focus gives the widget no blur, so a widget that still counts itself focused is told of
+// one here (only then: a blur also reports the focus leaving to a program that asked for such reports); one
+// that still has the focus is told of it again once the renderer is gone.
+function disposeWithCursorAtRest(term: Terminal, renderer: WebglAddon): void {
+  const { textarea } = term;
+  if (term.element?.classList.contains("focus")) textarea?.dispatchEvent(new FocusEvent("blur"));
+  try {
+    renderer.dispose();
+  } finally {
+    if (textarea && document.activeElement === textarea) textarea.dispatchEvent(new FocusEvent("focus"));
+  }
+}
+
 // The GPU renderer goes, and its canvas back to the kept ones.
 function dropRenderer(instance: TerminalInstance): void {
   try {
-    instance.webgl?.dispose();
+    if (instance.webgl) disposeWithCursorAtRest(instance.term, instance.webgl);
   } catch {
     // Its context may be lost already; disposing the widget releases the rest.
   }

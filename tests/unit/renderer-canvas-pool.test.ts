@@ -1,11 +1,14 @@
 // Terminals opened and closed all day make no GL context beyond the most they had at once: a disposed
 // renderer's canvas is kept, with everything made in its context deleted, and the next renderer draws on it.
+// And a disposed renderer leaves nothing behind that keeps its terminal alive.
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import type { TerminalInstance } from "@/components/terminal/terminal-instance";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
 // Every context made, with the objects made in it and not deleted.
 const contexts = vi.hoisted(() => [] as { live: Set<object>; lost: boolean }[]);
+// The renderers' cursor blink timers that run.
+const blinking = vi.hoisted(() => new Set<ReturnType<typeof setInterval>>());
 
 function fakeContext() {
   const context = { live: new Set<object>(), lost: false };
@@ -37,22 +40,39 @@ function fakeContext() {
 }
 
 // The widget's GPU renderer as it uses canvases: it makes its own through the document, draws on it, and when
-// disposed deletes its program and buffer but leaves its shader and vertex array in the context.
+// disposed deletes its program and buffer but leaves its shader and vertex array in the context. While its
+// widget's text box has the focus it blinks the cursor on a timer that only a blur stops, which its disposal
+// leaves running.
 vi.mock("@xterm/addon-webgl", () => ({
   WebglAddon: class {
     canvas?: HTMLCanvasElement;
     made: object[] = [];
-    activate(term: { element: HTMLElement }) {
+    activate(term: { element: HTMLElement; textarea: HTMLTextAreaElement }) {
       this.canvas = document.createElement("canvas");
       const gl = this.canvas.getContext("webgl2") as unknown as ReturnType<typeof fakeContext>["gl"];
       this.made = [gl.createProgram(), gl.createBuffer()];
       gl.createShader();
       gl.createVertexArray();
       term.element.append(this.canvas);
+      let blink: ReturnType<typeof setInterval> | undefined;
+      const pause = () => {
+        clearInterval(blink);
+        blinking.delete(blink as ReturnType<typeof setInterval>);
+      };
+      const resume = () => {
+        pause();
+        blink = setInterval(() => this.canvas?.getContext("webgl2"), 600);
+        blinking.add(blink);
+      };
+      const listening = new AbortController();
+      term.textarea.addEventListener("focus", resume, { signal: listening.signal });
+      term.textarea.addEventListener("blur", pause, { signal: listening.signal });
+      if (document.activeElement === term.textarea) resume();
       this.dispose = () => {
         gl.deleteProgram(this.made[0]);
         gl.deleteBuffer(this.made[1]);
         this.canvas?.remove();
+        listening.abort();
       };
     }
     onContextLoss() {}
@@ -77,15 +97,23 @@ beforeEach(async () => {
 });
 
 afterEach(() => {
+  for (const blink of blinking) clearInterval(blink);
+  blinking.clear();
   vi.restoreAllMocks();
   removeFakeBridge();
 });
 
 function newTerminal(): TerminalInstance {
   const element = document.createElement("div");
+  const textarea = document.createElement("textarea");
+  element.append(textarea);
   document.body.append(element);
+  // The widget marks itself focused as its text box takes and loses the focus.
+  textarea.addEventListener("focus", () => element.classList.add("focus"));
+  textarea.addEventListener("blur", () => element.classList.remove("focus"));
   const term = {
     element,
+    textarea,
     rows: 24,
     options: {},
     refresh: () => undefined,
@@ -136,4 +164,47 @@ it("keeps a few unused canvases, makes new ones only past them, and never reuses
       await terminals.enableWebglRenderer(instance);
     }
   expect(contexts.length).toBe(made);
+});
+
+it("leaves no cursor timer of a renderer disposed while its terminal had the focus", async () => {
+  const cases = [
+    { name: "terminal closed", drop: (instance: TerminalInstance) => terminals.disposeTerminal(instance) },
+    { name: "renderer switched off", drop: (instance: TerminalInstance) => terminals.disableWebglRenderer(instance) },
+  ];
+  for (const { name, drop } of cases) {
+    const instance = newTerminal();
+    instance.term.textarea?.focus();
+    await terminals.enableWebglRenderer(instance);
+    expect(blinking.size, name).toBe(1);
+    drop(instance);
+    expect(blinking.size, name).toBe(0);
+    instance.term.element?.remove();
+  }
+});
+
+it("tells a widget without the focus of no blur when its renderer goes, as a blur is reported to its program", async () => {
+  const instance = newTerminal();
+  await terminals.enableWebglRenderer(instance);
+  let blurs = 0;
+  instance.term.textarea?.addEventListener("blur", () => blurs++);
+  terminals.disableWebglRenderer(instance);
+  expect(blurs).toBe(0);
+  terminals.disposeTerminal(instance);
+});
+
+// The bundle's minifier may inline the making of a canvas into the function that asks for one, whose scope
+// holds the caller's terminal: a closure left on a kept canvas would keep that terminal for as long.
+it("leaves no closure on a kept canvas or its context, only methods and bound functions", async () => {
+  const instance = newTerminal();
+  await terminals.enableWebglRenderer(instance);
+  terminals.disposeTerminal(instance);
+  const kept = pool.takeRendererCanvas();
+  const context = kept?.canvas.getContext("webgl2") as unknown as Record<string, { name: string }>;
+  const closures = [
+    ...Object.entries(kept ?? {}).filter(([, value]) => typeof value === "function").map(([key]) => `canvas.${key}`),
+    ...Object.entries(context)
+      .filter(([key, value]) => /^(create|delete)/.test(key) && !value.name.startsWith("bound "))
+      .map(([key]) => `context.${key}`),
+  ];
+  expect(closures).toEqual([]);
 });
