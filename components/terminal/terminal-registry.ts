@@ -95,6 +95,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
   let fontSize = options.fontSize;
   let palette = options.palette;
   let stopped = false;
+  // The active session whose widget is still to be made, and takes the focus when it is.
+  let focusOnceMade: string | null = null;
   let pollTimer: ReturnType<typeof setInterval> | undefined;
   let hiddenTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -233,6 +235,10 @@ export function createTerminalRegistry(options: RegistryOptions) {
       pollWhileTerminalsLive();
       applyXtermTheme(term, palette);
       if (isDisplayed(session.id)) giveRenderer(instance);
+      if (focusOnceMade === session.id) {
+        focusOnceMade = null;
+        focusWidget(instance);
+      }
 
       const command = session.initCommand;
       if (command) {
@@ -360,14 +366,26 @@ export function createTerminalRegistry(options: RegistryOptions) {
     for (const instance of live()) applyXtermTheme(instance.term, next);
   }
 
+  /**
+   * The session's widget takes the focus shortly; one whose shell is still starting takes it once its widget
+   * is made, so a terminal just started from the picker takes the keys typed next. The returned function
+   * withdraws this, as when another session becomes the active one.
+   */
   function focusSoon(sessionId: string): () => void {
     const timer = setTimeout(() => {
       const instance = instances.get(sessionId);
-      if (!instance || instance.disposed) return;
-      instance.term.focus();
-      fitOnly(instance);
+      if (instance && !instance.disposed) focusWidget(instance);
+      else focusOnceMade = sessionId;
     }, FOCUS_DELAY_MS);
-    return () => clearTimeout(timer);
+    return () => {
+      clearTimeout(timer);
+      if (focusOnceMade === sessionId) focusOnceMade = null;
+    };
+  }
+
+  function focusWidget(instance: TerminalInstance): void {
+    instance.term.focus();
+    fitOnly(instance);
   }
 
   /** A multi-source session's new folder, chosen by the user: its shell starts again there. */

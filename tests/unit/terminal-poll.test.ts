@@ -14,6 +14,8 @@ import { useSessionStore } from "@/stores/session-store";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
 const live = vi.hoisted(() => ({ widgets: 0, renderers: 0 }));
+// How many times a widget was given the focus.
+const focusCalls = vi.hoisted(() => ({ count: 0 }));
 // Every renderer ever made, disposed or not.
 const made = vi.hoisted(() => ({ renderers: 0 }));
 // What the widgets were handed; `held`, when set, keeps their parse callbacks until the test calls them, as a
@@ -49,7 +51,7 @@ vi.mock("@/components/terminal/terminal-instance", async (importOriginal) => ({
       },
       refresh: () => undefined,
       loadAddon: () => undefined,
-      focus: () => undefined,
+      focus: () => focusCalls.count++,
       dispose: () => live.widgets--,
     };
     return { term, fit: { fit: () => undefined } };
@@ -397,4 +399,39 @@ it("copies every terminal's text in one save when the page goes", async () => {
   for (const answer of heldSaves) answer();
   registry.stop();
   document.body.replaceChildren();
+});
+
+it("gives the focus to the active terminal once its widget is made, where its shell starts after the focus was due", async () => {
+  vi.useFakeTimers();
+  const answers: ((id: number) => void)[] = [];
+  installFakeBridge({ pty_create: () => new Promise<number>((answer) => answers.push(answer)), pty_read: () => "" });
+  const registry = newRegistry();
+  registry.showWorkspace("ws");
+  useSessionStore.setState({ isHydrated: true });
+  const open = (withdrawn: boolean) => {
+    const session = useSessionStore.getState().addSession("ws");
+    const host = document.createElement("div");
+    host.id = `terminal-${session.id}`;
+    document.body.append(host);
+    registry.sync(useSessionStore.getState().sessions, () => "/work");
+    const withdraw = registry.focusSoon(session.id);
+    return { withdraw: withdrawn ? withdraw : () => undefined };
+  };
+
+  // The shell answers well after the focus was due.
+  focusCalls.count = 0;
+  open(false);
+  await vi.advanceTimersByTimeAsync(500);
+  answers[0](1);
+  await vi.advanceTimersByTimeAsync(50);
+  expect(focusCalls.count).toBe(1);
+
+  // Another session became the active one meanwhile: the late widget takes no focus.
+  const second = open(true);
+  await vi.advanceTimersByTimeAsync(500);
+  second.withdraw();
+  answers[1](2);
+  await vi.advanceTimersByTimeAsync(50);
+  expect(focusCalls.count).toBe(1);
+  registry.stop();
 });
