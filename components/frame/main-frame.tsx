@@ -36,7 +36,7 @@ const leftOut = (error: unknown) => {
 const ReviewPanel = dynamic(() => afterFirstFrame().then(() => import("@/components/review/review-panel")).then((m) => m.ReviewPanel, leftOut), { ssr: false });
 const GitLensPanel = dynamic(() => afterFirstFrame().then(() => import("@/components/git-lens/git-lens-panel")).then((m) => m.GitLensPanel, leftOut), { ssr: false });
 const SettingsModal = dynamic(() => afterFirstFrame().then(() => import("@/components/settings/settings-modal")).then((m) => m.SettingsModal, leftOut), { ssr: false });
-const OpenSpecDialog = dynamic(() => afterFirstFrame().then(() => import("@/components/openspec/openspec-dialog")).then((m) => m.OpenSpecDialog, leftOut), { ssr: false });
+const OpenSpecDialog = dynamic(() => afterFirstFrame().then(() => import("@/components/proposal-tool/proposal-tool-dialog")).then((m) => m.OpenSpecDialog, leftOut), { ssr: false });
 const UpdateDialog = dynamic(() => afterFirstFrame().then(() => import("@/components/update/update-dialog")).then((m) => m.UpdateDialog, leftOut), { ssr: false });
 
 /** The main page once its start-up has finished: the header, the sidebar, the terminals and the overlays. */

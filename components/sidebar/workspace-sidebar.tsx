@@ -1,7 +1,7 @@
 "use client";
 
 import { useState } from "react";
-import { OpenSpecDialog } from "@/components/openspec/openspec-dialog";
+import { OpenSpecDialog } from "@/components/proposal-tool/proposal-tool-dialog";
 import { EditWorkspaceDialog } from "@/components/workspaces/edit-workspace-dialog";
 import { NewWorkspaceDialog } from "@/components/workspaces/new-workspace-dialog";
 import { useActiveRootPath } from "@/hooks/use-sessions";
@@ -9,7 +9,7 @@ import { useWorkspaces } from "@/hooks/use-workspaces";
 import { SectionHandle } from "./section-handle";
 import { SourceSection } from "./source-section";
 import { useBranchLabels } from "./use-branch-labels";
-import { useOpenSpecCheck } from "./use-openspec-check";
+import { useOpenSpecCheck } from "./use-proposal-tool-check";
 import { useSectionSplit } from "./use-section-split";
 import { useSourceTree } from "./use-source-tree";
 import { useStagedStart } from "./use-staged-start";

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { OpenSpecDialog } from "@/components/openspec/openspec-dialog";
-import { useOpenSpecStatus } from "@/components/openspec/openspec-status";
+import { OpenSpecDialog } from "@/components/proposal-tool/proposal-tool-dialog";
+import { useOpenSpecStatus } from "@/components/proposal-tool/proposal-tool-status";
 import { WorkspaceSidebar } from "@/components/sidebar/workspace-sidebar";
 import type { TerminalSession } from "@/lib/documents/terminals";
 import type { Workspace } from "@/lib/documents/workspaces";

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from "react"
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 import { installOpenspec } from "@/lib/tools";
-import { learnOpenSpecInstalled, readOpenSpecVersion } from "./openspec-status";
+import { learnOpenSpecInstalled, readOpenSpecVersion } from "./proposal-tool-status";
 
 export interface OpenSpecDialogProps {
   isOpen: boolean;

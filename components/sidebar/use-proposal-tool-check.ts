@@ -1,7 +1,7 @@
 "use client";
 
 import { useEffect } from "react";
-import { planOpenSpecCheck, useOpenSpecStatus } from "@/components/openspec/openspec-status";
+import { planOpenSpecCheck, useOpenSpecStatus } from "@/components/proposal-tool/proposal-tool-status";
 import { startRun, whenIdle } from "./scheduling";
 
 /**

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { OpenSpecDialog } from "@/components/openspec/openspec-dialog";
-import { useOpenSpecStatus } from "@/components/openspec/openspec-status";
+import { OpenSpecDialog } from "@/components/proposal-tool/proposal-tool-dialog";
+import { useOpenSpecStatus } from "@/components/proposal-tool/proposal-tool-status";
 import type { CommandResult } from "@/lib/command-result";
 import { deferred } from "./support/deferred";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
