@@ -35,7 +35,7 @@ export const documentKeys = {
   activity: "kestrow_activity",
 } as const;
 
-type DocumentName = keyof typeof documentKeys;
+export type DocumentName = keyof typeof documentKeys;
 
 export type StorageType = DocumentName | "all";
 
@@ -60,17 +60,36 @@ export const loadHistory = () => loadDocument("history");
 export const saveHistory = (text: string) => saveDocument("history", text);
 export const loadActivity = () => loadDocument("activity");
 export const saveActivity = (text: string) => saveDocument("activity", text);
+export const loadSettingsText = () => loadDocument("settings");
 
 /** The stored settings, read and checked; rejects on text that is not JSON or holds a refused value. */
 export async function loadSettings(): Promise<Settings> {
-  return readSettings(await loadDocument("settings"));
+  return readSettings(await loadSettingsText());
 }
 
-// The desktop backend keeps the access token out of the clear at rest; browser storage cannot, so the
-// browser copy never holds it.
+// The access token travels on its own (`setAccessToken`), so a save of the settings, which the page sends
+// on every change, never touches the stored token.
 export async function saveSettings(settings: Settings): Promise<void> {
-  const stored = isDesktop() ? settings : { ...settings, githubToken: "" };
-  await saveDocument("settings", settingsText(stored));
+  await saveDocument("settings", settingsText({ ...settings, githubToken: "" }));
+}
+
+/**
+ * Stores the release-feed access token apart from the settings; "" deletes it. The desktop backend keeps it
+ * out of the clear at rest; browser storage cannot, so outside the app it is kept nowhere.
+ */
+export async function setAccessToken(token: string): Promise<void> {
+  if (isDesktop()) await invokeCommand("set_access_token", { token });
+}
+
+/**
+ * Copies a stored document the page cannot read under a name of its own, which no save writes to, and
+ * answers where the copy is: a path in the data folder, or outside the app the browser storage key.
+ */
+export async function keepUnreadableDocument(name: DocumentName): Promise<string> {
+  if (isDesktop()) return invokeCommand<string>("keep_unreadable_document", { storageType: name });
+  const key = `${documentKeys[name]}.unreadable-${new Date().toISOString()}`;
+  localStorage.setItem(key, localStorage.getItem(documentKeys[name]) ?? "");
+  return key;
 }
 
 export async function clearStorage(type: StorageType): Promise<void> {

@@ -84,7 +84,9 @@ export const useActivityStore = create<ActivityState>()((set, get) => {
     ...initialState,
 
     async hydrate() {
-      set({ ...(await readDocument(loadActivity, readActivityDocument)), isHydrated: true });
+      const { document, replace } = await readDocument("activity", loadActivity, readActivityDocument);
+      set({ ...document, isHydrated: true });
+      if (replace) setDocument(get().items);
     },
 
     addActivity(newItem) {

@@ -31,7 +31,9 @@ export const useHistoryStore = create<HistoryState>()((set, get) => {
     ...initialState,
 
     async hydrate() {
-      set({ ...(await readDocument(loadHistory, readHistoryDocument)), isHydrated: true });
+      const { document, replace } = await readDocument("history", loadHistory, readHistoryDocument);
+      set({ ...document, isHydrated: true });
+      if (replace) save();
     },
 
     addEntry(workspaceId, command, output) {

@@ -1,18 +1,40 @@
 // How every store reads and writes its document.
+import { keepUnreadableDocument, type DocumentName } from "@/lib/commands";
+import type { DocumentReading } from "@/lib/documents/reading";
+import { useUnreadableDocuments } from "./unreadable-documents";
+
+/** What hydration read of a store's document. */
+export interface StoredDocument<Document> {
+  /** null for a document never written, or one of which nothing could be read. */
+  document: Document | null;
+  /** The stored text was copied aside: the store saves what it holds at once, in its place. */
+  replace: boolean;
+}
 
 /**
- * Reads a store's document at hydration. A document never written, or one that cannot be read, gives
- * null: the store then keeps its initial state, and the failure stays silent.
+ * Reads a store's document at hydration. A document the page cannot read, whole or in part, is first copied
+ * under a name no save writes to, and the user is told where it now is; the store then saves what it could
+ * read over it, so the same text is not found unreadable again at the next start. One that could not be copied
+ * is left as it is.
  */
-export async function readDocument<Stored, Document>(
-  load: () => Promise<Stored>,
-  read: (stored: Stored) => Document | null,
-): Promise<Document | null> {
+export async function readDocument<Document>(
+  name: DocumentName,
+  load: () => Promise<string>,
+  read: (text: string) => DocumentReading<Document>,
+): Promise<StoredDocument<Document>> {
+  let reading: DocumentReading<Document>;
   try {
-    return read(await load());
+    reading = read(await load());
   } catch {
-    return null;
+    reading = { document: null, complete: false };
   }
+  if (reading.complete) return { document: reading.document, replace: false };
+  const keptAt = await keepUnreadableDocument(name).catch((error: unknown) => {
+    console.error(`Failed to keep the unreadable ${name} document:`, error);
+    return null;
+  });
+  useUnreadableDocuments.getState().report({ name, whole: reading.document === null, keptAt });
+  return { document: reading.document, replace: keptAt !== null };
 }
 
 // Set while every stored document is being deleted: a save sent then, or by a screen that goes away before

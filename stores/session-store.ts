@@ -78,7 +78,9 @@ export const useSessionStore = create<SessionState>()((set, get) => {
     ...initialState,
 
     async hydrate() {
-      set({ ...(await readDocument(loadTerminals, readTerminalsDocument)), isHydrated: true });
+      const { document, replace } = await readDocument("terminals", loadTerminals, readTerminalsDocument);
+      set({ ...document, isHydrated: true });
+      if (replace) save();
     },
 
     addSession(workspaceId, sourcePath, initCommand, options = {}) {

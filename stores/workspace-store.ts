@@ -42,8 +42,9 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
 
     async hydrate() {
       set({ isLoading: true });
-      const document = await readDocument(loadWorkspaces, readWorkspacesDocument);
+      const { document, replace } = await readDocument("workspaces", loadWorkspaces, readWorkspacesDocument);
       set({ ...document, isHydrated: true, isLoading: false });
+      if (replace) save();
     },
 
     addWorkspace(input) {

@@ -2,7 +2,6 @@
 
 import { Activity, ArrowLeft, FileText, Settings, Trash2 } from "lucide-react";
 import { useCallback, useRef, useState } from "react";
-import { useShallow } from "zustand/react/shallow";
 import { useOutsidePress } from "@/hooks/use-outside-press";
 import { cn } from "@/lib/cn";
 import type { ActivityItem } from "@/lib/documents/activity";
@@ -11,7 +10,7 @@ import { useActivityStore } from "@/stores/activity-store";
 import { findSession, useSessionStore } from "@/stores/session-store";
 import { useWorkspaceStore } from "@/stores/workspace-store";
 import { ActivitySettingsView } from "./activity-settings";
-import { drawableItems, itemSubLine, itemTitle } from "./activity-text";
+import { itemSubLine, itemTitle } from "./activity-text";
 
 /**
  * Takes the user to what the item is about: its workspace, its terminal and, for a file, the file in the review
@@ -85,13 +84,12 @@ const badge = "rounded-full bg-amber-500 px-1.5 text-[10px] leading-4 font-semib
 
 /** The header's Activity button and its "AI Activity" panel: what agent runs did, newest first. */
 export function ActivityFeed() {
-  const storedItems = useActivityStore(useShallow((state) => state.items));
+  const items = useActivityStore((state) => state.items);
   const clearAll = useActivityStore((state) => state.clearAll);
   const [open, setOpen] = useState(false);
   const [settingsView, setSettingsView] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
-  const items = drawableItems(storedItems);
   const unread = items.filter((item) => item.read === false).length;
 
   const close = useCallback(() => {

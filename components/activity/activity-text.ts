@@ -1,5 +1,4 @@
 // The words of an activity item: its title, how long its run took and how long ago it happened.
-import { isJsonObject } from "@/lib/documents/reading";
 import type { ActivityItem } from "@/lib/documents/activity";
 
 export interface ItemTitle {
@@ -45,9 +44,4 @@ export function formatAge(createdAt: string, now: number): string {
 export function itemSubLine(item: ActivityItem, now: number): string {
   const duration = typeof item.durationMs === "number" ? ` · completed in ${formatDuration(item.durationMs)}` : "";
   return `${item.workspaceName}${duration} · ${formatAge(item.createdAt, now)}`;
-}
-
-/** The items that can be drawn: a stored entry that is not an object is left out. */
-export function drawableItems(items: readonly unknown[]): ActivityItem[] {
-  return items.filter((item): item is ActivityItem => isJsonObject(item));
 }

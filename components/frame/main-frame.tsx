@@ -11,6 +11,7 @@ import { afterFirstFrame } from "./first-frame";
 import { HeaderBar } from "./header-bar";
 import { ResizablePanel } from "./resizable-panel";
 import { SidebarSkeleton } from "./skeletons";
+import { UnreadableDocumentsNotice } from "./unreadable-documents-notice";
 
 function SidebarUnavailable() {
   return <p className="p-3 text-xs text-muted-foreground">The workspace sidebar could not be loaded.</p>;
@@ -65,6 +66,7 @@ export function MainFrame({ updater }: { updater: Updater }) {
         onOpenGitLens={() => setGitLensOpen(true)}
         onToggleReviewPanel={() => setReviewPanelOpen((open) => !open)}
       />
+      <UnreadableDocumentsNotice />
       <div className="relative flex min-h-0 flex-1 overflow-hidden">
         {/* Hidden, the column collapses but keeps the sidebar mounted, with its state and its width. */}
         <div data-testid="sidebar-column" className={cn("h-full shrink-0", !isSidebarShown && "w-0 overflow-hidden")}>

@@ -1,4 +1,4 @@
-import { X } from "lucide-react";
+import { DismissButton } from "@/components/frame/dismiss-button";
 import { cn } from "@/lib/cn";
 import { asTerminalLeavesIt } from "@/lib/command-result";
 import { toneChip } from "@/lib/theme/tones";
@@ -20,15 +20,7 @@ export function ResultBanner({ tone, message, onDismiss }: ResultBannerProps) {
       className={cn("flex items-start gap-3 border-b px-4 py-2", tone === "error" ? toneChip.red : toneChip.green)}
     >
       <pre className="max-h-36 min-w-0 flex-1 overflow-auto whitespace-pre-wrap break-words font-mono text-xs">{asTerminalLeavesIt(message)}</pre>
-      <button
-        type="button"
-        title="Dismiss"
-        aria-label="Dismiss notification"
-        onClick={onDismiss}
-        className="shrink-0 rounded p-1 hover:bg-accent"
-      >
-        <X size={14} />
-      </button>
+      <DismissButton label="Dismiss notification" onDismiss={onDismiss} />
     </div>
   );
 }

@@ -1,4 +1,13 @@
-import { field, isJsonObject, parseDocument } from "./reading";
+import { z } from "zod";
+import {
+  isJsonObject,
+  neverWritten,
+  optional,
+  parseDocument,
+  readEntries,
+  withDefault,
+  type DocumentReading,
+} from "./reading";
 
 export type ActivityKind = "terminal-completed" | "file-generated" | "file-modified";
 
@@ -72,13 +81,42 @@ export function isKindIncluded(kind: string, settings: ActivitySettings): boolea
   return true;
 }
 
-/** Reads activity.json; null for a document never written. Throws on a document that cannot be read. */
-export function readActivityDocument(text: string): ActivityDocument | null {
-  const value = parseDocument(text);
-  if (value === null) return null;
-  const settings = normalizeActivitySettings(field(value, "settings"));
-  const items = field(value, "items");
-  return { items: Array.isArray(items) ? items.slice(0, settings.maxItems) : [], settings };
+// What the feed draws of a stored item.
+const storedItem = z
+  .object({
+    id: z.string(),
+    kind: z.string(),
+    workspaceId: z.string(),
+    workspaceName: z.string(),
+    workspaceColor: optional(z.string()),
+    sessionId: optional(z.string()),
+    sessionTitle: optional(z.string()),
+    agentLabel: optional(z.string()),
+    rootPath: optional(z.string()),
+    relativePath: optional(z.string()),
+    durationMs: optional(z.number()),
+    exitCode: optional(z.number()),
+    read: withDefault(z.boolean(), false),
+    createdAt: optional(z.string()),
+  })
+  .passthrough();
+
+/**
+ * Reads activity.json: the options normalized, the items the feed can draw, at most `maxItems` of them. Throws
+ * on a document that cannot be read at all.
+ */
+export function readActivityDocument(text: string): DocumentReading<ActivityDocument> {
+  const document = parseDocument(text);
+  if (document === null) return neverWritten;
+  const settings = normalizeActivitySettings(document.settings);
+  const stored = document.items;
+  const { entries, complete } = readEntries(Array.isArray(stored) ? stored : [], storedItem);
+  // Items that are there but not a list are left out, as entries the feed cannot draw are.
+  const itemsReadable = Array.isArray(stored) || !stored;
+  return {
+    document: { items: entries.slice(0, settings.maxItems) as ActivityItem[], settings },
+    complete: complete && itemsReadable,
+  };
 }
 
 export function activityDocumentText({ items, settings }: ActivityDocument): string {

@@ -1,4 +1,5 @@
-import { parseDocument, readList } from "./reading";
+import { z } from "zod";
+import { optional, readListDocument, type DocumentReading } from "./reading";
 
 export interface HistoryEntry {
   id: string;
@@ -15,11 +16,20 @@ export interface HistoryDocument {
 
 export const MAX_HISTORY_ENTRIES = 1000;
 
-/** Reads history.json; null for a document never written. Throws on a document that cannot be read. */
-export function readHistoryDocument(text: string): HistoryDocument | null {
-  const value = parseDocument(text);
-  if (value === null) return null;
-  return { entries: readList(value, "entries") };
+// No screen shows the history; the store's actions need an entry's id and workspace.
+const storedEntry = z
+  .object({
+    id: z.string(),
+    workspaceId: z.string(),
+    command: optional(z.string()),
+    output: optional(z.string()),
+    timestamp: optional(z.number()),
+  })
+  .passthrough();
+
+/** Reads history.json. Throws on a document that cannot be read at all. */
+export function readHistoryDocument(text: string): DocumentReading<HistoryDocument> {
+  return readListDocument(text, "entries", storedEntry, (entries) => ({ entries: entries as HistoryEntry[] }));
 }
 
 export function historyDocumentText({ entries }: HistoryDocument): string {

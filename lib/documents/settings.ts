@@ -1,7 +1,7 @@
 import { z } from "zod";
 import { defaultPetId, petIds } from "@/lib/pets/catalog";
 import { defaultThemePresetId, themePresetIds, type ThemePresetId } from "@/lib/theme/presets";
-import { isJsonObject } from "./reading";
+import { isJsonObject, neverWritten, type DocumentReading } from "./reading";
 
 export interface Settings {
   sessionTimeoutMinutes: number;
@@ -69,6 +69,17 @@ export function normalizeSettings(value: unknown): Settings {
 /** Reads the stored text: "" gives every default without parsing; invalid JSON throws. */
 export function readSettings(text: string): Settings {
   return text === "" ? { ...defaultSettings } : normalizeSettings(JSON.parse(text));
+}
+
+/**
+ * Reads settings.json for the settings store, which keeps its defaults for a document never written. Throws
+ * where `readSettings` does, and on a text that is not a JSON object, which holds no settings of the page's.
+ */
+export function readSettingsDocument(text: string): DocumentReading<Settings> {
+  if (text === "") return neverWritten;
+  const value: unknown = JSON.parse(text);
+  if (!isJsonObject(value)) throw new Error("the stored settings are not a JSON object");
+  return { document: normalizeSettings(value), complete: true };
 }
 
 /** The written form: compact JSON of exactly the ten keys, in their order. */

@@ -1,4 +1,5 @@
-import { parseDocument, readActiveId, readList } from "./reading";
+import { z } from "zod";
+import { optional, readActiveId, readListDocument, type DocumentReading } from "./reading";
 
 export type AgentStatus = "idle" | "running" | "resumable";
 
@@ -24,11 +25,31 @@ export interface TerminalsDocument {
   activeSessionId: string | null;
 }
 
-/** Reads terminals.json; null for a document never written. Throws on a document that cannot be read. */
-export function readTerminalsDocument(text: string): TerminalsDocument | null {
-  const value = parseDocument(text);
-  if (value === null) return null;
-  return { sessions: readList(value, "sessions"), activeSessionId: readActiveId(value, "activeSessionId") };
+// What the terminal grid needs of a stored session.
+const storedSession = z
+  .object({
+    id: z.string(),
+    workspaceId: z.string(),
+    title: z.string(),
+    sourcePath: optional(z.string()),
+    initCommand: optional(z.string()),
+    agentType: optional(z.string()),
+    agentSessionId: optional(z.string()),
+    agentCommand: optional(z.string()),
+    agentStatus: optional(z.string()),
+    lastPrompt: optional(z.string()),
+    previousScrollback: optional(z.string()),
+    autoResume: optional(z.boolean()),
+    createdAt: optional(z.string()),
+  })
+  .passthrough();
+
+/** Reads terminals.json. Throws on a document that cannot be read at all. */
+export function readTerminalsDocument(text: string): DocumentReading<TerminalsDocument> {
+  return readListDocument(text, "sessions", storedSession, (entries, document) => ({
+    sessions: entries as TerminalSession[],
+    activeSessionId: readActiveId(document, "activeSessionId"),
+  }));
 }
 
 export function terminalsDocumentText({ sessions, activeSessionId }: TerminalsDocument): string {

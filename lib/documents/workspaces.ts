@@ -1,5 +1,6 @@
+import { z } from "zod";
 import { nextWorkspaceColor } from "@/lib/workspace-colors";
-import { field, isJsonObject, parseDocument, readActiveId, readList } from "./reading";
+import { optional, readActiveId, readListDocument, withDefault, type DocumentReading } from "./reading";
 
 export interface Workspace {
   id: string;
@@ -17,17 +18,27 @@ export interface WorkspacesDocument {
   activeWorkspaceId: string | null;
 }
 
-/** Reads workspaces.json; null for a document never written. Throws on a document that cannot be read. */
-export function readWorkspacesDocument(text: string): WorkspacesDocument | null {
-  const value = parseDocument(text);
-  if (value === null) return null;
-  // Workspaces stored without a colour take the page's rotation, in list order.
-  const workspaces = readList<Workspace>(value, "workspaces").map((workspace) =>
-    isJsonObject(workspace) && field(workspace, "color") == null
-      ? { ...workspace, color: nextWorkspaceColor() }
-      : workspace,
-  );
-  return { workspaces, activeWorkspaceId: readActiveId(value, "activeWorkspaceId") };
+// What the sidebar and the terminals need of a stored workspace; its times are shown nowhere.
+const storedWorkspace = z
+  .object({
+    id: z.string(),
+    name: z.string(),
+    path: optional(z.string()),
+    multiSource: withDefault(z.boolean(), false),
+    color: optional(z.string()),
+    openspecInitRequested: withDefault(z.boolean(), false),
+    createdAt: optional(z.string()),
+    updatedAt: optional(z.string()),
+  })
+  .passthrough();
+
+/** Reads workspaces.json. Throws on a document that cannot be read at all. */
+export function readWorkspacesDocument(text: string): DocumentReading<WorkspacesDocument> {
+  return readListDocument(text, "workspaces", storedWorkspace, (entries, document) => ({
+    // Workspaces stored without a colour take the page's rotation, in list order.
+    workspaces: entries.map((workspace) => ({ ...workspace, color: workspace.color ?? nextWorkspaceColor() })) as Workspace[],
+    activeWorkspaceId: readActiveId(document, "activeWorkspaceId"),
+  }));
 }
 
 export function workspacesDocumentText({ workspaces, activeWorkspaceId }: WorkspacesDocument): string {

@@ -11,6 +11,8 @@ save_history data:string
 save_settings data:string
 save_activity data:string
 clear_storage storageType:string
+keep_unreadable_document storageType:string
+set_access_token token:string
 pty_create cwd:string?
 pty_write id:id data:string
 pty_read id:id maxBytes:u32?

@@ -138,14 +138,6 @@ describe("the feed", () => {
     fireEvent.click(feedButton());
     expect(screen.getByText("AI Activity", { selector: "span" })).toBeTruthy();
   });
-
-  it("skips stored entries that are not items", () => {
-    seed([null, "text", 7, completed]);
-    render(<ActivityFeed />);
-    expect(within(feedButton()).getByText("1")).toBeTruthy();
-    fireEvent.click(feedButton());
-    expect(screen.getByText("Other - Claude Code finished")).toBeTruthy();
-  });
 });
 
 describe("settings", () => {

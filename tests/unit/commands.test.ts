@@ -7,10 +7,12 @@ import {
   getPlatformInfo,
   getStorageStats,
   invokeCommand,
+  keepUnreadableDocument,
   loadSettings,
   loadWorkspaces,
   saveSettings,
   saveWorkspaces,
+  setAccessToken,
   type StorageType,
 } from "@/lib/commands";
 import { defaultSettings } from "@/lib/documents/settings";
@@ -65,10 +67,13 @@ describe("in the desktop app", () => {
     await expect(clearStorage("cache" as StorageType)).rejects.toBe("Invalid storage type: cache");
   });
 
-  it("sends the settings with the token to save_settings, and reads them back through the settings rules", async () => {
+  it("sends the settings without the token, which goes apart, and reads them back through the settings rules", async () => {
     const calls = installFakeBridge({ load_settings: () => '{"petScale":2}' });
     await saveSettings({ ...defaultSettings, githubToken: "secret" });
-    expect(JSON.parse(calls[0].args.data as string).githubToken).toBe("secret");
+    await setAccessToken("secret");
+    expect(calls.map((call) => call.command)).toEqual(["save_settings", "set_access_token"]);
+    expect(JSON.parse(calls[0].args.data as string).githubToken).toBe("");
+    expect(calls[1].args).toEqual({ token: "secret" });
     await expect(loadSettings()).rejects.toBeInstanceOf(ZodError);
   });
 });
@@ -88,6 +93,14 @@ describe("in a plain browser", () => {
     await saveWorkspaces('{"workspaces":[],"activeWorkspaceId":null}');
     expect(await loadWorkspaces()).toBe('{"workspaces":[],"activeWorkspaceId":null}');
     expect(localStorage.getItem("kestrow_workspaces")).toBe('{"workspaces":[],"activeWorkspaceId":null}');
+  });
+
+  it("keeps an unreadable document's text under a key of its own, which no save writes to", async () => {
+    await saveWorkspaces("{broken");
+    const key = await keepUnreadableDocument("workspaces");
+    await saveWorkspaces("{}");
+    expect(key).toMatch(/^kestrow_workspaces\.unreadable-/);
+    expect(localStorage.getItem(key)).toBe("{broken");
   });
 
   it("reads absent settings as the defaults and never stores the token", async () => {

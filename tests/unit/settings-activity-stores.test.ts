@@ -106,12 +106,43 @@ describe("settings store", () => {
     await settle();
 
     const texts = savedTexts(calls, "save_settings").map((text) => JSON.parse(text));
+    // The token is stored apart: the document keeps its place, empty.
     expect(texts).toEqual([
       { ...defaultSettings, defaultFontSize: 30 },
       { ...defaultSettings, defaultFontSize: 30 },
-      { ...defaultSettings, defaultFontSize: 30, githubToken: "token" },
+      { ...defaultSettings, defaultFontSize: 30 },
     ]);
     expect(Object.keys(texts[0])).toEqual(Object.keys(defaultSettings));
+    expect(useSettingsStore.getState().githubToken).toBe("token");
+  });
+
+  it("stores the access token apart, only when it changed, and says when it could not be stored", async () => {
+    stored = JSON.stringify({ ...defaultSettings, githubToken: "old" });
+    let refuse = false;
+    calls = installFakeBridge({
+      load_settings: () => stored,
+      set_access_token: () => {
+        if (refuse) throw "Failed to store the access token: Not a directory (os error 20)";
+        return null;
+      },
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await useSettingsStore.getState().hydrate();
+    const store = useSettingsStore.getState();
+    store.updateDefaultFontSize(12);
+    store.updateGithubToken("old");
+    store.updateGithubToken("new");
+    store.updateGithubToken("new");
+    await settle();
+    const tokenCalls = () => calls.filter((call) => call.command === "set_access_token").map((call) => call.args);
+    expect(tokenCalls()).toEqual([{ token: "new" }]);
+    expect(useSettingsStore.getState().tokenNotStored).toBe(false);
+
+    refuse = true;
+    store.updateGithubToken("");
+    await settle();
+    expect(tokenCalls()).toEqual([{ token: "new" }, { token: "" }]);
+    expect(useSettingsStore.getState()).toMatchObject({ githubToken: "", tokenNotStored: true });
   });
 
   it("only logs a failed save and keeps the change", async () => {

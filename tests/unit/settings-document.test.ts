@@ -3,6 +3,7 @@ import {
   defaultSettings,
   normalizeSettings,
   readSettings,
+  readSettingsDocument,
   settingsText,
   type Settings,
 } from "@/lib/documents/settings";
@@ -57,6 +58,15 @@ describe("reading the settings document", () => {
 
   it("fails on text that is not JSON", () => {
     expect(() => readSettings("{")).toThrow(SyntaxError);
+  });
+
+  it("counts a stored text that is not an object as unreadable for the store, which keeps it aside", () => {
+    expect(readSettingsDocument("")).toEqual({ document: null, complete: true });
+    expect(readSettingsDocument('{"petEnabled":true}')).toEqual({
+      document: { ...defaultSettings, petEnabled: true },
+      complete: true,
+    });
+    for (const text of ["[1,2]", "null", '"x"']) expect(() => readSettingsDocument(text)).toThrow();
   });
 
   it("takes valid values unchanged, fills the missing keys and drops unknown ones", () => {

@@ -48,6 +48,7 @@ namespace {
     constexpr auto OptionalNumber32 = ArgKind::OptionalNumber32;
 
     constexpr auto Storage = LanePolicy::Storage;
+    constexpr auto AccessToken = LanePolicy::AccessToken;
     constexpr auto TerminalCreate = LanePolicy::TerminalCreate;
     constexpr auto Terminal = LanePolicy::Terminal;
     constexpr auto TerminalRead = LanePolicy::TerminalRead;
@@ -68,6 +69,8 @@ namespace {
         command<&load_document<Document::Activity>>("load_activity", Direct, Storage),
         command<&save_document<Document::Activity>>("save_activity", Direct, Storage, {"data"}),
         command<&clear_storage>("clear_storage", Direct, Storage, {"storageType"}),
+        command<&keep_unreadable_document>("keep_unreadable_document", Direct, Storage, {"storageType"}),
+        command<&set_access_token>("set_access_token", Direct, AccessToken, {"token"}),
         command<&get_storage_stats>("get_storage_stats", Direct, Storage),
         command<&get_platform_info>("get_platform_info", Direct, Concurrent),
         command<&get_app_resources>("get_app_resources", Direct, Concurrent),

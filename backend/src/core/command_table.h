@@ -26,6 +26,9 @@ enum class RunMode : std::uint8_t {
 enum class LanePolicy : std::uint8_t {
     // The five state documents and their maintenance: one lane, so saves land in the order sent.
     Storage,
+    // The stored access token: one lane of its own, so its changes land in the order sent and a slow keyring
+    // holds up no document.
+    AccessToken,
     // Terminal creation: one lane, so ids follow the order of the calls.
     TerminalCreate,
     // Writes, resizes and closes of one terminal: one lane per terminal id.

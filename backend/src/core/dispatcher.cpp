@@ -67,6 +67,8 @@ namespace {
         switch (entry.lane) {
         case LanePolicy::Storage:
             return "storage";
+        case LanePolicy::AccessToken:
+            return "access-token";
         case LanePolicy::TerminalCreate:
             return "pty-create";
         case LanePolicy::Terminal:

@@ -33,4 +33,14 @@ std::expected<std::filesystem::path, std::string> app_config_dir()
     return per_user_dir("XDG_CONFIG_HOME", ".config", "Failed to get app config dir");
 }
 
+std::expected<std::filesystem::path, std::string> app_state_dir()
+{
+    return per_user_dir("XDG_STATE_HOME", ".local/state", "Failed to get app state dir");
+}
+
+std::expected<std::filesystem::path, std::string> app_cache_dir()
+{
+    return per_user_dir("XDG_CACHE_HOME", ".cache", "Failed to get app cache dir");
+}
+
 } // namespace kestrow

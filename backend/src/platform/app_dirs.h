@@ -18,4 +18,11 @@ inline constexpr std::string_view app_identifier = "com.kestrow.app";
 // $XDG_CONFIG_HOME when it is absolute, else $HOME/.config, followed by the identifier.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> app_config_dir();
 
+// The per-user folder of what the application keeps of its own between runs and the user never made, such as
+// the web view's storage: $XDG_STATE_HOME when it is absolute, else $HOME/.local/state, then the identifier.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> app_state_dir();
+
+// The per-user folder of caches: $XDG_CACHE_HOME when it is absolute, else $HOME/.cache, then the identifier.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> app_cache_dir();
+
 } // namespace kestrow

@@ -4,6 +4,7 @@
 #include "app/start_backend.h"
 #include "core/dispatcher.h"
 #include "platform/app_dirs.h"
+#include "platform/files.h"
 #include "platform/idle_memory.h"
 #include "shell/app_origin.h"
 #include "shell/automation.h"
@@ -34,27 +35,55 @@ namespace {
     // lane runs it after the saves among them, so its answer comes once those are on disk.
     constexpr std::string_view after_saves_question = R"({"cmd":"get_storage_stats","args":{}})";
 
-    // $XDG_CACHE_HOME when absolute, else $HOME/.cache, followed by the identifier.
-    std::optional<std::filesystem::path> app_cache_dir()
+    // The web view's storage was kept in the documents' folder before; it moves once to its own place, so the
+    // pages keep what they stored. A move that fails leaves it behind, and the pages start from empty
+    // storage.
+    void move_earlier_web_storage(std::filesystem::path const& storage)
     {
-        if (char const* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
-            return std::filesystem::path(cache) / app_identifier;
-        if (char const* home = std::getenv("HOME"); home && home[0])
-            return std::filesystem::path(home) / ".cache" / app_identifier;
-        return std::nullopt;
+        auto documents = app_data_dir();
+        if (!documents)
+            return;
+        auto earlier = *documents / "webview";
+        std::error_code error;
+        if (std::filesystem::exists(storage, error) || !std::filesystem::is_directory(earlier, error))
+            return;
+        if (!create_private_dirs(storage.parent_path()))
+            return;
+        std::filesystem::rename(earlier, storage, error);
+    }
+
+    // The folders the web view keeps its storage and its cache in, made here (0700): the web view's sandbox
+    // ends the whole app when one of them cannot be made, as when a file holds its name.
+    std::expected<std::pair<std::filesystem::path, std::filesystem::path>, std::string> web_view_folders()
+    {
+        auto state = app_state_dir();
+        if (!state)
+            return std::unexpected(std::move(state.error()));
+        auto cache = app_cache_dir();
+        if (!cache)
+            return std::unexpected(std::move(cache.error()));
+        auto storage = *state / "webview";
+        auto caches = *cache / "webview";
+        move_earlier_web_storage(storage);
+        for (auto const& folder : {storage, caches}) {
+            if (auto made = create_private_dirs(folder); !made)
+                return std::unexpected(folder.string() + ": " + made.error());
+        }
+        return std::pair {storage, caches};
     }
 
     // One web context for every window, so they share the origin's storage; its website data persists
-    // between runs.
+    // between runs. Where its folders cannot be made, the pages' storage lasts as long as the app runs.
     GObjectRef<WebKitWebContext> make_web_context()
     {
-        auto data = app_data_dir();
-        auto cache = app_cache_dir();
-        if (!data || !cache)
-            return GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new());
-        auto manager = GObjectRef<WebKitWebsiteDataManager>::adopt(
-            webkit_website_data_manager_new("base-data-directory", (*data / "webview").c_str(),
-                "base-cache-directory", (*cache / "webview").c_str(), nullptr));
+        auto folders = web_view_folders();
+        if (!folders) {
+            g_warning("the web view's storage is kept in memory only: %s", folders.error().c_str());
+            return GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new_ephemeral());
+        }
+        auto const& [storage, caches] = *folders;
+        auto manager = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+            "base-data-directory", storage.c_str(), "base-cache-directory", caches.c_str(), nullptr));
         return GObjectRef<WebKitWebContext>::adopt(
             webkit_web_context_new_with_website_data_manager(manager.get()));
     }

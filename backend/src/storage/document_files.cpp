@@ -4,11 +4,15 @@
 #include "core/text.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <mutex>
+#include <ranges>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kestrow {
 
@@ -64,6 +68,58 @@ namespace {
         return {};
     }
 
+    // How many copies of unreadable versions each document keeps.
+    constexpr std::size_t unreadable_copies_kept = 5;
+
+    // "workspaces.unreadable-" for workspaces.json.
+    std::string unreadable_prefix(Document document)
+    {
+        return std::filesystem::path(file_name(document)).stem().string() + ".unreadable-";
+    }
+
+    std::string local_time_stamp()
+    {
+        std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        char text[32] {};
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+        return text;
+    }
+
+    // A name no file has yet: the time, and a count after it when a copy was made in the same second.
+    std::filesystem::path unused_copy_path(std::filesystem::path const& dir, Document document)
+    {
+        auto stem = unreadable_prefix(document) + local_time_stamp();
+        auto path = dir / (stem + ".json");
+        std::error_code error;
+        for (int count = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++count)
+            path = dir / (stem + "-" + std::to_string(count) + ".json");
+        return path;
+    }
+
+    // Deletes the oldest copies of the document beyond the few kept. A copy that cannot be deleted stays.
+    void remove_older_copies(std::filesystem::path const& dir, Document document)
+    {
+        struct Copy {
+            std::filesystem::file_time_type written;
+            std::filesystem::path path;
+        };
+        std::vector<Copy> copies;
+        std::error_code error;
+        auto prefix = unreadable_prefix(document);
+        for (auto const& entry : std::filesystem::directory_iterator(dir, error)) {
+            auto name = entry.path().filename().string();
+            if (name.starts_with(prefix) && name.ends_with(".json") && entry.is_regular_file(error))
+                copies.push_back({entry.last_write_time(error), entry.path()});
+        }
+        if (copies.size() <= unreadable_copies_kept)
+            return;
+        std::ranges::sort(copies, std::ranges::greater {}, &Copy::written);
+        for (auto const& copy : copies | std::views::drop(unreadable_copies_kept))
+            std::filesystem::remove(copy.path, error);
+    }
+
 } // namespace
 
 std::filesystem::path document_path(std::filesystem::path const& dir, Document document)
@@ -102,6 +158,21 @@ std::expected<void, std::string> write_document(
     if (first_save)
         saved_this_run().add(path);
     return {};
+}
+
+std::expected<std::filesystem::path, std::string> keep_unreadable_copy(
+    std::filesystem::path const& dir, Document document)
+{
+    auto content = read_regular_file(document_path(dir, document));
+    if (!content)
+        return std::unexpected(std::move(content.error()));
+    if (!*content)
+        return std::unexpected("Nothing is stored for " + std::string(storage_type(document)));
+    auto path = unused_copy_path(dir, document);
+    if (auto made = create_new_file(path, **content, 0600); !made)
+        return std::unexpected(std::move(made.error()));
+    remove_older_copies(dir, document);
+    return path;
 }
 
 std::expected<void, std::string> remove_document(std::filesystem::path const& dir, Document document)

@@ -23,6 +23,12 @@ std::filesystem::path backup_path(std::filesystem::path const& dir, Document doc
 [[nodiscard]] std::expected<void, std::string> write_document(
     std::filesystem::path const& dir, Document document, std::string_view text);
 
+// Copies the stored document, byte for byte, to `<stem>.unreadable-<local time>.json` beside it, a name no
+// save or clearing writes to, for a document the page could not read: the page may then save over it. Of
+// these copies the newest few of each document are kept. Answers the copy's path; nothing stored is an error.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> keep_unreadable_copy(
+    std::filesystem::path const& dir, Document document);
+
 // Deletes the document and its backup; either one missing is fine. A path that cannot be deleted (a folder of
 // that name) ends the removal with its error text.
 [[nodiscard]] std::expected<void, std::string> remove_document(

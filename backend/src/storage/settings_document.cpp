@@ -55,15 +55,24 @@ std::expected<std::string, std::string> load_settings_text(std::filesystem::path
 
 std::expected<void, std::string> save_settings_text(std::filesystem::path const& dir, std::string_view text)
 {
+    // Refused while an older file holds a token that the secret store cannot take: writing over it would lose
+    // the token.
     if (auto moved = move_clear_token_out(dir); !moved)
         return moved;
     auto field = find_token_field(text);
     if (!field)
         return write_document(dir, Document::Settings, text);
-    // The token is stored first: a save that cannot keep it writes nothing, so no token is lost.
-    if (auto stored = store_access_token(dir, field->token); !stored)
-        return stored;
-    return write_document(dir, Document::Settings, field->blanked);
+    if (auto written = write_document(dir, Document::Settings, field->blanked); !written)
+        return written;
+    if (field->token.empty())
+        return {};
+    return store_access_token(dir, field->token);
+}
+
+std::expected<std::filesystem::path, std::string> keep_unreadable_settings(std::filesystem::path const& dir)
+{
+    (void)move_clear_token_out(dir);
+    return keep_unreadable_copy(dir, Document::Settings);
 }
 
 std::expected<void, std::string> clear_settings(std::filesystem::path const& dir)

@@ -19,6 +19,8 @@ namespace {
         "load_activity|app||direct",
         "save_activity|app|data:string|direct",
         "clear_storage|app|storageType:string|direct",
+        "keep_unreadable_document|app|storageType:string|direct",
+        "set_access_token|app|token:string|direct",
         "get_storage_stats|app||direct",
         "get_platform_info|app||direct",
         "get_app_resources|app||direct",
@@ -118,7 +120,7 @@ namespace {
             EXPECT_EQ(found, &entry);
             names.insert(entry.name);
         }
-        EXPECT_EQ(names.size(), 54u);
+        EXPECT_EQ(names.size(), 56u);
     }
 
     TEST(CommandTable, DeclinesEveryNearMiss)

@@ -3,6 +3,9 @@
 #include "support/private_profile.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
 #include <sys/stat.h>
 
 namespace kestrow {
@@ -127,6 +130,92 @@ namespace {
         ASSERT_EQ(call("clear_storage", {{"storageType", "workspaces"}}), value(nullptr));
         EXPECT_FALSE(std::filesystem::exists(dir / "workspaces.json"));
         EXPECT_FALSE(std::filesystem::exists(dir / "workspaces.json.bak"));
+    }
+
+    // The copies `keep_unreadable_document` made of a document, by file name, with their content.
+    std::map<std::string, std::string> unreadable_copies(
+        std::filesystem::path const& dir, std::string_view name)
+    {
+        std::map<std::string, std::string> copies;
+        std::regex const pattern(std::string(name) + R"(\.unreadable-\d{8}-\d{6}(-\d+)?\.json)");
+        for (auto const& entry : std::filesystem::directory_iterator(dir)) {
+            auto file = entry.path().filename().string();
+            if (file.starts_with(std::string(name) + ".unreadable"))
+                copies[std::regex_match(file, pattern) ? file : "misnamed " + file]
+                    = testing::read_file(entry.path());
+        }
+        return copies;
+    }
+
+    TEST(StateDocuments, AnUnreadableDocumentIsCopiedWhereNoSaveOrClearingReachesIt)
+    {
+        struct Case {
+            std::string document;
+            std::string bytes;
+        };
+        Case const cases[] = {
+            {"workspaces", R"({"workspaces":[{"id":"w1","name":"Site"},{"id":"w2")"},
+            {"terminals", "{\"sessions\":[{\"title\":\"\xFF\xFE\"}]}"},
+            {"history", "not json"},
+            {"settings", R"({"themePreset":"midnight-2","githubToken":""})"},
+            {"activity", R"({"items":[null]})"},
+        };
+        PrivateProfile profile;
+        auto dir = profile.data_dir();
+        for (auto const& [document, bytes] : cases) {
+            SCOPED_TRACE(document);
+            testing::write_file(dir / (document + ".json"), bytes);
+            auto answer = call("keep_unreadable_document", {{"storageType", document}});
+            ASSERT_FALSE(answer.starts_with("error")) << answer;
+            std::filesystem::path copy = nlohmann::json::parse(answer).get<std::string>();
+            EXPECT_EQ(copy.parent_path(), dir);
+            EXPECT_EQ(mode_of(copy), 0600u);
+            EXPECT_EQ(testing::read_file(dir / (document + ".json")), bytes);
+
+            // The page saves over it, twice as in two runs; then the user clears the document.
+            ASSERT_EQ(call("save_" + document, {{"data", "{}"}}), value(nullptr));
+            ASSERT_EQ(call("save_" + document, {{"data", "{\"later\":1}"}}), value(nullptr));
+            ASSERT_EQ(call("clear_storage", {{"storageType", document}}), value(nullptr));
+            EXPECT_EQ(unreadable_copies(dir, document),
+                (std::map<std::string, std::string> {{copy.filename().string(), bytes}}));
+        }
+    }
+
+    TEST(StateDocuments, OnlyTheNewestFiveCopiesOfADocumentAreKept)
+    {
+        PrivateProfile profile;
+        auto dir = profile.data_dir();
+        testing::write_file(dir / "activity.json", "activity");
+        ASSERT_FALSE(call("keep_unreadable_document", {{"storageType", "activity"}}).starts_with("error"));
+        for (int version = 1; version <= 7; ++version) {
+            testing::write_file(dir / "workspaces.json", "version " + std::to_string(version));
+            ASSERT_FALSE(
+                call("keep_unreadable_document", {{"storageType", "workspaces"}}).starts_with("error"));
+        }
+        std::set<std::string> kept;
+        for (auto const& [file, content] : unreadable_copies(dir, "workspaces"))
+            kept.insert(content);
+        EXPECT_EQ(
+            kept, (std::set<std::string> {"version 3", "version 4", "version 5", "version 6", "version 7"}));
+        EXPECT_EQ(unreadable_copies(dir, "workspaces").size(), 5u);
+        EXPECT_EQ(unreadable_copies(dir, "activity").size(), 1u);
+    }
+
+    TEST(StateDocuments, KeepingACopyOfNothingIsRefused)
+    {
+        PrivateProfile profile;
+        EXPECT_EQ(call("keep_unreadable_document", {{"storageType", "history"}}),
+            error("Nothing is stored for history"));
+        EXPECT_EQ(
+            call("keep_unreadable_document", {{"storageType", "all"}}), error("Unknown storage type: all"));
+        std::filesystem::create_directories(profile.data_dir() / "activity.json");
+        EXPECT_EQ(call("keep_unreadable_document", {{"storageType", "activity"}}),
+            error("Is a directory (os error 21)"));
+        // A file where the data folder should be.
+        std::filesystem::remove_all(profile.data_dir());
+        testing::write_file(profile.data_dir(), "a file");
+        EXPECT_EQ(call("keep_unreadable_document", {{"storageType", "workspaces"}}),
+            error("Not a directory (os error 20)"));
     }
 
     TEST(StorageMaintenance, ClearingDeletesOnlyWhatItNames)
