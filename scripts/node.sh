@@ -47,6 +47,9 @@ install_node() {
     # The pinned npm refuses to be installed by a Node.js older than it runs on, so the system's npm
     # installs it running on the Node.js just installed.
     PATH="$node_prefix/bin:$PATH" npm "${install[@]}" "npm@$npm_release"
+    # npm hands its own built-in settings on to the npm it installs; Debian's name /usr/local as the prefix
+    # of global installs and a setting that npm 11 no longer knows.
+    rm -f "$node_prefix/lib/node_modules/npm/npmrc"
   fi
   use_node
   node_installed || { echo "Node.js $node_release did not install into $node_prefix." >&2; exit 1; }
