@@ -137,7 +137,9 @@ namespace {
 
         std::string seen;
         std::size_t longest = 0;
-        auto deadline = std::chrono::steady_clock::now() + 60s;
+        // Within the test's own limit of five minutes: on a machine loaded many times over, the 3 MiB took
+        // longer than a minute to come through.
+        auto deadline = std::chrono::steady_clock::now() + 4min;
         while (seen.find("DONE\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             auto text = value(send("pty_read", {{"id", id}, {"maxBytes", limit}})).get<std::string>();
             ASSERT_LE(text.size(), limit);
