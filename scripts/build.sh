@@ -13,5 +13,9 @@ case "$kind" in
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
 
-cmake -S "$root/backend" -B "$root/build/$kind" -G Ninja "${options[@]}" >/dev/null
+# The build packs the web interface and the skills with Node.js: the one the web build runs on.
+source "$root/scripts/node.sh"
+use_node
+cmake -S "$root/backend" -B "$root/build/$kind" -G Ninja "${options[@]}" -DNODE_EXECUTABLE="$(command -v node)" \
+  >/dev/null
 cmake --build "$root/build/$kind"

@@ -23,6 +23,9 @@ packages=(
   # Korean. Together about 3 MB, a fraction of the larger font families that cover the same characters.
   fontconfig fonts-symbola fonts-wqy-microhei
 )
+# Without an npm there is no Node.js to build with: Debian's npm (and its Node.js 18, older than the web build
+# accepts) fetches the Node.js release that scripts/node.sh pins.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,6 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-web.sh"
+source "$root/scripts/node.sh"
+use_node
 (cd "$root" && npm run build)
 "$root/scripts/build.sh" release
 

@@ -5,6 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-web.sh"
+source "$root/scripts/node.sh"
+use_node
 
 # The backend compiles the web interface in, so it is built first.
 (cd "$root" && npm run build)

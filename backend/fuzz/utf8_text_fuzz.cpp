@@ -48,26 +48,6 @@ std::optional<Lead> lead_of(unsigned char byte)
     return std::nullopt;
 }
 
-void append_code_point(std::string& out, char32_t point)
-{
-    auto add = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
-    if (point < 0x80) {
-        add(point);
-    } else if (point < 0x800) {
-        add(0xC0 | (point >> 6));
-        add(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        add(0xE0 | (point >> 12));
-        add(0x80 | ((point >> 6) & 0x3F));
-        add(0x80 | (point & 0x3F));
-    } else {
-        add(0xF0 | (point >> 18));
-        add(0x80 | ((point >> 12) & 0x3F));
-        add(0x80 | ((point >> 6) & 0x3F));
-        add(0x80 | (point & 0x3F));
-    }
-}
-
 struct Decoded {
     std::string text;
     std::u32string points;
@@ -101,7 +81,7 @@ Decoded oracle(std::string_view bytes)
             point = (point << 6) | (next & 0x3F);
         }
         if (taken == lead->length) {
-            append_code_point(decoded.text, point);
+            kestrow::append_utf8(decoded.text, point);
             decoded.points.push_back(point);
         } else {
             decoded.text += replacement;
@@ -147,7 +127,7 @@ void check_trim(Decoded const& decoded)
         --last;
     std::string kept;
     for (std::size_t i = first; i < last; ++i)
-        append_code_point(kept, decoded.points[i]);
+        kestrow::append_utf8(kept, decoded.points[i]);
     check(trimmed == kept);
     check(trimmed.empty()
         || (trimmed.data() >= decoded.text.data()

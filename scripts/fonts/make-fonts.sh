@@ -5,6 +5,8 @@
 #   MesloLGS-NF.ttf:    DejaVu Sans Mono, a Bitstream Vera derivative, copied unchanged into that slot.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/node.sh"
+use_node
 fonts=$root/public/font
 cascadia_package=@fontsource-variable/cascadia-code@5.3.0
 dejavu_file=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf

@@ -36,17 +36,6 @@ namespace {
     constexpr auto Direct = RunMode::Direct;
     constexpr auto Task = RunMode::Task;
 
-    constexpr auto App = Handle::App;
-    constexpr auto State = Handle::State;
-
-    constexpr auto String = ArgKind::String;
-    constexpr auto OptionalString = ArgKind::OptionalString;
-    constexpr auto Boolean = ArgKind::Boolean;
-    constexpr auto Id = ArgKind::TerminalId;
-    constexpr auto Count16 = ArgKind::Count16;
-    constexpr auto Number8 = ArgKind::Number8;
-    constexpr auto OptionalNumber32 = ArgKind::OptionalNumber32;
-
     constexpr auto Storage = LanePolicy::Storage;
     constexpr auto AccessToken = LanePolicy::AccessToken;
     constexpr auto TerminalCreate = LanePolicy::TerminalCreate;

@@ -1,6 +1,6 @@
 #include "core/adapter.h"
 
-namespace kestrow::adapter_detail {
+namespace kestrow {
 
 namespace {
 
@@ -32,21 +32,10 @@ namespace {
 
 } // namespace
 
-void run_pending(CommandEntry const& entry, CommandContext const&, Call& call)
-{
-    if (auto read = check_arguments(entry, call.args); !read)
-        return call.reply.reject(std::move(read.error()));
-    call.reply.reject(fmt::format("not implemented yet: {}", entry.name));
-}
-
-} // namespace kestrow::adapter_detail
-
-namespace kestrow {
-
 ArgResult check_arguments(CommandEntry const& entry, nlohmann::json const& args)
 {
     for (auto const& arg : entry.args()) {
-        auto read = adapter_detail::read_kind(arg.kind, find_argument(args, arg.key));
+        auto read = read_kind(arg.kind, find_argument(args, arg.key));
         if (!read)
             return std::unexpected(argument_error(entry.name, arg.key, read.error()));
     }

@@ -204,8 +204,6 @@ namespace adapter_detail {
         (std::make_index_sequence<std::tuple_size_v<Params>> {});
     }
 
-    void run_pending(CommandEntry const& entry, CommandContext const& context, Call& call);
-
 } // namespace adapter_detail
 
 // Reads every keyed argument of `entry` from `args` the way its adapter does, in order, and gives the error
@@ -236,19 +234,6 @@ constexpr CommandEntry command(
     (std::make_index_sequence<std::tuple_size_v<Params>> {});
     if (entry.arg_count != keys.size())
         throw "every keyed argument of a body needs exactly one key";
-    return entry;
-}
-
-// The table entry of a command whose body is not built yet: it reads its arguments like the real one would
-// and then answers "not implemented yet: NAME".
-constexpr CommandEntry pending(std::string_view name, RunMode mode, LanePolicy lane,
-    std::initializer_list<Handle> handles, std::initializer_list<ArgSpec> args = {})
-{
-    CommandEntry entry {.name = name, .mode = mode, .lane = lane, .adapter = &adapter_detail::run_pending};
-    for (auto handle : handles)
-        entry.handle_list[entry.handle_count++] = handle;
-    for (auto arg : args)
-        entry.arg_list[entry.arg_count++] = arg;
     return entry;
 }
 

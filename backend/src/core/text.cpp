@@ -158,6 +158,26 @@ bool continues_utf8_character(char byte)
     return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80;
 }
 
+void append_utf8(std::string& out, char32_t code_point)
+{
+    auto add = [&out](char32_t byte) { out += static_cast<char>(byte); };
+    if (code_point < 0x80) {
+        add(code_point);
+    } else if (code_point < 0x800) {
+        add(0xC0 | (code_point >> 6));
+        add(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        add(0xE0 | (code_point >> 12));
+        add(0x80 | ((code_point >> 6) & 0x3F));
+        add(0x80 | (code_point & 0x3F));
+    } else {
+        add(0xF0 | (code_point >> 18));
+        add(0x80 | ((code_point >> 12) & 0x3F));
+        add(0x80 | ((code_point >> 6) & 0x3F));
+        add(0x80 | (code_point & 0x3F));
+    }
+}
+
 std::size_t utf8_cut(std::string_view text, std::size_t limit)
 {
     if (limit >= text.size())

@@ -22,6 +22,9 @@ std::size_t append_utf8_lossy(std::string_view bytes, std::string& out, Utf8Inpu
 // The whole of `bytes` decoded as UTF-8 with replacement.
 std::string utf8_lossy(std::string_view bytes);
 
+// Appends `code_point`, a Unicode scalar value (no surrogate, at most U+10FFFF), encoded as UTF-8.
+void append_utf8(std::string& out, char32_t code_point);
+
 // Whether `bytes` are well-formed UTF-8 as they are, with nothing to replace.
 bool is_utf8(std::string_view bytes);
 

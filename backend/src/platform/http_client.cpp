@@ -369,25 +369,6 @@ std::expected<Response, Error> Client::get(Request const& request)
 
 namespace {
 
-    void append_code_point(std::string& out, char32_t code)
-    {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xc0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xe0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        }
-    }
-
     std::string utf16_lossy(std::string_view bytes, bool big_endian)
     {
         constexpr char32_t replacement = 0xfffd;
@@ -403,15 +384,15 @@ namespace {
             if (code >= 0xd800 && code <= 0xdbff && at + 3 < bytes.size()) {
                 char32_t next = unit(at + 2);
                 if (next >= 0xdc00 && next <= 0xdfff) {
-                    append_code_point(out, 0x10000 + ((code - 0xd800) << 10) + (next - 0xdc00));
+                    append_utf8(out, 0x10000 + ((code - 0xd800) << 10) + (next - 0xdc00));
                     at += 2;
                     continue;
                 }
             }
-            append_code_point(out, code >= 0xd800 && code <= 0xdfff ? replacement : code);
+            append_utf8(out, code >= 0xd800 && code <= 0xdfff ? replacement : code);
         }
         if (at < bytes.size())
-            append_code_point(out, replacement);
+            append_utf8(out, replacement);
         return out;
     }
 
@@ -419,7 +400,7 @@ namespace {
     {
         std::string out;
         for (unsigned char byte : bytes)
-            append_code_point(out, byte);
+            append_utf8(out, byte);
         return out;
     }
 

@@ -51,25 +51,48 @@ namespace {
         release.set_value();
     }
 
+    // What the give-back hook saw. The hook is a plain function, so it reports through these.
     std::atomic<int> give_backs = 0;
+    std::atomic<std::chrono::steady_clock::time_point> last_give_back;
+
+    // Counts the give-backs from a fresh start while it lives, and then puts the default hook back however
+    // the test ended.
+    struct CountedGiveBacks {
+        CountedGiveBacks()
+        {
+            give_backs = 0;
+            set_idle_memory_give_back([]() noexcept {
+                last_give_back = std::chrono::steady_clock::now();
+                ++give_backs;
+            });
+        }
+        ~CountedGiveBacks() { set_idle_memory_give_back(nullptr); }
+    };
 
     // A worker that ran a job gives back its freed memory once it has waited a while with nothing to do, and
     // a pool that has run nothing never wakes to do so.
     TEST(Lanes, AWorkerGivesBackFreedMemoryOnceItIsIdle)
     {
-        set_idle_memory_give_back([]() noexcept { ++give_backs; });
+        CountedGiveBacks counted;
         WorkerPool pool(2, WorkerPool::Growth::Fixed);
+        // What must not happen has no moment to wait for: it is watched for longer than a worker waits.
         std::this_thread::sleep_for(1500ms);
         EXPECT_EQ(give_backs, 0);
 
-        std::promise<void> ran;
-        pool.submit([&ran] { ran.set_value(); });
-        ASSERT_EQ(ran.get_future().wait_for(10s), std::future_status::ready);
-        EXPECT_EQ(give_backs, 0);
-        std::this_thread::sleep_for(2500ms);
-        // Once, by the one worker that ran the job, and not again while it stays idle.
+        std::promise<std::chrono::steady_clock::time_point> ran;
+        auto ran_at = ran.get_future();
+        pool.submit([&ran] { ran.set_value(std::chrono::steady_clock::now()); });
+        ASSERT_EQ(ran_at.wait_for(10s), std::future_status::ready);
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (give_backs == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(give_backs, 1);
+        // Not at once: only once the worker has waited longer than the allocator keeps freed memory (half a
+        // second), however late this thread saw it.
+        EXPECT_GE(last_give_back.load() - ran_at.get(), 500ms);
+        // Once, by the one worker that ran the job, and not again while it stays idle (watched as above).
+        std::this_thread::sleep_for(1500ms);
         EXPECT_EQ(give_backs, 1);
-        set_idle_memory_give_back(nullptr);
     }
 
     TEST(Lanes, TasksRunOnAtLeastFourWorkersAtOnce)

@@ -1,18 +1,28 @@
 #include "app/start_backend.h"
 #include "core/text.h"
-#include "platform/process_runner.h"
 #include "support/calls.h"
+#include "support/driver.h"
 #include "support/live_heap.h"
 #include "terminal_fixture.h"
 #include "tools/headless_app.h"
 
+#include <fstream>
 #include <future>
-#include <sstream>
+#include <sys/stat.h>
 
 namespace kestrow::terminal {
 namespace {
 
     using namespace std::chrono_literals;
+
+    // Whether `path` comes to exist within 20 seconds.
+    bool appears(std::filesystem::path const& path)
+    {
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return std::filesystem::exists(path);
+    }
 
     // Terminal commands as the pages send them: through the command table and its lanes.
     class BackendTerminalTest : public TerminalTest {
@@ -42,6 +52,14 @@ namespace {
             EXPECT_NE(seen.find(needle), std::string::npos) << seen;
         }
 
+        // Runs `line` with the shell's prompt set to "idle> " and reads until `printed` and that prompt after
+        // it: then the shell waits for input, and the terminal has nothing more to give until it gets some.
+        void run_until_idle(TerminalId id, std::string const& line, std::string const& printed)
+        {
+            value(send("pty_write", {{"id", id}, {"data", "PS1='idle> '; " + line + "\n"}}));
+            read_until(id, printed + "idle> ");
+        }
+
     private:
         HeadlessApp m_app;
         std::unique_ptr<Backend> m_backend = start_backend(m_app);
@@ -49,12 +67,17 @@ namespace {
 
     TEST_F(BackendTerminalTest, AWriterBlockedOnOneTerminalDoesNotDelayAnother)
     {
+        // The stuck shell reads none of its input until the test writes a line into this pipe.
+        auto release = temp() / "release";
+        ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
         auto stuck = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
         auto other = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
-        value(send("pty_write", {{"id", stuck}, {"data", "echo a-$((1+1)); sleep 3; cat >/dev/null\n"}}));
+        value(send("pty_write",
+            {{"id", stuck},
+                {"data", "echo a-$((1+1)); read go < '" + release.string() + "'; cat >/dev/null\n"}}));
         read_until(stuck, "a-2");
 
-        // Far more input than the terminal buffers while sleep does not read it.
+        // Far more input than the terminal buffers while the shell reads none of it.
         std::string lines;
         while (lines.size() < 1024 * 1024)
             lines += "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde\n";
@@ -63,19 +86,18 @@ namespace {
 
         value(send("pty_write", {{"id", other}, {"data", "echo b-$((1+1))\n"}}));
         read_until(other, "b-2");
+        // Nothing but the terminal's own limit on a write that makes no progress (seconds) could have ended
+        // the stuck write by now, and no round trip of a quiet shell comes near it.
         EXPECT_EQ(blocked.wait_for(0s), std::future_status::timeout)
             << "the other terminal was served while the write was still blocked";
+        std::ofstream(release) << "go\n";
         EXPECT_TRUE(blocked.get()) << "the write completes once the program reads";
     }
 
     TEST_F(BackendTerminalTest, ReadsThatFindNothingAreAnsweredBeforeDispatchReturns)
     {
         auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
-        value(send("pty_write", {{"id", id}, {"data", "echo a-$((1+1))\n"}}));
-        read_until(id, "a-2");
-        // The prompt after the output may still be on its way.
-        std::this_thread::sleep_for(300ms);
-        value(send("pty_read", {{"id", id}}));
+        run_until_idle(id, "echo a-$((1+1))", "a-2\r\n");
 
         auto idle = send("pty_read", {{"id", id}});
         ASSERT_EQ(idle.wait_for(0s), std::future_status::ready);
@@ -98,23 +120,26 @@ namespace {
         // a read: no answer is longer, each ends at a character's end, and joined they are the output.
         constexpr int lines = 200'000;
         constexpr std::size_t limit = 64 * 1024;
+        // awk marks when it has printed 15,000 lines (about 230 KB): far more than the kernel holds of a
+        // terminal's output, so at least a read's worth then waits in the terminal's queue.
+        constexpr int marked_line = 15'000;
+        auto waiting = temp() / "waiting";
         auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
-        value(send("pty_write", {{"id", id}, {"data", "stty -echo -onlcr; echo ready-$((1+1))\n"}}));
-        read_until(id, "ready-2");
-        std::this_thread::sleep_for(300ms);
-        value(send("pty_read", {{"id", id}}));
+        run_until_idle(id, "stty -echo -onlcr; echo ready-$((1+1))", "ready-2\n");
         value(send("pty_write",
             {{"id", id},
                 {"data",
                     "printf 'BEG''IN\\n'; awk 'BEGIN { for (i = 1; i <= " + std::to_string(lines)
-                        + "; i++) printf \"%d \\342\\224\\200\\342\\224\\202 \\303\\251\\n\", i }'; "
-                          "printf 'DO''NE\\n'\n"}}));
-        // Let far more than one read's worth wait before the first read.
-        std::this_thread::sleep_for(500ms);
+                        + "; i++) { printf \"%d \\342\\224\\200\\342\\224\\202 \\303\\251\\n\", i; if (i == "
+                        + std::to_string(marked_line) + ") { fflush(); printf \"\" > \"" + waiting.string()
+                        + "\" } } }'; printf 'DO''NE\\n'\n"}}));
+        ASSERT_TRUE(appears(waiting)) << "awk never printed its first lines";
 
         std::string seen;
         std::size_t longest = 0;
-        auto deadline = std::chrono::steady_clock::now() + 60s;
+        // Within the test's own limit of five minutes: on a machine loaded many times over, the 3 MiB took
+        // longer than a minute to come through.
+        auto deadline = std::chrono::steady_clock::now() + 4min;
         while (seen.find("DONE\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             auto text = value(send("pty_read", {{"id", id}, {"maxBytes", limit}})).get<std::string>();
             ASSERT_LE(text.size(), limit);
@@ -140,10 +165,7 @@ namespace {
     TEST_F(BackendTerminalTest, AMaxBytesOfTheWrongKindIsRefusedEvenWithNothingWaiting)
     {
         auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
-        value(send("pty_write", {{"id", id}, {"data", "echo a-$((1+1))\n"}}));
-        read_until(id, "a-2");
-        std::this_thread::sleep_for(300ms);
-        value(send("pty_read", {{"id", id}}));
+        run_until_idle(id, "echo a-$((1+1))", "a-2\r\n");
         auto refused = send("pty_read", {{"id", id}, {"maxBytes", 1.5}}).get();
         ASSERT_FALSE(refused);
         EXPECT_NE(refused.error().find("maxBytes"), std::string::npos) << refused.error();
@@ -173,35 +195,28 @@ namespace {
 
     TEST(TerminalDriver, ATerminalAnswersThroughTheCommandDriver)
     {
-        testing::TempDir temp;
-        std::filesystem::create_directories(temp / "home");
-        auto request = [](std::string const& cmd, nlohmann::json args) {
-            return "printf '%s\\n' '" + nlohmann::json({{"cmd", cmd}, {"args", args}}).dump() + "'; ";
-        };
-        std::string reads;
-        for (int i = 0; i < 20; ++i)
-            reads += "/bin/sleep 0.2; " + request("pty_read", {{"id", 0}});
-        auto line = "{ " + request("pty_create", {{"cwd", nullptr}})
-            + request("pty_write", {{"id", 0}, {"data", "echo hi-$((40+2))\n"}}) + reads
-            + request("pty_close", {{"id", 0}}) + request("pty_write", {{"id", 0}, {"data", "x"}}) + "} | '"
-            + KESTROW_INVOKE_PATH + "'";
-        auto process = shell_command(line);
-        process.environment = {{"HOME", (temp / "home").string()}, {"KESTROW_SHELL", "/bin/sh"}};
-        auto output = run_process(process);
-        ASSERT_TRUE(output && output->succeeded()) << (output ? output->err : output.error());
-
-        std::vector<nlohmann::json> replies;
-        std::istringstream text(output->out);
-        for (std::string reply; std::getline(text, reply);)
-            replies.push_back(nlohmann::json::parse(reply));
-        ASSERT_EQ(replies.size(), 24u);
-        EXPECT_EQ(replies.front(), nlohmann::json({{"ok", true}, {"value", 0}}));
+        testing::PrivateProfile profile;
+        profile.set("KESTROW_SHELL", "/bin/sh");
+        testing::LiveDriver driver;
+        EXPECT_EQ(driver.ask(testing::request("pty_create", {{"cwd", nullptr}})),
+            nlohmann::json({{"ok", true}, {"value", 0}}));
+        EXPECT_EQ(driver.ask(testing::request("pty_write", {{"id", 0}, {"data", "echo hi-$((40+2))\n"}})),
+            nlohmann::json({{"ok", true}, {"value", nullptr}}));
         std::string printed;
-        for (std::size_t i = 2; i < 22; ++i)
-            printed += replies[i]["value"].get<std::string>();
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (printed.find("hi-42") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            auto reply = driver.ask(testing::request("pty_read", {{"id", 0}}));
+            ASSERT_EQ(reply["ok"], true) << reply;
+            auto text = reply["value"].get<std::string>();
+            if (text.empty())
+                std::this_thread::sleep_for(5ms);
+            printed += text;
+        }
         EXPECT_NE(printed.find("hi-42"), std::string::npos) << printed;
-        EXPECT_EQ(replies[22], nlohmann::json({{"ok", true}, {"value", nullptr}}));
-        EXPECT_EQ(replies[23], nlohmann::json({{"ok", false}, {"error", "PTY instance is closed"}}));
+        EXPECT_EQ(driver.ask(testing::request("pty_close", {{"id", 0}})),
+            nlohmann::json({{"ok", true}, {"value", nullptr}}));
+        EXPECT_EQ(driver.ask(testing::request("pty_write", {{"id", 0}, {"data", "x"}})),
+            nlohmann::json({{"ok", false}, {"error", "PTY instance is closed"}}));
     }
 
 } // namespace

@@ -87,9 +87,6 @@ namespace {
             if (!entry.args().empty()) {
                 EXPECT_NE(error.find(std::string("`") + std::string(entry.name) + "`"), std::string::npos);
             }
-            if (error.starts_with("not implemented yet")) {
-                EXPECT_EQ(error, "not implemented yet: " + std::string(entry.name));
-            }
         }
     }
 
