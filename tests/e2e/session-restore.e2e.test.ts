@@ -101,7 +101,10 @@ describe("scrollback across restarts", () => {
     const text = await waitForText(app(), id, LIVE);
     const restored = text.slice(text.indexOf(PREVIOUS), text.indexOf(LIVE));
     expect(restored).toMatch(/^old-line-21$/m);
-    expect(text.slice(text.indexOf(LIVE) + LIVE.length).trim()).toBe("");
+    // Each marker on a line of its own, and the live shell's prompt after the last.
+    for (const marker of [PREVIOUS, LIVE]) expect(text).toMatch(new RegExp(`^${marker}$`, "m"));
+    expect(text.slice(text.indexOf(LIVE) + LIVE.length).trim()).toMatch(/^\S+@\S+:~\/shell# ?$/);
+    await app().screenshot("restored-marks.png");
     expect(await isLineDim(app(), id, PREVIOUS)).toBe(true);
     expect(await isLineDim(app(), id, "old-line-21")).toBe(true);
     expect(await restoreButtons(app(), id)).toHaveLength(0);
