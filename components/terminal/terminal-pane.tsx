@@ -134,10 +134,11 @@ export function TerminalPane(props: TerminalPaneProps) {
         </PillButton>
       </div>
 
+      {/* Under the pill, whose Close button still ends the session. */}
       {props.startError && !isLoading && (
         <div
           role="alert"
-          className={cn("absolute inset-0 z-20 flex items-center justify-center p-6 text-center text-sm", LOADING_VEIL_CLASSES)}
+          className={cn("absolute inset-0 z-[5] flex items-center justify-center p-6 text-center text-sm", LOADING_VEIL_CLASSES)}
         >
           The terminal&apos;s shell could not start: {props.startError}
         </div>

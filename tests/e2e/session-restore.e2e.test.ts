@@ -45,7 +45,7 @@ async function waitForStored(app: App, id: string, accept: (session: StoredSessi
   return found!;
 }
 
-// Whether the widget draws `text` dimmed where it ends a line (the first marker follows the shell's prompt).
+// Whether the widget draws `text` dimmed where it ends a line.
 async function isLineDim(app: App, id: string, text: string): Promise<boolean> {
   return app.driver.executeScript<boolean>(
     `const buffer = window.__KESTROW_AUTOMATION__.terminal(arguments[0]).term.buffer.active;
@@ -130,7 +130,8 @@ describe("scrollback across restarts", () => {
     await app().restart();
     await clickRestore(app(), id);
     await waitForArguments(app(), id, "--continue\n");
-    await waitForText(app(), id, /^claude --continue$/m);
+    // Typed at the live shell's prompt, which follows the marks.
+    await waitForText(app(), id, /# claude --continue$/m);
   });
 
   it("resumes a stored agent conversation whose id holds a quote as one exact argument", async () => {

@@ -254,5 +254,8 @@ describe("a terminal whose shell cannot start", () => {
     const alert = await app().find("[data-session-id] [role=alert]", 15000);
     expect(await alert.getText()).toBe("The terminal's shell could not start: No such file or directory (os error 2)");
     await app().screenshot("terminal-cannot-start.png");
+    // The pane's own Close button still ends the session.
+    await (await app().find("[data-session-id] button[title='Close session']")).click();
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[data-session-id]"))).length === 0, 5000);
   });
 });
