@@ -15,6 +15,8 @@ packages=(
   webkit2gtk-driver xvfb xauth xdotool x11-utils
   # Reads the X clipboard, for the end-to-end check of a copied prompt.
   xclip
+  # Maps the characters an end-to-end test types to keys of its own, so the X keyboard sends them as typed.
+  x11-xserver-utils
   webp
   # The fuzz targets: clang with libFuzzer, built against libc++ because clang lacks std::expected with the
   # system's libstdc++.

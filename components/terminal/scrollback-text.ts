@@ -95,12 +95,16 @@ export function resolveResumeCommand(session: TerminalSession, folder: string | 
   return definition.resumeLatestCommand?.(folder);
 }
 
-/** The stored text, dimmed between the two marker lines, as the widget is given it; none when it is empty. */
-export function restoredScrollback(previousScrollback: string): string | undefined {
+/**
+ * The stored text, dimmed between the two marker lines, as the widget is given it; none when it is empty. It
+ * takes the place of the line the cursor is on, the live shell's prompt, which `prompt` draws again after the
+ * last marker: each marker stands on a line of its own, and the live shell's prompt follows them.
+ */
+export function restoredScrollback(previousScrollback: string, prompt = ""): string | undefined {
   const text = cleanScrollback(previousScrollback);
   if (!text) return undefined;
   const body = text.replaceAll("\n", "\r\n");
-  return `\x1b[2m${PREVIOUS_SESSION_MARKER}\r\n${body}\r\n${LIVE_SESSION_MARKER}\x1b[0m\r\n`;
+  return `\r\x1b[2K\x1b[2m${PREVIOUS_SESSION_MARKER}\r\n${body}\r\n${LIVE_SESSION_MARKER}\x1b[0m\r\n${prompt}`;
 }
 
 // What the widget sends by itself when a program asks: cursor and status reports, device attributes, mode and

@@ -11,6 +11,7 @@ import type { TerminalSession } from "@/lib/documents/terminals";
 import { useSettingsStore } from "@/stores/settings-store";
 import { clampFontSize, fontSizeStep } from "./font-size";
 import { gridShape, MAX_SESSIONS_PER_WORKSPACE } from "./grid-shape";
+import { TerminalContextMenu } from "./terminal-context-menu";
 import { TerminalHeader } from "./terminal-header";
 import { TerminalPane } from "./terminal-pane";
 import { createTerminalRegistry, type TerminalRegistry } from "./terminal-registry";
@@ -31,6 +32,7 @@ export function TerminalGrid() {
   const [displayedWorkspaceId, setDisplayedWorkspaceId] = useState(activeWorkspaceId);
   const [fullscreenSessionId, setFullscreenSessionId] = useState<string | null>(null);
   const [loadingSessionIds, setLoadingSessionIds] = useState<ReadonlySet<string>>(new Set());
+  const [startErrors, setStartErrors] = useState<ReadonlyMap<string, string>>(new Map());
   const [fontSize, setFontSize] = useState(() => clampFontSize(defaultFontSize));
   const [registry, setRegistry] = useState<TerminalRegistry | null>(null);
   const picker = useRef<AgentPickerHandle>(null);
@@ -52,6 +54,14 @@ export function TerminalGrid() {
           const next = new Set(ids);
           if (loading) next.add(sessionId);
           else next.delete(sessionId);
+          return next;
+        }),
+      onStartError: (sessionId, error) =>
+        setStartErrors((errors) => {
+          if ((errors.get(sessionId) ?? null) === error) return errors;
+          const next = new Map(errors);
+          if (error === null) next.delete(sessionId);
+          else next.set(sessionId, error);
           return next;
         }),
     });
@@ -94,8 +104,8 @@ export function TerminalGrid() {
 
   usePaneResize(registry, `${sessions.length}:${displayedKey}`);
 
-  // The settings' size reaches every terminal with a refit; the keyboard's only changes the cells, and the
-  // next resize notification fits them.
+  // A size from the settings or from the keyboard reaches every terminal with a refit; the keyboard's is not
+  // saved in the settings.
   const currentFontSize = useRef(fontSize);
   useEffect(() => {
     const size = clampFontSize(defaultFontSize);
@@ -113,7 +123,7 @@ export function TerminalGrid() {
       const size = clampFontSize(currentFontSize.current + step);
       currentFontSize.current = size;
       setFontSize(size);
-      registry?.setFontSizeOnly(size);
+      registry?.applyFontSize(size);
     };
     window.addEventListener("keydown", onKeyDown, true);
     return () => window.removeEventListener("keydown", onKeyDown, true);
@@ -145,6 +155,19 @@ export function TerminalGrid() {
     },
     [addSession, displayedSessions.length, displayedWorkspace, displayedWorkspaceId],
   );
+
+  const [contextMenu, setContextMenu] = useState<{ sessionId: string; x: number; y: number } | null>(null);
+  const closeContextMenu = () => {
+    if (contextMenu) registry?.focusTerminal(contextMenu.sessionId);
+    setContextMenu(null);
+  };
+
+  // The keys typed next go to the terminal shown alone, or back in the grid, not to the button pressed.
+  const toggleFullscreen = (sessionId: string) => {
+    setFullscreenSessionId((id) => (id === sessionId ? null : sessionId));
+    setActiveSession(sessionId);
+    registry?.focusSoon(sessionId);
+  };
 
   const restoreSession = (session: TerminalSession) => {
     if (registry?.restoreSession(session, workspacePaths.get(session.workspaceId))) dismissRestore(session.id);
@@ -205,6 +228,7 @@ export function TerminalGrid() {
               isActive={session.id === activeSessionId}
               isFullscreen={session.id === fullscreenId}
               isLoading={loadingSessionIds.has(session.id)}
+              startError={startErrors.get(session.id)}
               canRestore={Boolean(session.previousScrollback) && isRestoreOffered(session.id)}
               isMultiSource={displayedWorkspace?.multiSource ?? false}
               accentColor={accentColor}
@@ -212,12 +236,22 @@ export function TerminalGrid() {
               onActivate={() => setActiveSession(session.id)}
               onRestore={() => restoreSession(session)}
               onChangeSourcePath={() => void registry?.changeSourcePath(session)}
-              onToggleFullscreen={() => setFullscreenSessionId((id) => (id === session.id ? null : session.id))}
+              onToggleFullscreen={() => toggleFullscreen(session.id)}
               onClose={() => removeSession(session.id)}
+              onContextMenu={(x, y) => setContextMenu({ sessionId: session.id, x, y })}
             />
           );
         })}
       </div>
+      {contextMenu && (
+        <TerminalContextMenu
+          x={contextMenu.x}
+          y={contextMenu.y}
+          canCopy={registry?.hasSelection(contextMenu.sessionId) ?? false}
+          onCopy={() => registry?.copySelectionOf(contextMenu.sessionId)}
+          onClose={closeContextMenu}
+        />
+      )}
       {!activeWorkspace && (
         <div className="flex flex-1 items-center justify-center text-sm text-muted-foreground">Select a workspace</div>
       )}

@@ -8,8 +8,11 @@ import { applyXtermTheme, toXtermTheme, xtermBaseOptions } from "@/lib/theme/xte
 import type { TerminalPalette } from "@/lib/theme/presets";
 import { cursorRest } from "./cursor-rest";
 import { fontSizeStep } from "./font-size";
+import { inputMethodCommits } from "./input-method-commits";
 import { drawOn, giveBackRendererCanvas, takeRendererCanvas, type RendererCanvas } from "./renderer-canvas-pool";
 import type { KeystrokeQueue } from "./keystroke-queue";
+import { copySelection, isCopyKey, selectionClipboard } from "./selection-clipboard";
+import { terminalLinkHandler } from "./terminal-links";
 import type { OutputPacer } from "./output-pacer";
 
 // After the bundled fonts come the installed ones that draw what those lack: CJK text, then symbols and emoji.
@@ -64,6 +67,7 @@ export function widgetOptions(fontSize: number, palette: TerminalPalette): ITerm
     fontFamily: TERMINAL_FONT_FAMILY,
     fontSize,
     theme: toXtermTheme(palette),
+    linkHandler: terminalLinkHandler,
     // The Unicode version of the character widths is chosen through the widget's proposed interface.
     allowProposedApi: true,
   };
@@ -79,10 +83,18 @@ export async function createWidget(host: HTMLElement, fontSize: number, palette:
   term.loadAddon(new Unicode11Addon());
   term.unicode.activeVersion = "11";
   term.loadAddon(cursorRest());
-  // The font-size shortcuts belong to the grid; the shell never sees them.
-  term.attachCustomKeyEventHandler((event) => fontSizeStep(event) === 0);
+  term.attachCustomKeyEventHandler((event) => {
+    // The font-size shortcuts belong to the grid; the shell never sees them, nor the copy keys.
+    if (fontSizeStep(event) !== 0) return false;
+    if (!isCopyKey(event)) return true;
+    event.preventDefault();
+    if (event.type === "keydown") copySelection(term);
+    return false;
+  });
   host.replaceChildren();
   term.open(host);
+  term.loadAddon(inputMethodCommits());
+  term.loadAddon(selectionClipboard());
   applyXtermTheme(term, palette);
   return { term, fit };
 }

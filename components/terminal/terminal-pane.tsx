@@ -12,6 +12,8 @@ interface TerminalPaneProps {
   isActive: boolean;
   isFullscreen: boolean;
   isLoading: boolean;
+  /** Why the terminal's shell could not start. */
+  startError?: string;
   /** The session's stored text waits to be shown again. */
   canRestore: boolean;
   isMultiSource: boolean;
@@ -23,6 +25,8 @@ interface TerminalPaneProps {
   onChangeSourcePath(): void;
   onToggleFullscreen(): void;
   onClose(): void;
+  /** A right click on the terminal, at a point of the window. */
+  onContextMenu(x: number, y: number): void;
 }
 
 // The pill's own colours: dark enough over a light theme's terminal for its title and buttons to read.
@@ -88,6 +92,10 @@ export function TerminalPane(props: TerminalPaneProps) {
           data-terminal-host
           className="h-full w-full"
           onClick={props.onActivate}
+          onContextMenu={(event) => {
+            event.preventDefault();
+            props.onContextMenu(event.clientX, event.clientY);
+          }}
         />
       </div>
 
@@ -125,6 +133,16 @@ export function TerminalPane(props: TerminalPaneProps) {
           <X size={12} />
         </PillButton>
       </div>
+
+      {/* Under the pill, whose Close button still ends the session. */}
+      {props.startError && !isLoading && (
+        <div
+          role="alert"
+          className={cn("absolute inset-0 z-[5] flex items-center justify-center p-6 text-center text-sm", LOADING_VEIL_CLASSES)}
+        >
+          The terminal&apos;s shell could not start: {props.startError}
+        </div>
+      )}
 
       {isLoading && (
         <div className={cn("absolute inset-0 z-20 flex flex-col items-center justify-center gap-3", LOADING_VEIL_CLASSES)}>

@@ -18,7 +18,9 @@ import { exposeTerminalsToAutomation } from "./automation-probe";
 import { createKeystrokeQueue } from "./keystroke-queue";
 import { createOutputPacer } from "./output-pacer";
 import { createRunTracker } from "./run-tracker";
+import { styledCursorLine } from "./cursor-line";
 import { createScrollbackCapture } from "./scrollback-capture";
+import { copySelection } from "./selection-clipboard";
 import { isTypedInput, resolveResumeCommand, restoredScrollback } from "./scrollback-text";
 import {
   createWidget,
@@ -48,6 +50,8 @@ interface RegistryOptions {
   fontSize: number;
   palette: TerminalPalette;
   onLoadingChange(sessionId: string, loading: boolean): void;
+  /** Why the session's shell could not start, or null once it has. */
+  onStartError(sessionId: string, error: string | null): void;
   /** Whether the session's stored text still waits for its Restore button; its record is kept as it is. */
   isRestoreOffered(sessionId: string): boolean;
   /** The user typed or pasted into the session's terminal. */
@@ -231,6 +235,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
       term.onData((data) => handleKeystrokes(instance, data));
       fitAndResize(instance);
       instances.set(session.id, instance);
+      options.onStartError(session.id, null);
       workspaceOfInstance.set(session.id, session.workspaceId);
       pollWhileTerminalsLive();
       applyXtermTheme(term, palette);
@@ -250,6 +255,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
       }
     } catch (error) {
       console.error("Failed to create terminal:", error);
+      // The pane says why its shell did not start, until the next attach pass starts one.
+      if (ptyId === undefined) options.onStartError(session.id, String(error));
       // A shell whose widget could not be made would otherwise run on unseen; the next pass starts afresh.
       if (ptyId !== undefined && !instances.has(session.id)) ptyClose(ptyId).catch(() => undefined);
     } finally {
@@ -344,7 +351,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     for (const instance of displayed()) fitAndResize(instance);
   }
 
-  /** A new size from the settings: every terminal is fitted again and told its new size. */
+  /** A new size, from the settings or the keyboard: every terminal is fitted again and told its new size. */
   function applyFontSize(size: number): void {
     fontSize = size;
     for (const instance of live()) {
@@ -353,12 +360,6 @@ export function createTerminalRegistry(options: RegistryOptions) {
       instance.term.refresh(0, instance.term.rows - 1);
     }
     for (const instance of live()) applyXtermTheme(instance.term, palette);
-  }
-
-  /** A size from the keyboard: the widgets take it at once and are fitted at the next resize. */
-  function setFontSizeOnly(size: number): void {
-    fontSize = size;
-    for (const instance of live()) instance.term.options.fontSize = size;
   }
 
   function applyPalette(next: TerminalPalette): void {
@@ -388,6 +389,27 @@ export function createTerminalRegistry(options: RegistryOptions) {
     fitOnly(instance);
   }
 
+  const liveInstance = (sessionId: string) => {
+    const instance = instances.get(sessionId);
+    return instance && !instance.disposed ? instance : undefined;
+  };
+
+  /** The session's terminal takes the keys again, as after its context menu. */
+  function focusTerminal(sessionId: string): void {
+    const instance = liveInstance(sessionId);
+    if (instance) focusWidget(instance);
+  }
+
+  function hasSelection(sessionId: string): boolean {
+    return liveInstance(sessionId)?.term.hasSelection() ?? false;
+  }
+
+  /** Within the user's click: the clipboard takes a write only then. */
+  function copySelectionOf(sessionId: string): void {
+    const instance = liveInstance(sessionId);
+    if (instance) copySelection(instance.term);
+  }
+
   /** A multi-source session's new folder, chosen by the user: its shell starts again there. */
   async function changeSourcePath(session: TerminalSession): Promise<void> {
     // Outside the desktop app there is no picker: the terminal simply stays where it is.
@@ -405,7 +427,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
   function restoreSession(session: TerminalSession, workspacePath: string | undefined): boolean {
     const instance = instances.get(session.id);
     if (!instance || instance.disposed) return false;
-    const shown = session.previousScrollback && restoredScrollback(session.previousScrollback);
+    const shown =
+      session.previousScrollback && restoredScrollback(session.previousScrollback, styledCursorLine(instance.term));
     // After any output still kept for the widget, so the text keeps its place.
     if (shown) instance.output.push(shown, false);
     const command = resolveResumeCommand(session, session.sourcePath ?? workspacePath);
@@ -447,9 +470,11 @@ export function createTerminalRegistry(options: RegistryOptions) {
     showWorkspace,
     resizeDisplayed,
     applyFontSize,
-    setFontSizeOnly,
     applyPalette,
     focusSoon,
+    focusTerminal,
+    hasSelection,
+    copySelectionOf,
     changeSourcePath,
     restoreSession,
     stop,

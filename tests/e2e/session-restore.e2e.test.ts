@@ -45,7 +45,7 @@ async function waitForStored(app: App, id: string, accept: (session: StoredSessi
   return found!;
 }
 
-// Whether the widget draws `text` dimmed where it ends a line (the first marker follows the shell's prompt).
+// Whether the widget draws `text` dimmed where it ends a line.
 async function isLineDim(app: App, id: string, text: string): Promise<boolean> {
   return app.driver.executeScript<boolean>(
     `const buffer = window.__KESTROW_AUTOMATION__.terminal(arguments[0]).term.buffer.active;
@@ -101,7 +101,10 @@ describe("scrollback across restarts", () => {
     const text = await waitForText(app(), id, LIVE);
     const restored = text.slice(text.indexOf(PREVIOUS), text.indexOf(LIVE));
     expect(restored).toMatch(/^old-line-21$/m);
-    expect(text.slice(text.indexOf(LIVE) + LIVE.length).trim()).toBe("");
+    // Each marker on a line of its own, and the live shell's prompt after the last.
+    for (const marker of [PREVIOUS, LIVE]) expect(text).toMatch(new RegExp(`^${marker}$`, "m"));
+    expect(text.slice(text.indexOf(LIVE) + LIVE.length).trim()).toMatch(/^\S+@\S+:~\/shell# ?$/);
+    await app().screenshot("restored-marks.png");
     expect(await isLineDim(app(), id, PREVIOUS)).toBe(true);
     expect(await isLineDim(app(), id, "old-line-21")).toBe(true);
     expect(await restoreButtons(app(), id)).toHaveLength(0);
@@ -127,7 +130,8 @@ describe("scrollback across restarts", () => {
     await app().restart();
     await clickRestore(app(), id);
     await waitForArguments(app(), id, "--continue\n");
-    await waitForText(app(), id, /^claude --continue$/m);
+    // Typed at the live shell's prompt, which follows the marks.
+    await waitForText(app(), id, /# claude --continue$/m);
   });
 
   it("resumes a stored agent conversation whose id holds a quote as one exact argument", async () => {

@@ -1,7 +1,7 @@
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { By } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { afterAll, describe, expect, it } from "vitest";
 import { useApp, type App } from "./harness";
 import {
@@ -129,6 +129,61 @@ describe("the terminal grid", () => {
     await app().screenshot("grid-three-terminals.png");
   });
 
+  it("fits every terminal to its pane after the font keys and tells its shell the new size", async () => {
+    await seedWorkspaces(app(), [{ id: "ws-font", name: "Font", path: project("font") }]);
+    const id = await startFromPicker(app(), "shell");
+    const before = await terminalSize(app(), id);
+    const press = async (key: string, times: number) => {
+      const keys = app().driver.actions({ async: true });
+      for (let time = 0; time < times; time++) keys.keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL);
+      await keys.perform();
+    };
+    for (const [key, grows] of [["=", true], ["-", false]] as const) {
+      await press(key, 6);
+      await app().driver.wait(async () => {
+        const size = await terminalSize(app(), id);
+        return grows ? size.cols < before.cols : size.cols >= before.cols;
+      }, 5000);
+      // The grid the widget draws fits inside its host, and the shell knows its size.
+      const [screen, host] = await Promise.all(
+        [`#terminal-${id} .xterm-screen`, `#terminal-${id}`].map(async (css) => (await app().find(css)).getRect()),
+      );
+      expect(screen.width).toBeLessThanOrEqual(host.width);
+      expect(screen.height).toBeLessThanOrEqual(host.height);
+      expect(await sttySize(app(), id)).toEqual(await terminalSize(app(), id));
+    }
+  });
+
+  it("gives the keys to the pane's terminal when it enters and leaves fullscreen", async () => {
+    await seedWorkspaces(app(), [{ id: "ws-fs", name: "Fullscreen", path: project("fs") }]);
+    const first = await startFromPicker(app(), "shell");
+    await startFromPicker(app(), "shell");
+    // Keys typed as a user types them, to whatever has the focus (through WebDriver's actions they come
+    // without Shift: plain keys only).
+    const typeToFocus = (text: string) => app().driver.actions({ async: true }).sendKeys(text, Key.ENTER).perform();
+    for (const [button, word] of [["Fullscreen", "entered"], ["Exit fullscreen", "left"]]) {
+      await (await app().find(`[data-session-id='${first}'] button[title='${button}']`)).click();
+      await app().driver.wait(
+        () => app().driver.executeScript(`return document.activeElement?.closest("#terminal-" + arguments[0]) !== null`, first),
+        5000,
+        `the focus did not reach the terminal after ${button}`,
+      );
+      await typeToFocus(`echo keys-${word}`);
+      await waitForText(app(), first, new RegExp(`^keys-${word}$`, "m"));
+    }
+  });
+
+  it("says on a terminal's last line how its shell ended, and reaps the shell at once", async () => {
+    await seedWorkspaces(app(), [{ id: "ws-exit", name: "Exit", path: project("exit") }]);
+    const id = await startFromPicker(app(), "shell");
+    await typeInto(app(), id, "echo pid-$$ $((6*7))");
+    const shell = Number(/pid-(\d+) 42/.exec(await waitForText(app(), id, / 42$/m))![1]);
+    await typeInto(app(), id, "exit 3");
+    const text = await waitForText(app(), id, "[Process ended with exit status 3]");
+    expect(text.trimEnd().endsWith("[Process ended with exit status 3]")).toBe(true);
+    await app().driver.wait(() => !existsSync(`/proc/${shell}`), 5000, "the ended shell was not reaped");
+  });
+
   it("shows which agents are installed and records a run of one in the activity document", async () => {
     const folder = project("agent-project");
     writeFileSync(join(folder, "README.md"), "before the run\n");
@@ -184,5 +239,23 @@ describe("the terminal grid", () => {
     await waitForText(app(), id, /^back-2$/m);
     // The renderer it kept while hidden draws what arrived meanwhile.
     expect(await rowIsDrawn(app(), id, "hidden-42")).toBe(true);
+  });
+});
+
+describe("a terminal whose shell cannot start", () => {
+  const app = useApp({ env: { KESTROW_SHELL: "/nonexistent/shell" } });
+
+  it("says why in its pane", async () => {
+    const folder = join(app().home, "project");
+    mkdirSync(folder);
+    await seedWorkspaces(app(), [{ id: "ws-broken", name: "Broken", path: folder }]);
+    await openPicker(app());
+    await (await agentButton(app(), "shell", "Start")).click();
+    const alert = await app().find("[data-session-id] [role=alert]", 15000);
+    expect(await alert.getText()).toBe("The terminal's shell could not start: No such file or directory (os error 2)");
+    await app().screenshot("terminal-cannot-start.png");
+    // The pane's own Close button still ends the session.
+    await (await app().find("[data-session-id] button[title='Close session']")).click();
+    await app().driver.wait(async () => (await app().driver.findElements(By.css("[data-session-id]"))).length === 0, 5000);
   });
 });

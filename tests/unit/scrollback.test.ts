@@ -1,5 +1,6 @@
 import { Terminal } from "@xterm/headless";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { styledCursorLine } from "@/components/terminal/cursor-line";
 import { CAPTURE_DELAY_MS, createScrollbackCapture } from "@/components/terminal/scrollback-capture";
 import {
   cleanScrollback,
@@ -194,24 +195,29 @@ describe("capture from a real emulator", () => {
 });
 
 describe("restore", () => {
-  it("writes the old text dimmed between the markers; a later copy leaves the markers out", async () => {
+  it("writes the old text dimmed between the markers, each on its own line, over the live shell's prompt, which follows them as it was drawn; a later copy leaves the markers out", async () => {
     installFakeBridge();
     useSessionStore.setState({ sessions: [session()], isHydrated: true });
     const term = emulator();
-    await write(term, restoredScrollback("first\nsecond")!);
-    await write(term, "$ live");
+    // The new shell's prompt: bold green, then plain, then a wide character.
+    await write(term, "\x1b[1;32mme@host\x1b[0m:~ 日$ ");
+    await write(term, restoredScrollback("first\nsecond", styledCursorLine(term))!);
+    await write(term, "live");
     const rows = [0, 1, 2, 3, 4].map((y) => term.buffer.active.getLine(y)!);
     expect(rows.map((row) => row.translateToString(true))).toEqual([
       PREVIOUS_SESSION_MARKER,
       "first",
       "second",
       LIVE_SESSION_MARKER,
-      "$ live",
+      "me@host:~ 日$ live",
     ]);
     expect(rows.map((row) => row.getCell(0)!.isDim() !== 0)).toEqual([true, true, true, true, false]);
+    const prompt = rows[4];
+    expect([prompt.getCell(0)!.isBold() !== 0, prompt.getCell(0)!.getFgColor()]).toEqual([true, 2]);
+    expect([prompt.getCell(7)!.isBold() !== 0, prompt.getCell(7)!.isFgDefault()]).toEqual([false, true]);
     expect(terminalText(term)).toContain("first\nsecond\n");
     createScrollbackCapture(() => false).captureScrollback("s1", term);
-    expect(stored().previousScrollback).toBe("first\nsecond\n$ live");
+    expect(stored().previousScrollback).toBe("first\nsecond\nme@host:~ 日$ live");
     expect(restoredScrollback(" \n ")).toBeUndefined();
     removeFakeBridge();
   });

@@ -76,6 +76,7 @@ function newRegistry(isRestoreOffered: (sessionId: string) => boolean = () => fa
     fontSize: 14,
     palette: themePresets[0].terminalPalette,
     onLoadingChange: () => undefined,
+    onStartError: () => undefined,
     isRestoreOffered,
     onTyped: () => undefined,
   });

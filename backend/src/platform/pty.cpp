@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <utility>
 
@@ -72,12 +74,16 @@ std::expected<PtyProcess, std::string> PtyProcess::start(PtyLaunch const& launch
         &pid, launch.program.c_str(), settings.actions(), settings.attributes(), argv.data(), envp.data());
     if (error != 0)
         return std::unexpected(os_error_text(error));
-    return PtyProcess(std::move(master), pid);
+    // Opened before the child can have been reaped, so it names this child, whatever it does meanwhile.
+    // Through syscall(): this C library's header declares pidfd_open without C linkage.
+    UniqueFd exit_watch(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    return PtyProcess(std::move(master), pid, std::move(exit_watch));
 }
 
 PtyProcess::PtyProcess(PtyProcess&& other) noexcept
     : m_master(std::move(other.m_master))
     , m_pid(std::exchange(other.m_pid, -1))
+    , m_exit_watch(std::move(other.m_exit_watch))
 {
 }
 
@@ -93,11 +99,22 @@ std::expected<void, std::string> PtyProcess::resize(TerminalSize size) const
     return {};
 }
 
+std::optional<int> PtyProcess::reap_if_ended()
+{
+    int status = 0;
+    if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return std::nullopt;
+    m_pid = -1;
+    return status;
+}
+
 void PtyProcess::hang_up(std::chrono::milliseconds grace)
 {
+    // Asked before the hang-up, which leaves the terminal without one.
+    pid_t foreground = m_master ? ::tcgetpgrp(m_master.get()) : -1;
     m_master.reset();
     if (m_pid > 0)
-        end_session(std::exchange(m_pid, -1), grace);
+        end_session(std::exchange(m_pid, -1), foreground, grace);
 }
 
 } // namespace kestrow

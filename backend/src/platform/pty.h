@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -47,18 +48,33 @@ public:
     // The controlling side, non-blocking: reading gives the program's output, writing is its input.
     [[nodiscard]] int master() const { return m_master.get(); }
     [[nodiscard]] pid_t pid() const { return m_pid; }
+    // Readable once the program has ended; -1 where the system cannot tell (Linux before 5.3).
+    [[nodiscard]] int exit_watch() const { return m_exit_watch.get(); }
 
     [[nodiscard]] std::expected<void, std::string> resize(TerminalSize size) const;
 
-    // Closes the controlling side, which hangs the terminal up (the kernel sends SIGHUP to the session's
-    // leader), then ends what is left of the session (end_session) and reaps the program.
+    // The program's wait status once it has ended, when it is reaped by this call; nothing while it runs, or
+    // once it was reaped before. Not to be called at the same time as hang_up.
+    [[nodiscard]] std::optional<int> reap_if_ended();
+
+    // Hangs the terminal up as closing a terminal window does: closing the controlling side has the kernel
+    // send SIGHUP to the program (a shell passes it on to its jobs), then end_session ends the program and
+    // the foreground job, which a program that ignores the hang-up cannot outlive, and reaps the program.
+    // A background job that was detached (nohup, disown) or ignores the hang-up keeps running.
     void hang_up(std::chrono::milliseconds grace);
 
 private:
-    PtyProcess(UniqueFd master, pid_t pid) : m_master(std::move(master)), m_pid(pid) { }
+    PtyProcess(UniqueFd master, pid_t pid, UniqueFd exit_watch)
+        : m_master(std::move(master))
+        , m_pid(pid)
+        , m_exit_watch(std::move(exit_watch))
+    {
+    }
 
     UniqueFd m_master;
+    // -1 once reaped.
     pid_t m_pid = -1;
+    UniqueFd m_exit_watch;
 };
 
 } // namespace kestrow

@@ -25,6 +25,7 @@ namespace {
 
     struct ProcessStatus {
         char state = 0;
+        pid_t group = 0;
         pid_t session = 0;
     };
 
@@ -52,12 +53,17 @@ namespace {
                 buffer.data() + name_end + 1, " %c %d %d %d", &status.state, &parent, &group, &session)
             != 4)
             return std::nullopt;
+        status.group = group;
         status.session = session;
         return status;
     }
 
+    constexpr pid_t any_group = 0;
+
+    // Calls `visit` with each live process of `session`, of the process group `group` only unless that is
+    // any_group.
     template<class Visit>
-    void for_each_live_member(pid_t session, Visit visit)
+    void for_each_live_member(pid_t session, pid_t group, Visit visit)
     {
         std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
         if (!proc)
@@ -69,7 +75,9 @@ namespace {
             if (error != std::errc() || end != name.data() + name.size())
                 continue;
             auto status = read_status(name);
-            if (status && status->session == session && status->state != 'Z' && status->state != 'X')
+            if (!status || status->session != session || status->state == 'Z' || status->state == 'X')
+                continue;
+            if (group == any_group || status->group == group)
                 visit(pid);
         }
     }
@@ -101,26 +109,36 @@ namespace {
 bool session_has_live_process(pid_t session)
 {
     bool found = false;
-    for_each_live_member(session, [&found](pid_t) { found = true; });
+    for_each_live_member(session, any_group, [&found](pid_t) { found = true; });
     return found;
 }
 
-void end_session(pid_t leader, std::chrono::milliseconds grace)
+void end_session(pid_t leader, pid_t foreground, std::chrono::milliseconds grace)
 {
     bool reaped = false;
+    // Nothing of the foreground job to end when the terminal had none, or none of its own.
+    bool has_foreground = foreground > 0;
+    auto foreground_left = [&] {
+        bool found = false;
+        if (has_foreground)
+            for_each_live_member(leader, foreground, [&found](pid_t) { found = true; });
+        return found;
+    };
     auto over = [&] {
         reaped = reaped || reap(leader);
-        return reaped && !session_has_live_process(leader);
+        return reaped && !foreground_left();
     };
     for (int signal : {0, SIGHUP, SIGKILL}) {
         if (signal != 0) {
             if (!reaped)
                 ::kill(leader, signal);
-            for_each_live_member(leader, [signal](pid_t pid) {
-                ::kill(pid, signal);
-                if (signal == SIGHUP)
-                    ::kill(pid, SIGCONT);
-            });
+            if (has_foreground) {
+                for_each_live_member(leader, foreground, [signal](pid_t pid) {
+                    ::kill(pid, signal);
+                    if (signal == SIGHUP)
+                        ::kill(pid, SIGCONT);
+                });
+            }
         }
         if (wait_until(over, grace))
             return;

@@ -5,11 +5,13 @@
 
 namespace kestrow {
 
-// Makes sure nothing of the session led by `leader`, a child of this process, outlives it. Every process
-// still in the session after `grace` gets SIGHUP (and SIGCONT, so a stopped one sees it), those still there
-// after another `grace` get SIGKILL. Returns once the leader is reaped and no live process is left in the
-// session; a program that left the session (setsid) is its own business.
-void end_session(pid_t leader, std::chrono::milliseconds grace);
+// Ends what of the session led by `leader`, a child of this process, may not outlive its terminal: the
+// leader and the session's processes of the process group `foreground` (the terminal's foreground job; -1
+// for none). Each of them still there after `grace` gets SIGHUP (and SIGCONT, so a stopped one sees it),
+// those still there after another `grace` get SIGKILL. Returns once the leader is reaped and none of them is
+// left. The session's other processes, its background jobs, are the shell's to hang up: one the user
+// detached (nohup, disown) or that ignores the hang-up keeps running, as after closing any terminal.
+void end_session(pid_t leader, pid_t foreground, std::chrono::milliseconds grace);
 
 // True while some process that is not a zombie belongs to session `session`.
 [[nodiscard]] bool session_has_live_process(pid_t session);

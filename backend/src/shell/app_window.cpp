@@ -1,6 +1,7 @@
 #include "shell/app_window.h"
 
 #include "shell/app_origin.h"
+#include "shell/glib_handles.h"
 #include "shell/page_scripts.h"
 #include "shell/shell.h"
 
@@ -17,6 +18,41 @@ namespace {
     {
         return is_app_url(uri) || uri.starts_with("about:") || uri.starts_with("data:")
             || uri.starts_with("blob:");
+    }
+
+    // The links the page may have the desktop open in a program of its own (a terminal's web and mail links):
+    // never the application's window.
+    bool opens_outside(std::string_view uri)
+    {
+        auto colon = uri.find(':');
+        if (colon == std::string_view::npos)
+            return false;
+        std::string scheme(uri.substr(0, colon));
+        for (char const* name : {"http", "https", "mailto"}) {
+            if (g_ascii_strcasecmp(scheme.c_str(), name) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    void on_link_launched(GObject*, GAsyncResult* result, gpointer) noexcept
+    {
+        GError* raw = nullptr;
+        if (!g_app_info_launch_default_for_uri_finish(result, &raw)) {
+            GErrorPtr error(raw);
+            g_warning("no program opened the link: %s", error->message);
+        }
+    }
+
+    // A new window the page asked for, with the user's click, for a web or mail link goes to the desktop's
+    // default program for that kind of link; the application itself opens no window for it, nor any other.
+    void open_outside(WebKitNavigationAction* action)
+    {
+        if (!action || !webkit_navigation_action_is_user_gesture(action))
+            return;
+        char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri && opens_outside(uri))
+            g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, on_link_launched, nullptr);
     }
 
     // Without a GPU render node the web view composites with software GL, which draws the whole view again
@@ -309,6 +345,8 @@ gboolean AppWindow::on_decide_policy(
         return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        open_outside(webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
         webkit_policy_decision_ignore(decision);
         return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
@@ -317,8 +355,9 @@ gboolean AppWindow::on_decide_policy(
     return FALSE;
 }
 
-GtkWidget* AppWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept
+GtkWidget* AppWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) noexcept
 {
+    open_outside(action);
     return nullptr;
 }
 

@@ -7,7 +7,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <fmt/format.h>
+#include <optional>
 #include <poll.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -56,6 +60,16 @@ namespace {
                 return ReadOutcome::Waiting;
         }
         return ReadOutcome::Waiting;
+    }
+
+    // The terminal's last line once its program has ended: how it ended, dimmed, on a line of its own. The
+    // cursor goes, as nothing typed reaches a program any more.
+    std::string end_line(int status, bool at_line_start)
+    {
+        auto how = WIFSIGNALED(status)
+            ? fmt::format("by signal {} ({})", WTERMSIG(status), ::sigdescr_np(WTERMSIG(status)))
+            : fmt::format("with exit status {}", WEXITSTATUS(status));
+        return fmt::format("{}\x1b[0;2m[Process ended {}]\x1b[0m\x1b[?25l", at_line_start ? "" : "\r\n", how);
     }
 
 } // namespace
@@ -185,13 +199,24 @@ void PtySession::pump()
     std::string batch;
     batch.reserve(batch_size + read_size);
     bool full = false;
-    while (true) {
-        std::array<pollfd, 3> waiting {{
-            {full ? -1 : m_process.master(), POLLIN, 0},
+    // Nothing more to read: no program holds the terminal's child side any more (reading it gives EIO), or
+    // the program ended and what it left in the terminal has been read.
+    bool read_all = false;
+    // The program's wait status, once it has ended and was reaped.
+    std::optional<int> exit_status;
+    bool at_line_start = true;
+    // Readable once the program has ended: watched until then.
+    int exit_watch = m_process.exit_watch();
+    while (!(exit_status && read_all)) {
+        // Once the program has ended, what it left in the terminal is read without waiting for more.
+        bool draining = exit_status && !full;
+        std::array<pollfd, 4> waiting {{
+            {full || read_all ? -1 : m_process.master(), POLLIN, 0},
             {m_stop.fd(), POLLIN, 0},
             {m_drained.fd(), POLLIN, 0},
+            {exit_watch, POLLIN, 0},
         }};
-        if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+        if (::poll(waiting.data(), waiting.size(), draining ? 0 : -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -205,10 +230,16 @@ void PtySession::pump()
                 return;
             full = *still_full;
         }
-        if (waiting[0].revents == 0)
+        if (waiting[3].revents != 0) {
+            exit_watch = -1;
+            exit_status = m_process.reap_if_ended();
+        }
+        if (full || read_all || (waiting[0].revents == 0 && !draining))
             continue;
         auto outcome = read_batch(m_process.master(), batch);
+        bool more = batch.size() >= batch_size;
         if (!batch.empty()) {
+            at_line_start = batch.back() == '\n';
             auto now_full = m_output.with([&](OutputQueue& queue) {
                 queue.append(batch);
                 return queue.full();
@@ -218,10 +249,19 @@ void PtySession::pump()
             full = *now_full;
             batch.clear();
         }
-        if (outcome == ReadOutcome::Ended)
-            break;
+        read_all = outcome == ReadOutcome::Ended || (draining && !more);
+        // Without a watch on the program, the hang-up is the sign that it has ended, if it has.
+        if (read_all && !exit_status && exit_watch < 0) {
+            exit_status = m_process.reap_if_ended();
+            if (!exit_status)
+                break;
+        }
     }
-    [[maybe_unused]] auto finished = m_output.with([](OutputQueue& queue) { queue.finish(); });
+    [[maybe_unused]] auto finished = m_output.with([&](OutputQueue& queue) {
+        if (exit_status)
+            queue.append(end_line(*exit_status, at_line_start));
+        queue.finish();
+    });
 }
 
 } // namespace kestrow::terminal

@@ -98,7 +98,7 @@ namespace {
         CallerPage const reloaded {(1ull << 32) | 3};
         CallerPage const other {(2ull << 32) | 1};
         auto [plain, plain_session] = open(reloaded, "sleep 30");
-        auto [stubborn, stubborn_session] = open(reloaded, "trap '' HUP; sleep 30 & wait");
+        auto [stubborn, stubborn_session] = open(reloaded, "trap '' HUP; sleep 30");
         auto [kept, kept_session] = open(other, "sleep 30");
 
         page_gone(*m_backend, reloaded);

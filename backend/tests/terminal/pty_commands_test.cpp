@@ -3,11 +3,14 @@
 #include "platform/session_processes.h"
 #include "terminal_fixture.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <csignal>
 #include <sys/wait.h>
 
 namespace kestrow::terminal {
@@ -78,18 +81,22 @@ namespace {
         return 0;
     }
 
-    // The shell's process id (which is also its session's id) in what `echo pid-$$` printed.
-    pid_t pid_in(std::string const& seen)
+    // The first number printed right after `tag` (the command line typed, which holds "$$" or "$!" there, is
+    // passed over).
+    pid_t number_after(std::string const& seen, std::string_view tag)
     {
-        pid_t pid = 0;
-        for (auto at = seen.find("pid-"); at != std::string::npos; at = seen.find("pid-", at + 1)) {
-            auto digits = seen.data() + at + 4;
-            if (std::from_chars(digits, seen.data() + seen.size(), pid).ec == std::errc())
-                return pid;
+        pid_t number = 0;
+        for (auto at = seen.find(tag); at != std::string::npos; at = seen.find(tag, at + 1)) {
+            auto digits = seen.data() + at + tag.size();
+            if (std::from_chars(digits, seen.data() + seen.size(), number).ec == std::errc())
+                return number;
         }
-        ADD_FAILURE() << "no pid in: " << seen;
-        return pid;
+        ADD_FAILURE() << "no " << tag << " in: " << seen;
+        return number;
     }
+
+    // The shell's process id (which is also its session's id) in what `echo pid-$$` printed.
+    pid_t pid_in(std::string const& seen) { return number_after(seen, "pid-"); }
 
     TEST_F(TerminalTest, IdsAreNeverReusedAndClosedOrUnknownIdsAnswerTheirTexts)
     {
@@ -297,8 +304,7 @@ namespace {
         // A shell that ended by itself before its terminal was closed.
         auto ended = create();
         write(ended, "echo bye-$((1+1)); exit\n");
-        read_until(ended, "bye-2");
-        std::this_thread::sleep_for(50ms);
+        read_until(ended, "[Process ended with exit status 0]");
         EXPECT_EQ(outcome(pty_read(state(), ended)), "ok: ");
         ASSERT_EQ(outcome(pty_close(state(), ended)), "ok");
 
@@ -318,7 +324,6 @@ namespace {
         Case const cases[] = {
             {"/bin/sh", "trap '' HUP; echo go-$((1+1)); sleep 30"},
             {"/bin/bash", "trap '' HUP; echo go-$((1+1)); sleep 30"},
-            {"/bin/bash", "(trap '' HUP; exec sleep 30) & echo go-$((1+1))"},
         };
         for (auto const& c : cases) {
             SCOPED_TRACE(std::string(c.shell) + ": " + c.line);
@@ -333,6 +338,79 @@ namespace {
             ASSERT_EQ(outcome(pty_close(state(), id)), "ok");
             EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
             EXPECT_FALSE(session_has_live_process(pid));
+        }
+    }
+
+    bool is_running(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        auto name_end = std::getline(stat, line) ? line.rfind(')') : std::string::npos;
+        return name_end != std::string::npos && line.substr(name_end + 2, 1) != "Z";
+    }
+
+    TEST_F(TerminalTest, ClosingHangsUpLikeATerminalWindow)
+    {
+        use_shell("/bin/bash");
+        auto id = create();
+        // Jobs the user detached, one that ignores the hang-up, a plain background job, and in the foreground
+        // a program that ignores the hang-up.
+        write(id,
+            "nohup sleep 3002 >/dev/null 2>&1 & echo nohup-$!; (trap '' HUP; exec sleep 3003) & echo trap-$!; "
+            "sleep 3004 & disown; echo disown-$!; sleep 3005 & echo plain-$!; "
+            "sh -c 'trap \"\" HUP; echo fore-$$ $((6*7)); exec sleep 3006'\n");
+        auto text = read_until(id, " 42");
+        std::array detached {number_after(text, "nohup-"), number_after(text, "trap-"), number_after(text, "disown-")};
+        auto plain = number_after(text, "plain-");
+        auto foreground = number_after(text, "fore-");
+        // Each runs sleep once nohup or the subshell has set it to ignore the hang-up.
+        auto runs_sleep = [](pid_t pid) {
+            std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
+            std::string comm;
+            return std::getline(name, comm) && comm == "sleep";
+        };
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!std::ranges::all_of(detached, runs_sleep) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(outcome(pty_close(state(), id)), "ok");
+        EXPECT_FALSE(is_running(foreground)) << "the foreground program outlived its terminal";
+        deadline = std::chrono::steady_clock::now() + 10s;
+        while (is_running(plain) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(is_running(plain)) << "the shell did not hang up its job";
+        for (auto pid : detached) {
+            EXPECT_TRUE(is_running(pid)) << pid << " was detached, and ended";
+            ::kill(pid, SIGKILL);
+        }
+    }
+
+    TEST_F(TerminalTest, AProgramThatEndsSaysHowOnItsLastLineAndIsReapedAtOnce)
+    {
+        struct Case {
+            char const* shell;
+            char const* line;
+            char const* last_line;
+        };
+        Case const cases[] = {
+            {"/bin/bash", "exit 3\n", "[Process ended with exit status 3]"},
+            {"/bin/bash", "\x04", "[Process ended with exit status 0]"},
+            {"/bin/sh", "kill -9 $$\n", "[Process ended by signal 9 (Killed)]"},
+            // A job still holds the terminal: only the program's end tells.
+            {"/bin/bash", "sleep 3008 & disown; echo job-$!; exit 4\n", "[Process ended with exit status 4]"},
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.line);
+            use_shell(c.shell);
+            auto id = create();
+            write(id, "echo pid-$$ $((6*7))\n");
+            auto shell = pid_in(read_until(id, " 42"));
+            write(id, c.line);
+            auto text = read_until(id, c.last_line);
+            EXPECT_TRUE(text.ends_with(std::string(c.last_line) + "\x1b[0m\x1b[?25l")) << text;
+            EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(shell))) << "not reaped";
+            if (text.find("job-") != std::string::npos)
+                ::kill(number_after(text, "job-"), SIGKILL);
+            ASSERT_EQ(outcome(pty_close(state(), id)), "ok");
         }
     }
 
