@@ -128,7 +128,7 @@ describe("workspaces in the sidebar", () => {
     expect(await shownText(app(), "[role=dialog] h2")).toBe("New Workspace");
     await app().type("input[placeholder='My Project']", "Demo");
     await app().type("input[placeholder='/path/to/project']", repo);
-    await app().click("[role=dialog] button[aria-label='#22c55e']");
+    await app().click("[role=dialog] button[aria-label='Green']");
     await app().click("[role=dialog] button[type=submit]");
 
     await waitFor(app(), async () => (await shownWorkspaces(app()))[0]?.label === "topic", "no branch label");
@@ -256,7 +256,7 @@ describe("workspaces in the sidebar", () => {
     await waitFor(app(), async () => (await shownWorkspaces(app()))[0].name === "Site renamed", "the name stayed");
 
     await openMenuEntry(app(), "Site renamed", "Edit");
-    await app().click("[role=dialog] button[aria-label='#8b5cf6']");
+    await app().click("[role=dialog] button[aria-label='Violet']");
     await app().click("[role=dialog] input[type=checkbox]");
     await app().click("[role=dialog] button[type=submit]");
     await waitFor(app(), async () => (await shownWorkspaces(app()))[0].label === "multi", "no multi label");
