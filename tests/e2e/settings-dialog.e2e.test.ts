@@ -2,7 +2,7 @@ import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { By, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
-import { useApp, type App } from "./harness";
+import { clickWhenReady, useApp, type App } from "./harness";
 
 const dataFolder = (app: App) => join(app.home, "data", "com.kestrow.app");
 const documentFile = (app: App, name: string) => join(dataFolder(app), `${name}.json`);
@@ -78,6 +78,10 @@ describe("the settings dialog", () => {
 
     await openSettings(app());
     await (await byText(app(), "button", "Clear All Data")).click();
+    await clickWhenReady(
+      app().driver,
+      By.xpath("//*[@role='dialog'][.//h2[normalize-space()='Clear all data']]//button[normalize-space()='Clear All Data']"),
+    );
     await app().driver.wait(
       async () => !(await app().driver.executeScript("return window.__e2eMark === true")),
       10000,

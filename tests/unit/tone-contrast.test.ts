@@ -90,6 +90,7 @@ const elements: [string, string, Surface][] = [
   ["conflict editor: theirs heading", toneText.amber, "background"],
   ["conflict editor: Save & Resolve", solidFill.emerald, "background"],
   ["OpenSpec and workspace dialogs: buttons", solidFill.blue, "background"],
+  ["Clear All Data and the questions before a deletion", solidFill.red, "background"],
   ["activity feed: generated file icon", toneText.amber, "popover"],
   ["activity feed: modified file icon and name", toneText.sky, "popover"],
   ["activity feed: a file's name under the pointer", toneText.sky, "accent"],
