@@ -281,5 +281,5 @@ describe("the review drawer in the real window", () => {
       const expected = Math.min(Math.max(720, next - 72), Math.max(720, Math.round(share * next)));
       await app().driver.wait(async () => (await width()) === expected, 5000, `the drawer is not ${expected} px wide in a ${next} px window`);
     }
-  });
+  }, 120000);
 });

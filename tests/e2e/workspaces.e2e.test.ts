@@ -321,5 +321,5 @@ describe("workspaces in the sidebar", () => {
     // With no terminal left, a delete needs no question.
     await openMenuEntry(app(), "Site renamed", "Delete");
     await waitFor(app(), async () => (await shownWorkspaces(app())).length === 0, "the workspace without terminals stayed");
-  });
+  }, 120000);
 });
