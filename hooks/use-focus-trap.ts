@@ -1,5 +1,12 @@
 import { useEffect, useRef, type RefObject } from "react";
 
+declare global {
+  // The web view honours this option of `focus()`; the type library does not list it yet.
+  interface FocusOptions {
+    focusVisible?: boolean;
+  }
+}
+
 // The open dialogs, the latest on top: only the top one moves the focus, so a dialog opened over another (OpenSpec
 // over New Workspace, cherry-pick over Git Lens) holds it, and the one below takes it back when the top one closes.
 const openTraps: HTMLElement[] = [];
@@ -86,7 +93,8 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>, active: b
 
     // Every Tab is taken here, in document order, so none can leave the dialog, not even past the page's last
     // control into the window around it. A widget inside that uses Tab itself (an editor indenting) prevents
-    // its default, and keeps it.
+    // its default, and keeps it. A focus moved by script after a click draws no ring, so a Tab asks for one:
+    // the user moves with the keyboard now, whatever opened the dialog.
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key !== "Tab" || event.defaultPrevented || !isTop(element)) return;
       event.preventDefault();
@@ -95,7 +103,7 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>, active: b
       const at = tabbable.indexOf(document.activeElement as HTMLElement);
       const step = event.shiftKey ? -1 : 1;
       const next = at === -1 ? (event.shiftKey ? tabbable.length - 1 : 0) : (at + step + tabbable.length) % tabbable.length;
-      tabbable[next].focus();
+      tabbable[next].focus({ focusVisible: true });
     };
     const onFocusIn = (event: FocusEvent) => {
       const target = event.target;

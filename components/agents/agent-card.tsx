@@ -10,6 +10,8 @@ interface AgentCardProps {
   /** Absent while the agent is still being probed. */
   status?: AgentStatus;
   isInstalling: boolean;
+  /** Its install answered success and the tool is being looked for. */
+  isChecking: boolean;
   onInstall(): void;
   onCreate(resume: boolean): void;
 }
@@ -31,7 +33,7 @@ function StatusBadge({ isPending, isInstalled }: { isPending: boolean; isInstall
   return <span className={cn(badge, toneChip.yellow)}>Missing</span>;
 }
 
-function Actions({ definition, status, isInstalling, onInstall, onCreate }: AgentCardProps) {
+function Actions({ definition, status, isInstalling, isChecking, onInstall, onCreate }: AgentCardProps) {
   const isShell = definition.id === SHELL_AGENT_ID;
   if (isShell || status?.installed)
     return (
@@ -46,10 +48,10 @@ function Actions({ definition, status, isInstalling, onInstall, onCreate }: Agen
         )}
       </>
     );
-  if (!status)
+  if (!status || isChecking)
     return (
       <button type="button" className={secondaryButton} disabled>
-        Loading...
+        {isChecking ? "Checking..." : "Loading..."}
       </button>
     );
   if (definition.installCommand)

@@ -32,7 +32,7 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
   const [ready, setReady] = useState(false);
   // Counts openings, so that opening an open picker starts its detection again.
   const [openings, setOpenings] = useState(0);
-  const { statuses, installing, errorMessage, install } = useAgentStatuses(ready, isOpen);
+  const { statuses, installing, checking, errorMessage, install } = useAgentStatuses(ready, isOpen);
   const panel = useRef<HTMLDivElement>(null);
   useFocusTrap(panel, isOpen);
 
@@ -93,8 +93,10 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
           </button>
         </div>
         <div className="flex min-h-0 flex-col p-5">
+          {/* Keyed apart, the two are never one element: the cards would come back scrolled where they were. */}
           {ready ? (
             <div
+              key="cards"
               data-testid="agent-cards"
               className="grid min-h-0 gap-3 overflow-y-auto pr-1 md:grid-cols-2"
               style={{ maxHeight: "min(720px, calc(100vh - 180px))" }}
@@ -105,13 +107,14 @@ export function AgentPicker({ ref, onCreate }: AgentPickerProps) {
                   definition={definition}
                   status={statuses[definition.id]}
                   isInstalling={installing.has(definition.id)}
+                  isChecking={checking.has(definition.id)}
                   onInstall={() => void install(definition)}
                   onCreate={(resume) => onCreate(definition, resume)}
                 />
               ))}
             </div>
           ) : (
-            <div className="flex items-center justify-center gap-2 py-12 text-sm text-muted-foreground">
+            <div key="loading" className="flex items-center justify-center gap-2 py-12 text-sm text-muted-foreground">
               <LoaderCircle size={16} className="animate-spin" />
               Loading agents...
             </div>

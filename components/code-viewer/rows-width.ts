@@ -10,9 +10,12 @@ export function lineColumns(text: string): number {
   return text.length + (text.match(DOUBLE_WIDTH)?.length ?? 0);
 }
 
-/** The CSS width of a pane's rows: the 2.75 rem number cell and a code cell of at least 28 rem. */
+/**
+ * The CSS width of a pane's rows: the 2.75 rem number cell and the longest line with its padding. The rows
+ * also fill the pane (their `min-w-full`), so a pane scrolls sideways only for a line longer than it is wide.
+ */
 export function rowsWidth(texts: Iterable<string | null>): string {
   let widest = 0;
   for (const text of texts) if (text !== null) widest = Math.max(widest, lineColumns(text));
-  return `calc(2.75rem + max(28rem, ${widest}ch + 1rem))`;
+  return `calc(2.75rem + ${widest}ch + 1rem)`;
 }

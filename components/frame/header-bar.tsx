@@ -65,7 +65,7 @@ export function HeaderBar(props: HeaderBarProps) {
       </HeaderButton>
       <PromptLibrary />
       <SkillPanel />
-      <HeaderButton onClick={props.onOpenHelp}>
+      <HeaderButton label="Help" onClick={props.onOpenHelp}>
         <CircleQuestionMark {...icon} />
       </HeaderButton>
       <HeaderButton label="Git Lens" onClick={props.onOpenGitLens}>

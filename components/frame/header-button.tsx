@@ -2,8 +2,8 @@ import type { ReactNode } from "react";
 import { cn } from "@/lib/cn";
 
 interface HeaderButtonProps {
-  /** Tooltip and accessible label; a button without one shows neither. */
-  label?: string;
+  /** Tooltip and accessible label: an icon alone tells a screen reader nothing. */
+  label: string;
   /** For a button that opens a panel: whether it is open, announced and shown in the accent colours. */
   expanded?: boolean;
   onClick: () => void;

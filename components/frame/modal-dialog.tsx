@@ -18,6 +18,8 @@ interface ModalDialogProps {
   icon?: ReactNode;
   /** A line under the title. */
   subtitle?: ReactNode;
+  /** The element whose text says what the dialog is about, read out with its title. */
+  descriptionId?: string;
   /** The close cross's accessible name. */
   closeLabel?: string;
   /** While busy neither the backdrop nor the cross closes the dialog. */
@@ -38,6 +40,7 @@ export function ModalDialog({
   layerClassName = "z-50",
   icon,
   subtitle,
+  descriptionId,
   closeLabel = "Close",
   isBusy = false,
   children,
@@ -59,6 +62,7 @@ export function ModalDialog({
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
+        aria-describedby={descriptionId}
         className={cn("animate-panel-pop relative w-full rounded-lg border bg-background shadow-xl", widthClassName)}
       >
         <div className="flex items-center justify-between gap-3 border-b px-4 py-3">

@@ -8,7 +8,7 @@ import { useActivityStore } from "@/stores/activity-store";
 import { FilesLayout, ReviewLayout } from "./review-layouts";
 import { ReviewPanelHeader } from "./review-panel-header";
 import { ReviewEmptyState } from "./review-states";
-import { clampReviewPanelWidth, readReviewPanelWidth, REVIEW_PANEL_WIDTH_KEY } from "./review-width";
+import { clampReviewPanelWidth, readReviewPanelShare, REVIEW_PANEL_WIDTH_KEY, reviewPanelWidth } from "./review-width";
 import { useReviewState, type ReviewState } from "./use-review-state";
 
 export interface ReviewPanelProps {
@@ -49,15 +49,19 @@ function useEditorReady(isOpen: boolean): boolean {
   return isReady;
 }
 
+// The drawer keeps the share of the window the user gave it, through every change of the window's size.
 function useDrawerWidth() {
-  const [width, setWidth] = useState(readReviewPanelWidth);
+  const [share, setShare] = useState(readReviewPanelShare);
+  // Only draws the drawer again when the window changes size, at the same share of the new width.
+  const [, setWindowWidth] = useState(() => window.innerWidth);
   const [isResizing, setResizing] = useState(false);
   const endDrag = useRef<(() => void) | null>(null);
+  const width = reviewPanelWidth(share);
 
-  useEffect(() => writeSessionValue(REVIEW_PANEL_WIDTH_KEY, width), [width]);
+  useEffect(() => writeSessionValue(REVIEW_PANEL_WIDTH_KEY, share), [share]);
 
   useEffect(() => {
-    const onResize = () => setWidth((current) => clampReviewPanelWidth(current));
+    const onResize = () => setWindowWidth(window.innerWidth);
     window.addEventListener("resize", onResize);
     return () => {
       window.removeEventListener("resize", onResize);
@@ -71,7 +75,8 @@ function useDrawerWidth() {
     event.stopPropagation();
     const startX = event.clientX;
     const startWidth = width;
-    const onMove = (move: MouseEvent) => setWidth(clampReviewPanelWidth(startWidth + startX - move.clientX));
+    const onMove = (move: MouseEvent) =>
+      setShare(clampReviewPanelWidth(startWidth + startX - move.clientX) / window.innerWidth);
     const onUp = () => endDrag.current?.();
     endDrag.current = () => {
       document.removeEventListener("mousemove", onMove);

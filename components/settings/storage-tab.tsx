@@ -1,9 +1,13 @@
 "use client";
 
+import { useState } from "react";
+import { ConfirmDialog, itsTerminals, type Confirmation } from "@/components/frame/confirm-dialog";
 import type { PlatformInfo } from "@/lib/command-schemas";
 import type { StorageType } from "@/lib/commands";
 import { reloadPage } from "@/lib/reload-page";
+import { solidFill } from "@/lib/theme/tones";
 import { resumeSaves, suspendSaves } from "@/stores/persistence";
+import { useSessionStore } from "@/stores/session-store";
 import { StorageRow } from "./storage-row";
 import { storageFigure } from "./storage-figures";
 import type { StorageStatsState } from "./use-storage-stats";
@@ -15,7 +19,17 @@ function runClear(type: StorageType, clear: () => Promise<void>) {
   clear().catch((error: unknown) => console.error(`Failed to clear ${type}:`, error));
 }
 
+// What Clear All Data removes, and the terminals its reload ends.
+function clearAllQuestion(terminals: number): string {
+  const ending = terminals === 0 ? "" : `, which ends ${itsTerminals(terminals)}`;
+  return (
+    "Delete every workspace, terminal session, history entry, activity item and setting, the access token " +
+    `included? The app then reloads${ending}.`
+  );
+}
+
 export function StorageTab({ stats, isClearing, platformInfo, ...clear }: StorageTabProps) {
+  const [confirmation, setConfirmation] = useState<Confirmation | null>(null);
   const rows = [
     { type: "workspaces", label: "Workspaces", size: stats?.workspaces_size, onClear: clear.clearWorkspaces },
     { type: "terminals", label: "Terminals", size: stats?.terminals_size, onClear: clear.clearTerminals },
@@ -36,6 +50,16 @@ export function StorageTab({ stats, isClearing, platformInfo, ...clear }: Storag
     }
     reloadPage();
   };
+  const askClearAll = () =>
+    setConfirmation({
+      title: "Clear all data",
+      message: clearAllQuestion(useSessionStore.getState().sessions.length),
+      confirmLabel: "Clear All Data",
+      confirm: () => {
+        setConfirmation(null);
+        void clearAllAndReload();
+      },
+    });
 
   return (
     <div className="space-y-4">
@@ -57,12 +81,13 @@ export function StorageTab({ stats, isClearing, platformInfo, ...clear }: Storag
       </div>
       <button
         type="button"
-        onClick={() => void clearAllAndReload()}
+        onClick={askClearAll}
         disabled={isClearing !== null}
-        className="w-full rounded bg-red-600 px-3 py-2 text-sm font-medium text-white hover:bg-red-700 disabled:opacity-50"
+        className={`w-full rounded px-3 py-2 text-sm font-medium disabled:opacity-50 ${solidFill.red}`}
       >
         {isClearing === "all" ? "Clearing..." : "Clear All Data"}
       </button>
+      {confirmation && <ConfirmDialog confirmation={confirmation} onCancel={() => setConfirmation(null)} />}
     </div>
   );
 }

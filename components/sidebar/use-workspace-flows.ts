@@ -1,22 +1,40 @@
 "use client";
 
 import { useState } from "react";
+import { itsTerminals, type Confirmation } from "@/components/frame/confirm-dialog";
 import type { WorkspaceInput } from "@/components/workspaces/workspace-form-schema";
 import { useSessions } from "@/hooks/use-sessions";
 import { useWorkspaces } from "@/hooks/use-workspaces";
 import { invokeCommand } from "@/lib/commands";
 import type { Workspace } from "@/lib/documents/workspaces";
 import { pathJoin } from "@/lib/paths";
+import { useSessionStore } from "@/stores/session-store";
+
+// Every session of a workspace runs a terminal, in every workspace, shown or not.
+const terminalCount = (workspaceId: string) => useSessionStore.getState().getSessionsByWorkspace(workspaceId).length;
 
 /**
  * Creating, editing and deleting workspaces, with the dialogs that ask for them: at most one of the New and
- * Edit dialogs is open.
+ * Edit dialogs is open. A change that would end a workspace's running terminals asks first.
  */
 export function useWorkspaceFlows() {
   const { workspaces, createWorkspace, updateWorkspace, deleteWorkspace } = useWorkspaces();
   const { addSession, clearSessionsByWorkspace } = useSessions();
   const [isNewOpen, setNewOpen] = useState(false);
   const [editingId, setEditingId] = useState<string | null>(null);
+  const [confirmation, setConfirmation] = useState<Confirmation | null>(null);
+  const nameOf = (workspaceId: string) => workspaces.find((workspace) => workspace.id === workspaceId)?.name ?? "";
+  // Runs `action` at once when the workspace runs no terminal, else once the user agrees.
+  const askIfRunning = (workspaceId: string, question: Omit<Confirmation, "confirm">, action: () => void) => {
+    if (terminalCount(workspaceId) === 0) return action();
+    setConfirmation({
+      ...question,
+      confirm: () => {
+        setConfirmation(null);
+        action();
+      },
+    });
+  };
 
   // A project without an `openspec` folder gets a terminal that runs the initialisation once it starts; a
   // failed check queues nothing and leaves the workspace as created.
@@ -45,25 +63,46 @@ export function useWorkspaceFlows() {
   };
 
   // Changing the sources mode ends the workspace's terminals: their folders belong to the old mode. A
-  // workspace that becomes multi-source drops its path.
+  // workspace that becomes multi-source drops its path. While the question is asked the Edit dialog stays
+  // open beneath it, so Cancel leads back to what was typed.
   const edit = (workspaceId: string, input: WorkspaceInput) => {
     const wasMultiSource = workspaces.find((workspace) => workspace.id === workspaceId)?.multiSource ?? false;
-    let changes: Partial<Workspace> = input;
-    if (wasMultiSource !== input.multiSource) {
-      clearSessionsByWorkspace(workspaceId);
-      if (input.multiSource) changes = { ...input, path: undefined };
-    }
-    updateWorkspace(workspaceId, changes);
-    setEditingId(null);
+    const save = (changes: Partial<Workspace>) => {
+      updateWorkspace(workspaceId, changes);
+      setEditingId(null);
+    };
+    if (wasMultiSource === input.multiSource) return save(input);
+    const mode = input.multiSource ? "multiple sources" : "a single source";
+    askIfRunning(
+      workspaceId,
+      {
+        title: "Change sources",
+        message: `Switch workspace ${nameOf(workspaceId)} to ${mode} and end ${itsTerminals(terminalCount(workspaceId))}?`,
+        confirmLabel: "Update",
+      },
+      () => {
+        clearSessionsByWorkspace(workspaceId);
+        save(input.multiSource ? { ...input, path: undefined } : input);
+      },
+    );
   };
 
-  // At once, with no confirmation. The workspace's terminal sessions go with it, and the terminal grid closes
-  // the terminals of sessions that leave the store: kept, they would run on hidden and come back at every
-  // start with no way left to reach or close them.
-  const remove = (workspaceId: string) => {
-    clearSessionsByWorkspace(workspaceId);
-    deleteWorkspace(workspaceId);
-  };
+  // The workspace's terminal sessions go with it, and the terminal grid closes the terminals of sessions that
+  // leave the store: kept, they would run on hidden and come back at every start with no way left to reach or
+  // close them.
+  const remove = (workspaceId: string) =>
+    askIfRunning(
+      workspaceId,
+      {
+        title: "Delete workspace",
+        message: `Delete workspace ${nameOf(workspaceId)} and end ${itsTerminals(terminalCount(workspaceId))}?`,
+        confirmLabel: "Delete",
+      },
+      () => {
+        clearSessionsByWorkspace(workspaceId);
+        deleteWorkspace(workspaceId);
+      },
+    );
 
   return {
     isNewOpen,
@@ -75,5 +114,7 @@ export function useWorkspaceFlows() {
     create,
     edit,
     remove,
+    confirmation,
+    cancelConfirmation: () => setConfirmation(null),
   };
 }

@@ -1,6 +1,7 @@
 "use client";
 
 import { useState } from "react";
+import { ConfirmDialog } from "@/components/frame/confirm-dialog";
 import { OpenSpecDialog } from "@/components/proposal-tool/proposal-tool-dialog";
 import { EditWorkspaceDialog } from "@/components/workspaces/edit-workspace-dialog";
 import { NewWorkspaceDialog } from "@/components/workspaces/new-workspace-dialog";
@@ -66,6 +67,7 @@ export function WorkspaceSidebar({ enabled = true }: WorkspaceSidebarProps) {
         />
       )}
       {isOpenSpecOpen && <OpenSpecDialog isOpen onClose={() => setOpenSpecOpen(false)} />}
+      {flows.confirmation && <ConfirmDialog confirmation={flows.confirmation} onCancel={flows.cancelConfirmation} />}
     </div>
   );
 }

@@ -5,6 +5,8 @@ import { loadWidgetModules, widgetOptions, type TerminalInstance } from "./termi
 interface AutomationTerminal extends Pick<TerminalInstance, "term" | "ptyId"> {
   /** Copies the terminal's text into its session record at once, as the throttled copy does. */
   captureScrollback(): void;
+  /** The id of the agent run the session has under way, which a completion marker names. */
+  runId: string | undefined;
 }
 
 /** What a bare widget beside the app's terminals is made of: the same classes and options, without the app. */
@@ -34,6 +36,7 @@ declare global {
 export function exposeTerminalsToAutomation(
   instances: Map<string, TerminalInstance>,
   captureScrollback: (sessionId: string, term: Terminal) => void,
+  runIdOf: (sessionId: string) => string | undefined,
   widgetLook: () => { fontSize: number; palette: TerminalPalette },
 ): () => void {
   if (typeof navigator === "undefined" || !navigator.webdriver) return () => undefined;
@@ -42,7 +45,7 @@ export function exposeTerminalsToAutomation(
       const instance = instances.get(sessionId);
       if (!instance || instance.disposed) return undefined;
       const { term, ptyId } = instance;
-      return { term, ptyId, captureScrollback: () => captureScrollback(sessionId, term) };
+      return { term, ptyId, captureScrollback: () => captureScrollback(sessionId, term), runId: runIdOf(sessionId) };
     },
     async bareWidgetParts() {
       const [[{ Terminal }, { FitAddon }, { Unicode11Addon }], { WebglAddon }] = await Promise.all([

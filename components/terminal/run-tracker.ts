@@ -178,9 +178,9 @@ export function createRunTracker() {
   function handleOutput(sessionId: string, text: string): string {
     if (text === "") return "";
     const { text: shown, markers } = removeCompletionMarkers(text);
-    // A marker counts only in the output of the terminal it names; printed elsewhere it is only hidden.
-    for (const marker of markers)
-      if (marker.sessionId === sessionId) completeAgentRun(sessionId, marker.runId, marker.exitCode);
+    // A marker ends the run it names, whichever terminal printed it: a tool that finishes one terminal's run
+    // may report from another. Its two ids must both match, so a stray one ends nothing.
+    for (const marker of markers) completeAgentRun(marker.sessionId, marker.runId, marker.exitCode);
 
     const plain = stripAnsi(shown);
     const buffer = ((outputBuffers.get(sessionId) ?? "") + plain).slice(-OUTPUT_BUFFER_CHARS);
@@ -251,6 +251,7 @@ export function createRunTracker() {
 
   return {
     isAgentSession,
+    runIdOf: (sessionId: string): string | undefined => runs.get(sessionId)?.runId,
     startAgentRun,
     processTerminalOutput,
     flushTerminalOutput,

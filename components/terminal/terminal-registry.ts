@@ -94,7 +94,10 @@ export function createTerminalRegistry(options: RegistryOptions) {
   const shownOrder = new Set<string>();
   const tracker = createRunTracker();
   const capture = createScrollbackCapture(options.isRestoreOffered);
-  const hideFromAutomation = exposeTerminalsToAutomation(instances, capture.captureScrollback, () => ({ fontSize, palette }));
+  const hideFromAutomation = exposeTerminalsToAutomation(instances, capture.captureScrollback, tracker.runIdOf, () => ({
+    fontSize,
+    palette,
+  }));
   let displayedWorkspaceId: string | null = null;
   let fontSize = options.fontSize;
   let palette = options.palette;

@@ -1,5 +1,5 @@
 import { cn } from "@/lib/cn";
-import { workspaceColors } from "@/lib/workspace-colors";
+import { workspaceColorNames, workspaceColors } from "@/lib/workspace-colors";
 
 interface ColorSwatchesProps {
   value: string;
@@ -14,7 +14,7 @@ export function ColorSwatches({ value, onChange }: ColorSwatchesProps) {
         <button
           key={color}
           type="button"
-          aria-label={color}
+          aria-label={workspaceColorNames[color]}
           aria-pressed={color === value}
           onClick={() => onChange(color)}
           className={cn(

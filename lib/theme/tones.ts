@@ -56,4 +56,5 @@ export const solidFill = {
   blue: "bg-blue-600 text-white hover:bg-blue-700",
   emerald: "bg-emerald-700 text-white",
   green: "bg-green-700 text-white hover:bg-green-800",
+  red: "bg-red-600 text-white hover:bg-red-700",
 };

@@ -74,12 +74,22 @@ const dialogs: DialogCase[] = [
     close: crossOf("Edit Workspace"),
     escapeCloses: false,
   },
+  // The question before a delete that would end the workspace's terminal: Cancel takes the focus.
+  {
+    name: "Delete workspace",
+    before: css("[data-workspace-id='ws-a'] button[aria-label='Workspace menu']"),
+    opener: By.xpath("//*[@role='menu']//button[normalize-space()='Delete']"),
+    focused: "[role=dialog][aria-describedby] button:not([aria-label])",
+    returnsTo: css("[data-workspace-id='ws-a'] button[aria-label='Workspace menu']"),
+    close: crossOf("Delete workspace"),
+    escapeCloses: true,
+  },
   { name: "Choose AI Terminal", opener: css("button[title='New AI terminal']"), close: button("Close"), escapeCloses: false },
 ];
 
 // Where the focus is, seen from the dialog called `name`: inside it, or the element it is.
 function focusState(app: App, name: string, element?: WebElement) {
-  return app.driver.executeScript<{ inside: boolean; isElement: boolean; tabbable: number; open: boolean }>(
+  return app.driver.executeScript<{ inside: boolean; isElement: boolean; visible: boolean; tabbable: number; open: boolean }>(
     `const [name, element] = arguments;
      const dialog = [...document.querySelectorAll("[role=dialog]")].find((candidate) => {
        const title = candidate.getAttribute("aria-label") ?? document.getElementById(candidate.getAttribute("aria-labelledby"))?.textContent;
@@ -90,7 +100,8 @@ function focusState(app: App, name: string, element?: WebElement) {
            (control) => control.tabIndex >= 0 && !control.disabled && control.getClientRects().length > 0).length
        : 0;
      return { open: Boolean(dialog), inside: Boolean(dialog?.contains(document.activeElement)),
-              isElement: document.activeElement === element, tabbable };`,
+              isElement: document.activeElement === element, visible: document.activeElement.matches(":focus-visible"),
+              tabbable };`,
     name,
     element,
   );
@@ -104,6 +115,7 @@ describe("dialogs and the keyboard focus", () => {
   const app = useApp({ env: { KESTROW_SHELL: "/bin/bash" } });
 
   it("take the focus when they open, hold it through Tab, Shift+Tab and a terminal's focus behind them, and give it back when they close", async () => {
+    // Every dialog here is opened with the mouse: from the first Tab on, the focus still draws its ring.
     const project = join(app().home, "project");
     mkdirSync(project);
     await seedWorkspaces(app(), [{ id: "ws-a", name: "Alpha", path: project }]);
@@ -125,7 +137,10 @@ describe("dialogs and the keyboard focus", () => {
       for (const key of [Key.TAB, Key.chord(Key.SHIFT, Key.TAB)]) {
         for (let step = 0; step < tabbable + 2; step++) {
           await press(app(), key);
-          expect((await focusState(app(), dialog.name)).inside, `${label}: step ${step} of ${key === Key.TAB ? "Tab" : "Shift+Tab"}`).toBe(true);
+          const { inside, visible } = await focusState(app(), dialog.name);
+          const where = `${label}: step ${step} of ${key === Key.TAB ? "Tab" : "Shift+Tab"}`;
+          expect(inside, where).toBe(true);
+          expect(visible, `${where} draws no focus ring`).toBe(true);
         }
       }
 

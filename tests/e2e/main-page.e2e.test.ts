@@ -79,7 +79,7 @@ describe("the main page", () => {
       "OpenSpec",
       "Prompt library",
       "Skill management",
-      "unlabelled lucide-circle-question-mark",
+      "Help",
       "Git Lens",
       "CPUn%RAMnMB",
       "Show review panel",

@@ -225,7 +225,38 @@ describe("the review drawer in the real window", () => {
     await app().driver.wait(async () => (await firstEditorLine(app())) === "second file", 15000);
   });
 
-  it("keeps a dragged width through a reload of the page", async () => {
+  it("scrolls a diff pane sideways only for lines longer than the pane", async () => {
+    const repo = join(app().home, "repo");
+    mkdirSync(repo);
+    git(repo, "init", "-q", "-b", "main");
+    writeFileSync(join(repo, "short.ts"), lines(20, (index) => `const a${index}=1;`));
+    writeFileSync(join(repo, "wide.ts"), lines(20, (index) => `const b${index} = "${"y".repeat(200)}";`));
+    commitAll(repo, "first");
+    writeFileSync(join(repo, "short.ts"), lines(20, (index) => `const a${index}=${index === 5 ? 2 : 1};`));
+    writeFileSync(join(repo, "wide.ts"), lines(20, (index) => `const b${index} = "${index === 5 ? "z" : "y".repeat(200)}";`));
+    await seedWorkspaces(app(), [{ id: "w1", name: "Repo", path: repo }]);
+    await dismissOfferedPicker(app());
+    await openDrawer(app());
+
+    // Each pane: how far it can scroll sideways.
+    const sideways = async (text: string) => {
+      await app().driver.wait(
+        () => app().driver.executeScript<boolean>(`return document.querySelector(".changes-code-viewer")?.textContent.includes(arguments[0]) === true`, text),
+        15000,
+        `the diff does not show ${text}`,
+      );
+      return app().driver.executeScript<number[]>(
+        "return [...document.querySelectorAll('.changes-code-viewer .grid > div')].map((pane) => pane.scrollWidth - pane.clientWidth)",
+      );
+    };
+    await clickWhenReady(app().driver, drawerButton("short.ts"));
+    expect(await sideways("const a5=2;")).toEqual([0, 0]);
+    await clickWhenReady(app().driver, drawerButton("wide.ts"));
+    const wide = await sideways('const b5 = "z";');
+    expect(wide.every((room) => room > 0)).toBe(true);
+  });
+
+  it("keeps a dragged width through a reload of the page, as the same share of a window of any size", async () => {
     await seedWorkspaces(app(), [{ id: "w1", name: "Home", path: app().home }]);
     await dismissOfferedPicker(app());
     await openDrawer(app());
@@ -239,5 +270,16 @@ describe("the review drawer in the real window", () => {
     await dismissOfferedPicker(app());
     await openDrawer(app());
     expect(await width()).toBe(before + 60);
-  });
+
+    // The share of the window, within the drawer's limits: held at what fits a small window, given back in a
+    // larger one.
+    const windowWidth = await app().driver.executeScript<number>("return window.innerWidth");
+    const share = (before + 60) / windowWidth;
+    for (const next of [800, 1800]) {
+      await app().driver.manage().window().setRect({ width: next, height: 800 });
+      await app().driver.wait(async () => (await app().driver.executeScript("return window.innerWidth")) === next, 5000);
+      const expected = Math.min(Math.max(720, next - 72), Math.max(720, Math.round(share * next)));
+      await app().driver.wait(async () => (await width()) === expected, 5000, `the drawer is not ${expected} px wide in a ${next} px window`);
+    }
+  }, 120000);
 });

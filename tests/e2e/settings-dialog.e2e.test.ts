@@ -2,7 +2,7 @@ import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { By, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
-import { useApp, type App } from "./harness";
+import { clickWhenReady, useApp, type App } from "./harness";
 
 const dataFolder = (app: App) => join(app.home, "data", "com.kestrow.app");
 const documentFile = (app: App, name: string) => join(dataFolder(app), `${name}.json`);
@@ -78,6 +78,10 @@ describe("the settings dialog", () => {
 
     await openSettings(app());
     await (await byText(app(), "button", "Clear All Data")).click();
+    await clickWhenReady(
+      app().driver,
+      By.xpath("//*[@role='dialog'][.//h2[normalize-space()='Clear all data']]//button[normalize-space()='Clear All Data']"),
+    );
     await app().driver.wait(
       async () => !(await app().driver.executeScript("return window.__e2eMark === true")),
       10000,
@@ -89,6 +93,27 @@ describe("the settings dialog", () => {
     await app().driver.sleep(1000);
     // The folder also holds the web view's own data.
     expect(readdirSync(dataFolder(app())).filter((name) => /\.json(\.bak)?$/.test(name))).toEqual([]);
+  });
+
+  it("fits the Theme tab in the dialog at 1200x800 at every font size, its preview's lines apart", async () => {
+    await app().find("header", 15000);
+    await app().driver.manage().window().setRect({ width: 1200, height: 800, x: 0, y: 0 });
+    await app().driver.wait(async () => (await app().driver.executeScript("return window.innerWidth")) === 1200, 5000);
+    await openSettings(app(), "Theme");
+    const field = await app().find("input[aria-label='Terminal Font Size']");
+    for (const size of ["13", "24", "30"]) {
+      await field.clear();
+      await field.sendKeys(size);
+      const fit = await app().driver.executeScript<{ wide: number; room: number; lineHeight: number; fontSize: number }>(
+        `const preview = document.querySelector("[data-testid=terminal-preview]");
+         const tab = preview.closest(".overflow-y-auto");
+         const style = getComputedStyle(preview);
+         return { wide: tab.scrollWidth, room: tab.clientWidth, lineHeight: parseFloat(style.lineHeight), fontSize: parseFloat(style.fontSize) };`,
+      );
+      expect(fit.fontSize, `at ${size} px`).toBe(Number(size));
+      expect(fit.wide, `the tab scrolls sideways at ${size} px`).toBeLessThanOrEqual(fit.room);
+      expect(fit.lineHeight, `the preview's lines touch at ${size} px`).toBeGreaterThanOrEqual(1.25 * fit.fontSize);
+    }
   });
 
   it("applies a theme and a font size at once, and keeps both through a restart", async () => {

@@ -37,6 +37,13 @@ while IFS= read -r prompt; do
 done`,
 );
 writeTool("gemini", `echo "gemini: broken install" >&2; exit 3`);
+// An opencode that takes prompts and never shows an idle screen: its runs end by a marker or by quiet.
+writeTool(
+  "opencode",
+  `if [ "$1" = "--version" ]; then echo "0.9.1"; exit 0; fi
+echo "OpenCode (fake)"
+while IFS= read -r prompt; do echo "thinking about: $prompt"; done`,
+);
 
 afterAll(() => rmSync(tools, { recursive: true, force: true }));
 
@@ -216,6 +223,35 @@ describe("the terminal grid", () => {
       ["terminal-completed", undefined, "Claude Code"],
     ]);
     expect(items.every((item) => item.sessionId === id)).toBe(true);
+  });
+
+  it("ends another terminal's run on a marker that names it, with the marker's exit code", async () => {
+    await seedWorkspaces(app(), [{ id: "ws-marker", name: "Markers", path: project("marker-project") }]);
+    const shell = await startFromPicker(app(), "shell");
+    const agent = await startFromPicker(app(), "opencode");
+    await waitForText(app(), agent, "OpenCode (fake)");
+    await typeInto(app(), agent, "hello");
+    await waitForText(app(), agent, "thinking about: hello");
+    const runId = await app().driver.executeScript<string | undefined>(
+      "return window.__KESTROW_AUTOMATION__.terminal(arguments[0]).runId",
+      agent,
+    );
+    expect(runId).toMatch(/^[0-9a-f-]+$/);
+
+    // The word is split so that only the output, not the typed command line, is a marker.
+    await typeInto(app(), shell, `printf '__KESTROW_%s__:%s:%s:7\\n' ACTIVITY_DONE ${agent} ${runId}; echo printed-$((40+2))`);
+    const shown = await waitForText(app(), shell, /^printed-42$/m);
+    expect(shown).not.toContain("ACTIVITY_DONE__:");
+    const activityFile = join(app().home, "data", "com.kestrow.app", "activity.json");
+    let completed: { sessionId?: string; exitCode?: number } | undefined;
+    await app().driver.wait(async () => {
+      if (!existsSync(activityFile)) return false;
+      const items: { kind: string; sessionId?: string; exitCode?: number }[] = JSON.parse(readFileSync(activityFile, "utf8")).items;
+      completed = items.find((item) => item.kind === "terminal-completed");
+      return completed !== undefined;
+    }, 20000);
+    // The run's quiet end would have come with exit code 0.
+    expect(completed).toMatchObject({ sessionId: agent, exitCode: 7 });
   });
 
   it("keeps a hidden workspace's terminal running and shows its output when it is shown again", async () => {

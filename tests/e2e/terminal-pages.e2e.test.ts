@@ -1,6 +1,6 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { By, Key } from "selenium-webdriver";
+import { By, Key, until } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, useApp, waitUntil, type App } from "./harness";
 import {
@@ -158,13 +158,24 @@ describe("a page that goes", () => {
     expect(shellsInTree(app())).toEqual(shells);
   }, 180000);
 
-  it("ends every shell when Clear All Data reloads the page", async () => {
+  it("asks before Clear All Data, naming the shells its reload ends, and ends them once agreed", async () => {
     await seedWorkspaces(app(), [{ id: "ws", name: "Cleared", path: project(app(), "cleared") }]);
     await startFromPicker(app(), "shell");
     await startFromPicker(app(), "shell");
-    expect(shellsInTree(app())).toHaveLength(2);
+    const shells = shellsInTree(app());
+    expect(shells).toHaveLength(2);
     await app().click("button[aria-label=Settings]");
     await clickWhenReady(app().driver, By.xpath("//button[normalize-space()='Clear All Data']"));
+    const question = By.xpath("//*[@role='dialog'][.//h2[normalize-space()='Clear all data']]");
+    expect(await (await app().driver.wait(until.elementLocated(question), 5000)).getText()).toContain(
+      "The app then reloads, which ends its 2 terminals.",
+    );
+    await clickWhenReady(app().driver, By.xpath("//*[@role='dialog'][.//h2[normalize-space()='Clear all data']]//button[normalize-space()='Cancel']"));
+    await app().driver.wait(async () => (await app().driver.findElements(question)).length === 0, 5000);
+    expect(shellsInTree(app())).toEqual(shells);
+
+    await clickWhenReady(app().driver, By.xpath("//button[normalize-space()='Clear All Data']"));
+    await clickWhenReady(app().driver, By.xpath("//*[@role='dialog'][.//h2[normalize-space()='Clear all data']]//button[normalize-space()='Clear All Data']"));
     await waitForShells(app(), []);
   });
 

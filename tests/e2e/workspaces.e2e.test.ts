@@ -1,10 +1,10 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { Key, Origin } from "selenium-webdriver";
+import { By, Key, Origin } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { commitAll, git } from "./git";
-import { useApp, waitUntil, type App } from "./harness";
+import { clickWhenReady, useApp, waitUntil, type App } from "./harness";
 import { dismissOfferedPicker } from "./workbench";
 
 // A repository on branch "topic" with nested folders, an empty one, an image and a folder the tree leaves out.
@@ -89,6 +89,20 @@ async function workspacesShare(app: App) {
   );
 }
 
+// The question asked before a change ends terminals: its message, and where the focus is.
+async function question(app: App): Promise<{ message: string; focused: string }> {
+  return app.driver.executeScript(
+    `const dialog = document.querySelector("[role=dialog][aria-describedby]");
+     return dialog && { message: document.getElementById(dialog.getAttribute("aria-describedby")).textContent,
+                        focused: dialog.contains(document.activeElement) ? document.activeElement.textContent : "" };`,
+  );
+}
+
+async function answer(app: App, button: "Cancel" | "Delete" | "Update") {
+  await clickWhenReady(app.driver, By.xpath(`//*[@role='dialog'][@aria-describedby]//button[normalize-space()='${button}']`));
+  await waitUntil(app.driver, async () => (await question(app)) === null, 5000, "the question stayed");
+}
+
 // A restarted app on a busy machine can take a while to read every workspace's branch again.
 async function waitFor(app: App, condition: () => Promise<boolean>, message: string) {
   await waitUntil(app.driver, condition, 20000, message);
@@ -128,7 +142,7 @@ describe("workspaces in the sidebar", () => {
     expect(await shownText(app(), "[role=dialog] h2")).toBe("New Workspace");
     await app().type("input[placeholder='My Project']", "Demo");
     await app().type("input[placeholder='/path/to/project']", repo);
-    await app().click("[role=dialog] button[aria-label='#22c55e']");
+    await app().click("[role=dialog] button[aria-label='Green']");
     await app().click("[role=dialog] button[type=submit]");
 
     await waitFor(app(), async () => (await shownWorkspaces(app()))[0]?.label === "topic", "no branch label");
@@ -225,7 +239,7 @@ describe("workspaces in the sidebar", () => {
     expect((await documentOf(app(), "workspaces")).workspaces[0]).toMatchObject({ name: "Picked", path: app().home });
   });
 
-  it("edits a workspace, turns it multi-source, finds it after a restart and deletes another with its terminals", async () => {
+  it("edits a workspace, turns it multi-source once asked, finds it after a restart and deletes another with its terminals once asked", async () => {
     const site = makeRepository(app().home, "site");
     const other = makeRepository(app().home, "other");
     const stamp = "2024-01-01T00:00:00.000Z";
@@ -256,9 +270,22 @@ describe("workspaces in the sidebar", () => {
     await waitFor(app(), async () => (await shownWorkspaces(app()))[0].name === "Site renamed", "the name stayed");
 
     await openMenuEntry(app(), "Site renamed", "Edit");
-    await app().click("[role=dialog] button[aria-label='#8b5cf6']");
+    await app().click("[role=dialog] button[aria-label='Violet']");
     await app().click("[role=dialog] input[type=checkbox]");
+    await waitFor(app(), async () => (await runningTerminals(app())).length === 3, "the terminals did not start");
+    // Its terminal would end: the app asks, and Cancel leads back to the dialog with everything running.
     await app().click("[role=dialog] button[type=submit]");
+    await waitFor(app(), async () => (await question(app())) !== null, "nothing was asked");
+    expect(await question(app())).toEqual({
+      message: "Switch workspace Site renamed to multiple sources and end its terminal?",
+      focused: "Cancel",
+    });
+    await answer(app(), "Cancel");
+    expect(await shownText(app(), "[role=dialog] h2")).toBe("Edit Workspace");
+    expect(await runningTerminals(app())).toHaveLength(3);
+    expect((await documentOf(app(), "workspaces")).workspaces[0].multiSource).toBe(false);
+    await app().click("[role=dialog] button[type=submit]");
+    await answer(app(), "Update");
     await waitFor(app(), async () => (await shownWorkspaces(app()))[0].label === "multi", "no multi label");
     expect((await shownWorkspaces(app()))[0]).toMatchObject({ name: "Site renamed", dot: "rgb(139, 92, 246)" });
     expect(await sourceText(app())).toContain("No source path");
@@ -279,9 +306,20 @@ describe("workspaces in the sidebar", () => {
     // The hidden workspace's two sessions run their terminals before it is deleted.
     await waitFor(app(), async () => (await runningTerminals(app())).length === 2, "the hidden terminals did not start");
     await openMenuEntry(app(), "Other", "Delete");
+    await waitFor(app(), async () => (await question(app())) !== null, "nothing was asked");
+    expect(await question(app())).toEqual({ message: "Delete workspace Other and end its 2 terminals?", focused: "Cancel" });
+    await answer(app(), "Cancel");
+    expect(await shownWorkspaces(app())).toHaveLength(2);
+    expect(await runningTerminals(app())).toHaveLength(2);
+    await openMenuEntry(app(), "Other", "Delete");
+    await answer(app(), "Delete");
     await waitFor(app(), async () => (await shownWorkspaces(app())).length === 1, "the workspace stayed");
     expect((await documentOf(app(), "terminals")).sessions).toEqual([]);
     // The terminal grid closes the terminals of sessions that leave the store; none may run on.
     await waitFor(app(), async () => (await runningTerminals(app())).length === 0, "a terminal still runs");
-  });
+
+    // With no terminal left, a delete needs no question.
+    await openMenuEntry(app(), "Site renamed", "Delete");
+    await waitFor(app(), async () => (await shownWorkspaces(app())).length === 0, "the workspace without terminals stayed");
+  }, 120000);
 });

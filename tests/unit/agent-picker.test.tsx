@@ -19,7 +19,7 @@ function deferred<T>() {
   return { promise, resolve };
 }
 
-async function openPicker(detect: (agentType: string) => AgentStatus, install?: (agentType: string) => unknown) {
+async function openPicker(detect: (agentType: string) => AgentStatus | Promise<AgentStatus>, install?: (agentType: string) => unknown) {
   const calls = installFakeBridge({
     agent_detect: (args) => detect(args.agentType as string),
     agent_install: (args) => install?.(args.agentType as string),
@@ -103,8 +103,8 @@ describe("the agent picker", () => {
     expect(detections(calls, "gemini")).toHaveLength(2);
   });
 
-  it("shows an install's failure only in the opening that started it", async () => {
-    const installs = { gemini: deferred<CommandResult>(), amp: deferred<CommandResult>() };
+  it("keeps an install's failure across closing and reopening, also one that ends while closed, until the next install", async () => {
+    const installs = { gemini: deferred<CommandResult>(), amp: deferred<CommandResult>(), opencode: deferred<CommandResult>() };
     const missing = (agentType: string) => ({ agentType, installed: false, version: null, command: agentType });
     const { picker, card } = await openPicker(missing, (agentType) => installs[agentType as keyof typeof installs].promise);
     const reopen = async () => {
@@ -117,13 +117,39 @@ describe("the agent picker", () => {
     await act(async () => installs.gemini.resolve({ success: false, stdout: "", stderr: "npm ERR! 404" }));
     expect((await screen.findByRole("alert")).textContent).toBe("npm ERR! 404");
     await reopen();
-    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.getByRole("alert").textContent).toBe("npm ERR! 404");
 
     fireEvent.click(await card("amp").findByRole("button", { name: "Install" }));
+    expect(screen.queryByRole("alert")).toBeNull();
     await act(async () => picker.current!.close());
     await act(async () => installs.amp.resolve({ success: false, stdout: "", stderr: "EACCES" }));
     await act(async () => picker.current!.open());
     await screen.findByTestId("agent-cards");
+    expect(screen.getByRole("alert").textContent).toBe("EACCES");
+
+    fireEvent.click(await card("opencode").findByRole("button", { name: "Install" }));
     expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("checks that a successful install left a tool, and shows the install's output when it did not", async () => {
+    const install = deferred<CommandResult>();
+    const detection = deferred<AgentStatus>();
+    let installed = false;
+    const { card } = await openPicker(
+      (agentType) => (installed ? detection.promise : { agentType, installed: false, version: null, command: agentType }),
+      () => install.promise,
+    );
+    fireEvent.click(await card("amp").findByRole("button", { name: "Install" }));
+
+    installed = true;
+    await act(async () =>
+      install.resolve({ success: true, stdout: "added 1 package", stderr: "install scripts not yet covered by allowScripts" }),
+    );
+    expect(card("amp").getByRole("button", { name: "Checking..." })).toHaveProperty("disabled", true);
+    expect(screen.queryByRole("alert")).toBeNull();
+
+    await act(async () => detection.resolve({ agentType: "amp", installed: false, version: null, command: "amp" }));
+    expect(screen.getByRole("alert").textContent).toBe("install scripts not yet covered by allowScripts");
+    expect(card("amp").getByRole("button", { name: "Install" })).toHaveProperty("disabled", false);
   });
 });

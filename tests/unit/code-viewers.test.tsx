@@ -305,7 +305,7 @@ describe("the width of a pane's rows", () => {
     expect(lineColumns(text)).toBe(columns);
   });
 
-  it("fits the longest line of a side and keeps the code cell's minimum", () => {
-    expect(rowsWidth(["ab", null, "abcd"])).toBe("calc(2.75rem + max(28rem, 4ch + 1rem))");
+  it("fits the longest line of a side, however short", () => {
+    expect(rowsWidth(["ab", null, "abcd"])).toBe("calc(2.75rem + 4ch + 1rem)");
   });
 });

@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { PreviewFileTree } from "@/components/review/preview-file-tree";
-import { clampReviewPanelWidth, readReviewPanelWidth } from "@/components/review/review-width";
+import { clampReviewPanelWidth, readReviewPanelShare, reviewPanelWidth } from "@/components/review/review-width";
 import { getEditorLanguage } from "@/lib/editor-language";
 import type { FileTreeEntry } from "@/lib/project";
 
@@ -28,16 +28,18 @@ describe("getEditorLanguage", () => {
 
 describe("the drawer's width", () => {
   it.each([
-    [1000, "500", 720],
+    [1000, "0.5", 720],
     [1000, null, 720],
-    [2000, "3000", 1928],
+    [2000, "0.99", 1928],
     [2000, null, 1040],
     [2000, "wide", 1040],
-    [1500, "900px", 900],
+    [2000, "1140", 1040],
+    [1500, "0.6px", 900],
+    [2560, "0.6", 1536],
   ])("in a %i px window with %j stored is %i", (windowWidth, stored, width) => {
     window.innerWidth = windowWidth;
     if (stored !== null) sessionStorage.setItem("kestrow-review-panel-width", stored);
-    expect(readReviewPanelWidth()).toBe(width);
+    expect(reviewPanelWidth(readReviewPanelShare())).toBe(width);
   });
 
   it.each([

@@ -310,7 +310,7 @@ describe("the drawer's frame", () => {
     expect(useActivityStore.getState().isReviewPanelOpen).toBe(false);
   });
 
-  it("widens by a drag of its left edge and keeps the width for the session", () => {
+  it("widens by a drag of its left edge and keeps that share of the window for the session, whatever its size", () => {
     installFakeBridge({ project_status: () => status("/work/app", [], false), project_file_tree: () => [] });
     window.innerWidth = 2000;
     render(<ReviewPanel isOpen />);
@@ -323,6 +323,13 @@ describe("the drawer's frame", () => {
     fireEvent.mouseUp(document);
     expect(drawer.style.width).toBe("1140px");
     expect(document.body.style.cursor).toBe("");
-    expect(sessionStorage.getItem("kestrow-review-panel-width")).toBe("1140");
+    expect(sessionStorage.getItem("kestrow-review-panel-width")).toBe("0.57");
+
+    // A small window holds the drawer at what fits; a large one gives it its share back.
+    for (const [windowWidth, width] of [[800, "720px"], [2560, "1459px"], [2000, "1140px"]] as const) {
+      window.innerWidth = windowWidth;
+      act(() => void window.dispatchEvent(new Event("resize")));
+      expect(drawer.style.width).toBe(width);
+    }
   });
 });

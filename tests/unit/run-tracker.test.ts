@@ -111,16 +111,17 @@ describe("a run's end", () => {
     expect(activity().lastRunCompletion?.exitCode).toBe(7);
   });
 
-  it("a marker ends only the run of the terminal that printed it", async () => {
+  it("a marker printed in another terminal ends the run it names, and one naming no current run ends none", async () => {
     const run = await startRun(CLAUDE);
-    await startRun(OTHER);
+    const other = await startRun(OTHER);
 
-    expect(tracker.processTerminalOutput(OTHER, `x${marker(CLAUDE, run.runId, 0)}y`)).toBe("xy");
+    expect(tracker.processTerminalOutput(OTHER, `x${marker(CLAUDE, other.runId, 1)}y`)).toBe("xy");
     expect(activity().activeAgentRunCount).toBe(2);
 
-    tracker.processTerminalOutput(CLAUDE, marker(CLAUDE, run.runId, 0) + "\n");
+    expect(tracker.processTerminalOutput(OTHER, `x${marker(CLAUDE, run.runId, 7)}y`)).toBe("xy");
     expect(activity().activeAgentRunCount).toBe(1);
-    expect(activity().lastRunCompletion?.sessionId).toBe(CLAUDE);
+    expect(activity().lastRunCompletion).toMatchObject({ sessionId: CLAUDE, exitCode: 7 });
+    expect(activity().items[0]).toMatchObject({ kind: "terminal-completed", sessionId: CLAUDE, exitCode: 7 });
   });
 
   it("8 seconds after the last output the run ends with exit code 0; a run without output never does", async () => {

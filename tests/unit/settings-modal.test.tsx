@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { SettingsModal, type SettingsTabId } from "@/components/settings/settings-modal";
 import { reloadPage } from "@/lib/reload-page";
 import { resumeSaves } from "@/stores/persistence";
+import { useSessionStore } from "@/stores/session-store";
 import { useSettingsStore } from "@/stores/settings-store";
 import { installFakeBridge, removeFakeBridge, savedTexts, settle, type BridgeCall } from "./support/fake-bridge";
 
@@ -25,6 +26,7 @@ beforeEach(() => {
   workspacesSize = 6;
   clearStorage = () => null;
   useSettingsStore.setState({ ...useSettingsStore.getInitialState(), isHydrated: true }, true);
+  useSessionStore.setState(useSessionStore.getInitialState(), true);
   calls = installFakeBridge({
     get_platform_info: () => ({
       os: "linux",
@@ -57,6 +59,12 @@ async function open(initialTab?: SettingsTabId) {
 }
 
 const commands = () => calls.map((call) => call.command);
+
+// Clear All Data, and the same button of the question it asks.
+function clearAllData() {
+  fireEvent.click(screen.getByRole("button", { name: "Clear All Data" }));
+  fireEvent.click(within(screen.getByRole("dialog", { name: "Clear all data" })).getByRole("button", { name: "Clear All Data" }));
+}
 const row = (label: string) => within(screen.getByRole("group", { name: label }));
 
 describe("opening", () => {
@@ -105,13 +113,33 @@ describe("clearing", () => {
     expect(row("Workspaces").getByText("~0 KB")).toBeTruthy();
   });
 
+  it("all data asks first, naming what goes and the terminals the reload ends; Cancel clears nothing", async () => {
+    useSessionStore.setState({
+      sessions: ["s1", "s2"].map((id) => ({ id, workspaceId: "w", title: id, createdAt: "2024-01-01T00:00:00.000Z" })),
+    });
+    await open();
+    fireEvent.click(screen.getByRole("button", { name: "Clear All Data" }));
+    const question = screen.getByRole("dialog", { name: "Clear all data" });
+    expect(question.textContent).toContain(
+      "Delete every workspace, terminal session, history entry, activity item and setting, the access token included? " +
+        "The app then reloads, which ends its 2 terminals.",
+    );
+    expect(document.activeElement).toBe(within(question).getByRole("button", { name: "Cancel" }));
+
+    fireEvent.click(within(question).getByRole("button", { name: "Cancel" }));
+    await act(settle);
+    expect(screen.queryByRole("dialog", { name: "Clear all data" })).toBeNull();
+    expect(commands()).not.toContain("clear_storage");
+    expect(reloadPage).not.toHaveBeenCalled();
+  });
+
   it("all data stops every save until the reload, so nothing written meanwhile brings a document back", async () => {
     let finish!: () => void;
     clearStorage = () => new Promise<void>((resolve) => (finish = resolve));
     vi.spyOn(console, "warn").mockImplementation(() => {});
     await open();
 
-    fireEvent.click(screen.getByText("Clear All Data"));
+    clearAllData();
     expect(screen.getByText("Clearing...")).toBeTruthy();
     useSettingsStore.getState().updateThemePreset("ayu-light");
     await act(async () => finish());
@@ -130,7 +158,7 @@ describe("clearing", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     await open();
 
-    fireEvent.click(screen.getByText("Clear All Data"));
+    clearAllData();
     await act(settle);
     useSettingsStore.getState().updateDefaultFontSize(14);
     await settle();

@@ -112,10 +112,10 @@ describe("applying a preset to the document", () => {
 });
 
 describe("terminal and editor themes", () => {
-  it("recolours a terminal with contrast ratio 1 and redraws every row", () => {
-    const terminal = { options: { minimumContrastRatio: 4.5 } as Record<string, unknown>, rows: 30, refresh: vi.fn() };
+  it("recolours a terminal with the minimum contrast of 4.5 and redraws every row", () => {
+    const terminal = { options: { minimumContrastRatio: 1 } as Record<string, unknown>, rows: 30, refresh: vi.fn() };
     applyXtermTheme(terminal as never, preset("ayu-dark").terminalPalette);
-    expect(terminal.options.minimumContrastRatio).toBe(1);
+    expect(terminal.options.minimumContrastRatio).toBe(4.5);
     expect(terminal.options.theme).toMatchObject({ background: "#0a0e14", brightWhite: "#ffffff" });
     expect(terminal.options.theme).not.toHaveProperty("muted");
     expect(Object.keys(terminal.options.theme as object)).toHaveLength(21);
@@ -124,7 +124,7 @@ describe("terminal and editor themes", () => {
       cursorBlink: true,
       scrollback: 5000,
       drawBoldTextInBrightColors: true,
-      minimumContrastRatio: 1,
+      minimumContrastRatio: 4.5,
     });
   });
 

@@ -1,13 +1,18 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
+import { cleanup, render, screen } from "@testing-library/react";
+import { createElement } from "react";
 import { describe, expect, it } from "vitest";
 import { NUMBER_CLASSES, ROW_CLASSES } from "@/components/code-viewer/code-line";
 import { refBadgeClasses } from "@/components/git-lens/ref-badge";
 import { loadColour } from "@/components/resources/load-colour";
 import { changeTones } from "@/components/review/change-counts";
+import { TerminalPreview } from "@/components/settings/terminal-preview";
 import { LOADING_VEIL_CLASSES, PILL_BUTTON_CLASSES, PILL_CLASSES } from "@/components/terminal/terminal-pane";
 import { themePresets, type ThemePreset } from "@/lib/theme/presets";
 import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
+import { xtermBaseOptions } from "@/lib/theme/xterm";
+import { useSettingsStore } from "@/stores/settings-store";
 
 type Rgb = [number, number, number];
 // The page's surfaces, the code viewers' own background, a terminal's and the pill over a terminal.
@@ -85,6 +90,7 @@ const elements: [string, string, Surface][] = [
   ["conflict editor: theirs heading", toneText.amber, "background"],
   ["conflict editor: Save & Resolve", solidFill.emerald, "background"],
   ["OpenSpec and workspace dialogs: buttons", solidFill.blue, "background"],
+  ["Clear All Data and the questions before a deletion", solidFill.red, "background"],
   ["activity feed: generated file icon", toneText.amber, "popover"],
   ["activity feed: modified file icon and name", toneText.sky, "popover"],
   ["activity feed: a file's name under the pointer", toneText.sky, "accent"],
@@ -225,5 +231,72 @@ describe("the app's own badge and chip colours", () => {
         .flatMap((line, index) => [...line.matchAll(fixedShade)].map(([shade]) => `${path}:${index + 1} ${shade}`)),
     );
     expect(found).toEqual([]);
+  });
+});
+
+// The sixteen colours of a palette and its foreground, each as text on the terminal's background.
+const terminalColours = [
+  "foreground",
+  "black",
+  "red",
+  "green",
+  "yellow",
+  "blue",
+  "magenta",
+  "cyan",
+  "white",
+  "brightBlack",
+  "brightRed",
+  "brightGreen",
+  "brightYellow",
+  "brightBlue",
+  "brightMagenta",
+  "brightCyan",
+  "brightWhite",
+] as const;
+
+// The widget's own colour arithmetic, from the sources its package ships: what a terminal draws. Loaded by a
+// path the type checker does not follow, as those sources only check inside their own project.
+const widgetColourModule = "@xterm/xterm/src/common/Color";
+const { rgba } = (await import(widgetColourModule)) as {
+  rgba: { ensureContrastRatio(background: number, foreground: number, ratio: number): number | undefined };
+};
+
+const rgbaOf = (colour: string) => (parseInt(colour.slice(1), 16) * 256 + 0xff) >>> 0;
+const hexOf = (value: number) => `#${(value >>> 8).toString(16).padStart(6, "0")}`;
+
+// What the widget draws a colour in over `background` with the terminals' options.
+function widgetColour(colour: string, background: string): string {
+  const lifted = rgba.ensureContrastRatio(rgbaOf(background), rgbaOf(colour), xtermBaseOptions.minimumContrastRatio);
+  return lifted === undefined ? colour : hexOf(lifted);
+}
+
+const cssHex = (css: string) => {
+  const [r, g, b] = css.match(/\d+/g)!.map(Number);
+  return `#${[r, g, b].map((channel) => channel.toString(16).padStart(2, "0")).join("")}`;
+};
+
+describe("the terminal's colours", () => {
+  it.each(themePresets.map((preset) => [preset.id, preset] as const))("read at 4.5:1 or more in %s, as the widget draws them", (_id, preset) => {
+    const palette = preset.terminalPalette;
+    const rows = terminalColours.map((name) => {
+      const drawn = widgetColour(palette[name], palette.background);
+      return { name, ratio: Math.round(contrast(hex(drawn), hex(palette.background)) * 100) / 100 };
+    });
+    expect(rows.filter((row) => row.ratio < 4.5)).toEqual([]);
+  });
+
+  // Each line's text in the colour a terminal draws it in, so the preview shows what the terminals will.
+  it.each(themePresets.map((preset) => [preset.id, preset] as const))("of the Theme tab's preview match the widget's in %s", (id, preset) => {
+    const palette = preset.terminalPalette;
+    useSettingsStore.setState({ themePreset: id });
+    render(createElement(TerminalPreview));
+    const preview = screen.getByTestId("terminal-preview");
+    const pieces = [preview, ...preview.querySelectorAll<HTMLElement>("[style]")];
+    const drawn = pieces.map((piece) => cssHex(piece.style.color));
+    cleanup();
+    const expected = ["foreground", "brightGreen", "brightBlue", "brightYellow", "green", "brightWhite", "brightWhite"] as const;
+    expect(drawn).toEqual(expected.map((name) => widgetColour(palette[name], palette.background)));
+    for (const colour of drawn) expect(contrast(hex(colour), hex(palette.background))).toBeGreaterThanOrEqual(4.5);
   });
 });

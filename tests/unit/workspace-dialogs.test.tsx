@@ -74,10 +74,10 @@ describe("the New dialog", () => {
   it("starts empty with the first colour and the name focused, and hands over what was chosen", async () => {
     openNew();
     expect(document.activeElement).toBe(nameField());
-    expect(screen.getByRole("button", { name: "#3b82f6" }).getAttribute("aria-pressed")).toBe("true");
+    expect(screen.getByRole("button", { name: "Blue" }).getAttribute("aria-pressed")).toBe("true");
 
     typeInto(nameField(), " Demo ");
-    fireEvent.click(screen.getByRole("button", { name: "#22c55e" }));
+    fireEvent.click(screen.getByRole("button", { name: "Green" }));
     fireEvent.click(screen.getByLabelText("Initialize OpenSpec"));
     await submitFrom(nameField());
     expect(onSubmit).toHaveBeenCalledWith(
@@ -161,7 +161,7 @@ describe("the Edit dialog", () => {
     openEdit("w1");
     expect(nameField().value).toBe("Site");
     expect(pathField().value).toBe("/srv/site");
-    expect(screen.getByRole("button", { name: "#ec4899" }).getAttribute("aria-pressed")).toBe("true");
+    expect(screen.getByRole("button", { name: "Pink" }).getAttribute("aria-pressed")).toBe("true");
     expect(screen.queryByLabelText("Initialize OpenSpec")).toBeNull();
 
     typeInto(nameField(), "Site 2");
@@ -186,6 +186,6 @@ describe("the Edit dialog", () => {
     openEdit("gone");
     expect(nameField().value).toBe("");
     expect(pathField().value).toBe("");
-    expect(screen.getByRole("button", { name: "#3b82f6" }).getAttribute("aria-pressed")).toBe("true");
+    expect(screen.getByRole("button", { name: "Blue" }).getAttribute("aria-pressed")).toBe("true");
   });
 });

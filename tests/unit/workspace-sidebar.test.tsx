@@ -135,16 +135,39 @@ describe("the workspace menu", () => {
 });
 
 describe("changing workspaces", () => {
-  it("deletes a workspace with its terminal sessions; the first one left becomes active", async () => {
-    seed([workspace("a", "/d/a"), workspace("b", "/d/b")], [session("s1", "a"), session("s2", "b"), session("s3", "a")]);
+  // The question over the sidebar, by its message; answered with one of its two buttons.
+  const question = () => screen.getByRole("dialog", { name: /^(Delete workspace|Change sources)$/ });
+  const answer = async (button: "Cancel" | "Delete" | "Update") => {
+    fireEvent.click(within(question()).getByRole("button", { name: button }));
+    await act(settle);
+  };
+
+  it("deletes a workspace without terminals at once, and one with terminals only once the user agrees", async () => {
+    seed(
+      [workspace("a", "/d/a"), workspace("b", "/d/b"), workspace("c", "/d/c")],
+      [session("s1", "a"), session("s2", "b"), session("s3", "a")],
+    );
     render(<WorkspaceSidebar />);
     await screen.findByText("Name a");
+    await openMenuEntry("c", "Delete");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(useWorkspaceStore.getState().workspaces.map((kept) => kept.id)).toEqual(["a", "b"]);
+
     await openMenuEntry("a", "Delete");
+    expect(question().textContent).toContain("Delete workspace Name a and end its 2 terminals?");
+    expect(document.activeElement).toBe(within(question()).getByRole("button", { name: "Cancel" }));
+    await answer("Cancel");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(useWorkspaceStore.getState().workspaces.map((kept) => kept.id)).toEqual(["a", "b"]);
+    expect(useSessionStore.getState().sessions).toHaveLength(3);
+
+    await openMenuEntry("a", "Delete");
+    await answer("Delete");
     expect(useWorkspaceStore.getState()).toMatchObject({ workspaces: [{ id: "b" }], activeWorkspaceId: "b" });
     expect(useSessionStore.getState().sessions.map((kept) => kept.id)).toEqual(["s2"]);
   });
 
-  it("ends a workspace's terminals when its sources mode changes; becoming multi-source drops the path", async () => {
+  it("asks before a change of sources mode ends a workspace's terminals; becoming multi-source drops the path", async () => {
     seed([workspace("a", "/e/a"), workspace("b", "/e/b")], [session("s1", "a"), session("s2", "b")]);
     render(<WorkspaceSidebar />);
     await screen.findByText("Name a");
@@ -153,18 +176,37 @@ describe("changing workspaces", () => {
     fireEvent.click(screen.getByLabelText("Multiple sources"));
     fireEvent.click(screen.getByRole("button", { name: "Update" }));
     await act(settle);
+    expect(question().textContent).toContain("Switch workspace Name a to multiple sources and end its terminal?");
+    await answer("Cancel");
+    // Back in the Edit dialog, with the tick as it was left, and nothing changed.
+    expect((screen.getByLabelText("Multiple sources") as HTMLInputElement).checked).toBe(true);
+    expect(useWorkspaceStore.getState().workspaces[0]).toMatchObject({ multiSource: false, path: "/e/a" });
+    expect(useSessionStore.getState().sessions).toHaveLength(2);
+
+    fireEvent.click(screen.getByRole("button", { name: "Update" }));
+    await act(settle);
+    await answer("Update");
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(useWorkspaceStore.getState().workspaces[0]).toMatchObject({ multiSource: true, path: undefined });
     expect(useSessionStore.getState().sessions.map((kept) => kept.id)).toEqual(["s2"]);
     expect(within(row("a")).getByText("multi")).toBeTruthy();
 
-    act(() => useSessionStore.getState().addSession("a", "/e/a/sub"));
+    // Without a terminal the change needs no question.
     await openMenuEntry("a", "Edit");
     fireEvent.click(screen.getByLabelText("Multiple sources"));
     fireEvent.change(screen.getByPlaceholderText("/path/to/project"), { target: { value: "/e/a2" } });
     fireEvent.click(screen.getByRole("button", { name: "Update" }));
     await act(settle);
+    expect(screen.queryByRole("dialog")).toBeNull();
     expect(useWorkspaceStore.getState().workspaces[0]).toMatchObject({ multiSource: false, path: "/e/a2" });
+
+    act(() => useSessionStore.getState().addSession("a", "/e/a2"));
+    await openMenuEntry("a", "Edit");
+    fireEvent.click(screen.getByLabelText("Multiple sources"));
+    fireEvent.click(screen.getByRole("button", { name: "Update" }));
+    await act(settle);
+    expect(question().textContent).toContain("Switch workspace Name a to multiple sources");
+    await answer("Update");
     expect(useSessionStore.getState().sessions.map((kept) => kept.id)).toEqual(["s2"]);
   });
 
