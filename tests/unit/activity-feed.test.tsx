@@ -1,5 +1,5 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ActivityFeed } from "@/components/activity/activity-feed";
 import { formatAge, formatDuration, itemTitle } from "@/components/activity/activity-text";
 import type { ActivityItem } from "@/lib/documents/activity";
@@ -22,7 +22,7 @@ function session(id: string, workspaceId: string): TerminalSession {
 }
 
 function item(changes: Partial<ActivityItem>): ActivityItem {
-  return { id: "i1", kind: "terminal-completed", workspaceId: "w2", workspaceName: "Other", read: false, createdAt: new Date().toISOString(), ...changes };
+  return { id: "i1", kind: "terminal-completed", workspaceId: "w2", workspaceName: "Other", read: false, createdAt: ago(1000), ...changes };
 }
 
 const completed = item({ id: "done", sessionId: "s2", agentLabel: "Claude Code", durationMs: 185000, exitCode: 0, rootPath: "/p/w2" });
@@ -37,10 +37,16 @@ function seed(items: unknown[]) {
 const feedButton = () => screen.getByRole("button", { name: "AI Activity" });
 const activity = () => useActivityStore.getState();
 
-beforeEach(() => installFakeBridge());
+// The feed reads the clock as it draws; a fixed clock keeps a slow machine from ageing the items meanwhile.
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(NOW);
+  installFakeBridge();
+});
 afterEach(() => {
   cleanup();
   removeFakeBridge();
+  vi.useRealTimers();
 });
 
 describe("item words", () => {
