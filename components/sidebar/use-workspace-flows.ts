@@ -2,7 +2,7 @@
 
 import { useState } from "react";
 import type { WorkspaceInput } from "@/components/workspaces/workspace-form-schema";
-import { useSessions } from "@/hooks/use-sessions";
+import { useSessionActions } from "@/hooks/use-sessions";
 import { useWorkspaces } from "@/hooks/use-workspaces";
 import { invokeCommand } from "@/lib/commands";
 import type { Workspace } from "@/lib/documents/workspaces";
@@ -14,7 +14,7 @@ import { pathJoin } from "@/lib/paths";
  */
 export function useWorkspaceFlows() {
   const { workspaces, createWorkspace, updateWorkspace, deleteWorkspace } = useWorkspaces();
-  const { addSession, clearSessionsByWorkspace } = useSessions();
+  const { addSession, clearSessionsByWorkspace } = useSessionActions();
   const [isNewOpen, setNewOpen] = useState(false);
   const [editingId, setEditingId] = useState<string | null>(null);
 
