@@ -188,7 +188,8 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
           commitCount={commits.length}
           branchCount={data.branches.length}
         />
-        {error && <ResultBanner tone="error" message={error} onDismiss={() => setError(null)} />}
+        {/* A failure of the load that started with the opening shows with the content, once the delay is over. */}
+        {error && isReady && <ResultBanner tone="error" message={error} onDismiss={() => setError(null)} />}
         {result && (
           <ResultBanner tone={result.success ? "success" : "error"} message={resultMessage(result)} onDismiss={() => showResult(null)} />
         )}

@@ -294,3 +294,28 @@ describe("the Worktrees tab", () => {
     expect(screen.getAllByTestId("branch-card").length).toBeLessThan(60);
   });
 });
+
+describe("opening the panel", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("loads while the skeleton shows and draws the repository as the open delay ends", async () => {
+    vi.useFakeTimers();
+    const calls = installFakeBridge(repositoryHandlers());
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await act(() => vi.advanceTimersByTimeAsync(179));
+    expect(calls.map((call) => call.command).sort()).toEqual([
+      "git_lens_branches",
+      "git_lens_commits",
+      "git_lens_conflicted_files",
+      "git_lens_summary",
+      "git_lens_worktrees",
+      "project_status",
+    ]);
+    expect(screen.queryByRole("button", { name: "Cherry-pick abc1234" })).toBeNull();
+    expect(optionLabels()).toEqual([]);
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(screen.getByRole("button", { name: "Cherry-pick abc1234" })).toBeTruthy();
+    expect(optionLabels()).toEqual(["main", "dev"]);
+    expect(calls).toHaveLength(6);
+  });
+});
