@@ -7,13 +7,14 @@
 // showing its first file.
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { until, type By } from "selenium-webdriver";
+import { until } from "selenium-webdriver";
 import { it } from "vitest";
 import { commitAll, git } from "../tests/e2e/git";
 import { App, clickWhenReady } from "../tests/e2e/harness";
 import { drawerButton, openDrawer } from "../tests/e2e/review-drawer";
 import { dismissOfferedPicker, seedWorkspaces } from "../tests/e2e/workbench";
 import { buildDiffRows } from "../lib/diff-rows";
+import { clickAndTime, median, ms } from "./click-timer";
 
 interface ChangedFile {
   name: string;
@@ -29,9 +30,6 @@ const FILES: ChangedFile[] = [
 const TARGET_RATIO = 3;
 // Listed first, so it is the file the drawer selects when it opens and the page starts without the large diff.
 const SMALL = "a-small.ts";
-
-const median = (samples: number[]) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
-const ms = (value: number) => `${value.toFixed(1)} ms`;
 
 // The file's text before and after: `changes` lines spread evenly over it are rewritten.
 function changedTexts(file: ChangedFile): { oldText: string; newText: string } {
@@ -53,35 +51,6 @@ function makeRepository(folder: string): Map<string, { oldText: string; newText:
   for (const [name, { newText }] of texts) writeFileSync(join(folder, name), newText);
   writeFileSync(join(folder, SMALL), "export const small = 2;\n");
   return texts;
-}
-
-// In the page: the time from the next click to the moment `ready` holds and the frame after it has run, and
-// the longest time between two frames meanwhile (how long the window did not answer).
-async function armClickTimer(app: App, ready: string): Promise<void> {
-  await app.driver.executeScript(
-    `const ready = new Function(arguments[0]);
-     window.__clickTimer = { result: null, longestGap: 0 };
-     window.addEventListener("click", () => {
-       const start = performance.now();
-       let last = start;
-       const poll = (now) => {
-         window.__clickTimer.longestGap = Math.max(window.__clickTimer.longestGap, now - last);
-         last = now;
-         if (!ready()) return requestAnimationFrame(poll);
-         requestAnimationFrame(() => (window.__clickTimer.result = performance.now() - start));
-       };
-       requestAnimationFrame(poll);
-     }, { capture: true, once: true });`,
-    ready,
-  );
-}
-
-async function clickAndTime(app: App, target: By, ready: string): Promise<{ elapsed: number; longestGap: number }> {
-  await armClickTimer(app, ready);
-  await clickWhenReady(app.driver, target);
-  // Laying out all rows can take minutes on a loaded machine; the wait only guards against a page that hangs.
-  await app.driver.wait(() => app.driver.executeScript("return window.__clickTimer.result !== null"), 600000, "never drawn");
-  return app.driver.executeScript("return { elapsed: window.__clickTimer.result, longestGap: window.__clickTimer.longestGap }");
 }
 
 // Both panes end with the last row (the rows of a pane are its blocks' children, in order), the first row on

@@ -1,13 +1,13 @@
 "use client";
 
 import { useMemo } from "react";
+import { VirtualRowList } from "@/components/frame/virtual-row-list";
 import { buildGraphRows, graphWidth } from "@/lib/commit-graph";
 import type { CommitInfo } from "@/lib/git";
 import { CommitGraphLines } from "./commit-graph-lines";
 import { CommitRow } from "./commit-row";
 import { GitLensEmptyState } from "./git-lens-empty-state";
 import { useProgressiveCount } from "./progressive-count";
-import { VirtualRowList } from "./virtual-row-list";
 
 const BASE_ROW_HEIGHT = 36;
 

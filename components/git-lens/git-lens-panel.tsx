@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { ConflictResolverDialog } from "@/components/conflicts/conflict-resolver-dialog";
 import { useFocusTrap } from "@/hooks/use-focus-trap";
-import { useActiveRootPath, useSessions } from "@/hooks/use-sessions";
+import { useActiveRootPath, useSessionActions } from "@/hooks/use-sessions";
 import { useTheme } from "@/hooks/use-theme";
 import { cn } from "@/lib/cn";
 import { resultMessage, type CommandResult } from "@/lib/command-result";
@@ -49,8 +49,8 @@ function useOperationResult() {
 
 /** The repository of the active project: its facts, changes, history, worktrees and graph, and git's operations on it. */
 export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
-  const { workspace, activeSession, rootPath } = useActiveRootPath();
-  const sessions = useSessions();
+  const { workspaceId, workspaceName, activeSessionId, rootPath } = useActiveRootPath();
+  const sessions = useSessionActions();
   const { preset, monacoThemeId } = useTheme();
   const [tab, setTab] = useState<GitLensTab>("graph");
   const [branchScope, setBranchScope] = useState<BranchScope>("all");
@@ -82,8 +82,8 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
   const cherryPick = useCherryPick({ ...context, closeDialog: () => setCherryPickCommit(null) });
   const terminal = useOpenInTerminal({
     rootPath,
-    workspaceId: workspace?.id,
-    activeSessionId: activeSession?.id,
+    workspaceId,
+    activeSessionId,
     setError,
     reload: load,
     onClose,
@@ -148,7 +148,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
       >
         <GitLensHeader
           summary={data.summary}
-          workspaceName={workspace?.name ?? null}
+          workspaceName={workspaceName ?? null}
           branches={data.branches}
           rootPath={rootPath}
           switchingBranch={operations.switchingBranch}
@@ -188,7 +188,8 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
           commitCount={commits.length}
           branchCount={data.branches.length}
         />
-        {error && <ResultBanner tone="error" message={error} onDismiss={() => setError(null)} />}
+        {/* A failure of the load that started with the opening shows with the content, once the delay is over. */}
+        {error && isReady && <ResultBanner tone="error" message={error} onDismiss={() => setError(null)} />}
         {result && (
           <ResultBanner tone={result.success ? "success" : "error"} message={resultMessage(result)} onDismiss={() => showResult(null)} />
         )}

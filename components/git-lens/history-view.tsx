@@ -1,7 +1,7 @@
+import { VirtualRowList } from "@/components/frame/virtual-row-list";
 import type { CommitInfo } from "@/lib/git";
 import { CommitRow } from "./commit-row";
 import { GitLensEmptyState } from "./git-lens-empty-state";
-import { VirtualRowList } from "./virtual-row-list";
 
 const ROW_HEIGHT = 42;
 

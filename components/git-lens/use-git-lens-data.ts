@@ -37,11 +37,12 @@ function valueOr<T>(result: PromiseSettledResult<T>, fallback: T): T {
 }
 
 /**
- * The repository facts of the panel, loaded when it opens and whenever the root or the scope changes. Loads
- * are numbered and only the latest stores its answers, so a slow load of the previous root never lands
- * here. Each call stores what it answered: one failing call shows the error without blanking the others. When
- * the summary itself cannot be read (a missing folder, a file), nothing is known, and `loadFailed` says so,
- * so that the panel does not show the empty views of a project without changes or commits.
+ * The repository facts of the panel, loaded when it opens and whenever the root or the scope changes; the
+ * panel shows them once `isReady`, 180 ms after it opened. Loads are numbered and only the latest stores its
+ * answers, so a slow load of the previous root never lands here. Each call stores what it answered: one
+ * failing call shows the error without blanking the others. When the summary itself cannot be read (a
+ * missing folder, a file), nothing is known, and `loadFailed` says so, so that the panel does not show the
+ * empty views of a project without changes or commits.
  */
 export function useGitLensData(isOpen: boolean, rootPath: string | undefined, branchScope: BranchScope, setError: (error: string | null) => void) {
   const [data, setData] = useState<GitLensData>(emptyData);
@@ -110,11 +111,15 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
     }
   }, [isOpen, rootPath, branchScope, setError]);
 
+  // The load starts as the panel opens, beside the open delay, and what it answered shows once the delay is
+  // over. Started after the delay, the load's commands, and each of its answers waiting for the frames of
+  // the panel's entry, came on top of it.
   useEffect(() => {
-    if (isOpen && isReady) void load();
-  }, [isOpen, isReady, load]);
+    if (isOpen) void load();
+  }, [isOpen, load]);
 
-  return { data, isReady, isLoading, loadFailed, selectedPath, setSelectedPath, load };
+  // Nothing loaded shows before the delay is over, so the header and the content fill together.
+  return { data: isReady ? data : emptyData, isReady, isLoading, loadFailed, selectedPath, setSelectedPath, load };
 }
 
 /** The two sides of a file, with `key` naming the root and the path they were loaded for. */

@@ -1,7 +1,8 @@
 "use client";
 
 import { Ellipsis, ExternalLink, GitBranch, GitFork, GitMerge, LoaderCircle } from "lucide-react";
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { VirtualRowList } from "@/components/frame/virtual-row-list";
 import type { BranchInfo, WorktreeInfo } from "@/lib/git";
 import { toneChip, toneText } from "@/lib/theme/tones";
 import { GitLensEmptyState } from "./git-lens-empty-state";
@@ -101,49 +102,77 @@ function BranchActionsButton({ card, current, actions, isDisabled, isActing }: B
   );
 }
 
+// Every card is this high and the cards stand two to a row, so the tab mounts only the rows in view of the
+// thousands of branches a repository can have.
+const CARD_HEIGHT = 128;
+const ROW_GAP = 12;
+
+function pairsOf<Item>(items: readonly Item[]): Item[][] {
+  return Array.from({ length: Math.ceil(items.length / 2) }, (_, index) => items.slice(2 * index, 2 * index + 2));
+}
+
 export function WorktreesView(props: WorktreesViewProps) {
-  const cards = branchCards(props.branches, props.worktrees, props.currentBranch);
-  if (cards.length === 0) return <GitLensEmptyState title="No branches" message="This repository has no branches to open." />;
+  const { branches, worktrees, currentBranch } = props;
+  const rows = useMemo(() => pairsOf(branchCards(branches, worktrees, currentBranch)), [branches, worktrees, currentBranch]);
+  if (rows.length === 0) return <GitLensEmptyState title="No branches" message="This repository has no branches to open." />;
   const isBusy = props.openingBranch !== null || props.mergingBranch !== null || props.rebasingBranch !== null;
+
+  const renderCard = (card: BranchCard) => {
+    const { branch, worktree } = card;
+    const isActing = props.mergingBranch === branch.name || props.rebasingBranch === branch.name;
+    return (
+      <div
+        key={branch.fullName}
+        data-testid="branch-card"
+        style={{ height: CARD_HEIGHT }}
+        className="flex flex-col gap-2 rounded-lg border p-3 text-xs"
+      >
+        <div className="flex items-center gap-2">
+          <GitFork size={14} className="shrink-0 text-muted-foreground" />
+          <span className="min-w-0 truncate font-bold">{card.title}</span>
+          {branch.isCurrent && <Badge className={toneChip.green}>current</Badge>}
+          {worktree && <Badge className={toneChip.sky}>worktree</Badge>}
+          {branch.isRemote && <Badge className={toneChip.orange}>remote</Badge>}
+        </div>
+        <div className="truncate text-muted-foreground">{worktree?.path ?? "Worktree will be created when opened"}</div>
+        <div className="self-start rounded border px-1.5 font-mono">{branch.head}</div>
+        <div className="flex items-center gap-2">
+          <button
+            type="button"
+            disabled={isBusy}
+            onClick={() => props.onUse(card)}
+            className="flex items-center gap-1 rounded border px-2 py-1 hover:bg-accent disabled:opacity-50"
+          >
+            {props.openingBranch === branch.name ? <LoaderCircle size={12} className="animate-spin" /> : <ExternalLink size={12} />}
+            {worktree ? "Use in terminal" : "Create and use"}
+          </button>
+          {!branch.isCurrent && props.currentBranch !== "" && (
+            <BranchActionsButton
+              card={card}
+              current={props.currentBranch}
+              actions={props}
+              isDisabled={isBusy}
+              isActing={isActing}
+            />
+          )}
+        </div>
+      </div>
+    );
+  };
+
+  // The padding around the cards lies outside the scrolling list, so every row has the same height.
   return (
-    <div className="grid grid-cols-2 gap-3 overflow-y-auto p-4">
-      {cards.map((card) => {
-        const { branch, worktree } = card;
-        const isActing = props.mergingBranch === branch.name || props.rebasingBranch === branch.name;
-        return (
-          <div key={branch.fullName} data-testid="branch-card" className="flex flex-col gap-2 rounded-lg border p-3 text-xs">
-            <div className="flex items-center gap-2">
-              <GitFork size={14} className="shrink-0 text-muted-foreground" />
-              <span className="min-w-0 truncate font-bold">{card.title}</span>
-              {branch.isCurrent && <Badge className={toneChip.green}>current</Badge>}
-              {worktree && <Badge className={toneChip.sky}>worktree</Badge>}
-              {branch.isRemote && <Badge className={toneChip.orange}>remote</Badge>}
-            </div>
-            <div className="truncate text-muted-foreground">{worktree?.path ?? "Worktree will be created when opened"}</div>
-            <div className="self-start rounded border px-1.5 font-mono">{branch.head}</div>
-            <div className="flex items-center gap-2">
-              <button
-                type="button"
-                disabled={isBusy}
-                onClick={() => props.onUse(card)}
-                className="flex items-center gap-1 rounded border px-2 py-1 hover:bg-accent disabled:opacity-50"
-              >
-                {props.openingBranch === branch.name ? <LoaderCircle size={12} className="animate-spin" /> : <ExternalLink size={12} />}
-                {worktree ? "Use in terminal" : "Create and use"}
-              </button>
-              {!branch.isCurrent && props.currentBranch !== "" && (
-                <BranchActionsButton
-                  card={card}
-                  current={props.currentBranch}
-                  actions={props}
-                  isDisabled={isBusy}
-                  isActing={isActing}
-                />
-              )}
-            </div>
+    <div className="h-full py-2.5">
+      <VirtualRowList
+        items={rows}
+        rowHeight={CARD_HEIGHT + ROW_GAP}
+        keyOf={(pair) => pair[0].branch.fullName}
+        renderRow={(pair) => (
+          <div className="grid grid-cols-2 gap-3 px-4" style={{ paddingTop: ROW_GAP / 2 }}>
+            {pair.map(renderCard)}
           </div>
-        );
-      })}
+        )}
+      />
     </div>
   );
 }

@@ -1,3 +1,4 @@
+import { VirtualRowList } from "@/components/frame/virtual-row-list";
 import type { FileChange } from "@/lib/project";
 import { cn } from "@/lib/cn";
 import { pathBasename, pathDirname } from "@/lib/paths";
@@ -27,17 +28,24 @@ export interface ChangedFileListProps {
   onSelect: (path: string) => void;
 }
 
+// Every row is this high, so the list can mount only those in view: a folder of build output can list
+// hundreds of thousands of changes.
+const ROW_HEIGHT = 44;
+
 export function ChangedFileList({ files, selectedPath, onSelect }: ChangedFileListProps) {
   if (files.length === 0) return <div className="p-4 text-xs text-muted-foreground">Working tree clean.</div>;
   return (
-    <div className="h-full overflow-y-auto py-1">
-      {files.map((change) => (
+    <VirtualRowList
+      items={files}
+      rowHeight={ROW_HEIGHT}
+      keyOf={(change) => change.path}
+      renderRow={(change) => (
         <button
-          key={change.path}
           type="button"
           onClick={() => onSelect(change.path)}
+          style={{ height: ROW_HEIGHT }}
           className={cn(
-            "flex w-full items-center gap-2 px-3 py-1.5 text-left text-xs hover:bg-accent",
+            "flex w-full items-center gap-2 px-3 text-left text-xs hover:bg-accent",
             change.path === selectedPath && "bg-accent text-accent-foreground",
           )}
         >
@@ -51,7 +59,7 @@ export function ChangedFileList({ files, selectedPath, onSelect }: ChangedFileLi
           <LineCount kind="added" count={change.additions} />
           <LineCount kind="deleted" count={change.deletions} />
         </button>
-      ))}
-    </div>
+      )}
+    />
   );
 }

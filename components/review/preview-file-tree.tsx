@@ -2,6 +2,7 @@
 
 import { ChevronRight, FileText, Search } from "lucide-react";
 import { useMemo, useState } from "react";
+import { VirtualRowList } from "@/components/frame/virtual-row-list";
 import { cn } from "@/lib/cn";
 import type { FileTreeEntry } from "@/lib/project";
 import { toneText } from "@/lib/theme/tones";
@@ -11,6 +12,9 @@ export interface TreeRow {
   label: string;
   depth: number;
 }
+
+// Every row is this high, so the list mounts only those in view of the many a filter can match.
+const ROW_HEIGHT = 24;
 
 const parentOf = (path: string) => path.slice(0, Math.max(0, path.lastIndexOf("/")));
 const depthOf = (path: string) => path.split("/").length - 1;
@@ -75,38 +79,45 @@ export function PreviewFileTree({ entries, selectedPath, filter, fileCount, onFi
           {fileCount} preview file{fileCount === 1 ? "" : "s"}
         </div>
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto py-1">
-        {rows.length === 0 && <div className="p-3 text-xs text-muted-foreground">No files match this filter.</div>}
-        {rows.map(({ entry, label, depth }) => {
-          const isOpen = expanded.has(entry.path);
-          return (
-            <button
-              key={entry.path}
-              type="button"
-              aria-expanded={entry.isDir ? isOpen : undefined}
-              onClick={() => (entry.isDir ? toggle(entry.path) : onSelect(entry.path))}
-              style={{ paddingLeft: 16 + 16 * depth }}
-              className={cn(
-                "flex w-full items-center gap-1.5 py-1 pr-2 text-left text-xs hover:bg-accent",
-                entry.path === selectedPath && "bg-accent text-accent-foreground",
-              )}
-            >
-              {entry.isDir ? (
-                <ChevronRight
-                  aria-hidden="true"
+      <div className="min-h-0 flex-1">
+        {rows.length === 0 ? (
+          <div className="p-3 text-xs text-muted-foreground">No files match this filter.</div>
+        ) : (
+          <VirtualRowList
+            items={rows}
+            rowHeight={ROW_HEIGHT}
+            keyOf={(row) => row.entry.path}
+            renderRow={({ entry, label, depth }) => {
+              const isOpen = expanded.has(entry.path);
+              return (
+                <button
+                  type="button"
+                  aria-expanded={entry.isDir ? isOpen : undefined}
+                  onClick={() => (entry.isDir ? toggle(entry.path) : onSelect(entry.path))}
+                  style={{ height: ROW_HEIGHT, paddingLeft: 16 + 16 * depth }}
                   className={cn(
-                    "size-3.5 shrink-0 transition-transform",
-                    isOpen && "rotate-90",
-                    !foldersWithEntries.has(entry.path) && "opacity-35",
+                    "flex w-full items-center gap-1.5 pr-2 text-left text-xs hover:bg-accent",
+                    entry.path === selectedPath && "bg-accent text-accent-foreground",
                   )}
-                />
-              ) : (
-                <FileText aria-hidden="true" className={cn("size-3.5 shrink-0", toneText.blue)} />
-              )}
-              <span className="truncate">{label}</span>
-            </button>
-          );
-        })}
+                >
+                  {entry.isDir ? (
+                    <ChevronRight
+                      aria-hidden="true"
+                      className={cn(
+                        "size-3.5 shrink-0 transition-transform",
+                        isOpen && "rotate-90",
+                        !foldersWithEntries.has(entry.path) && "opacity-35",
+                      )}
+                    />
+                  ) : (
+                    <FileText aria-hidden="true" className={cn("size-3.5 shrink-0", toneText.blue)} />
+                  )}
+                  <span className="truncate">{label}</span>
+                </button>
+              );
+            }}
+          />
+        )}
       </div>
     </div>
   );

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { itsTerminals, type Confirmation } from "@/components/frame/confirm-dialog";
 import type { WorkspaceInput } from "@/components/workspaces/workspace-form-schema";
-import { useSessions } from "@/hooks/use-sessions";
+import { useSessionActions } from "@/hooks/use-sessions";
 import { useWorkspaces } from "@/hooks/use-workspaces";
 import { invokeCommand } from "@/lib/commands";
 import type { Workspace } from "@/lib/documents/workspaces";
@@ -19,7 +19,7 @@ const terminalCount = (workspaceId: string) => useSessionStore.getState().getSes
  */
 export function useWorkspaceFlows() {
   const { workspaces, createWorkspace, updateWorkspace, deleteWorkspace } = useWorkspaces();
-  const { addSession, clearSessionsByWorkspace } = useSessions();
+  const { addSession, clearSessionsByWorkspace } = useSessionActions();
   const [isNewOpen, setNewOpen] = useState(false);
   const [editingId, setEditingId] = useState<string | null>(null);
   const [confirmation, setConfirmation] = useState<Confirmation | null>(null);

@@ -3,11 +3,11 @@
 import "@xterm/xterm/css/xterm.css";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { AgentPicker, type AgentPickerHandle } from "@/components/agents/agent-picker";
-import { useSessions } from "@/hooks/use-sessions";
+import { useActiveSessionId, useSessionActions, useSessionViews, type SessionView } from "@/hooks/use-sessions";
 import { useTheme } from "@/hooks/use-theme";
 import { useActiveWorkspace, useWorkspaces } from "@/hooks/use-workspaces";
 import { SHELL_AGENT_ID, type AgentDefinition } from "@/lib/agents";
-import type { TerminalSession } from "@/lib/documents/terminals";
+import { findSession, useSessionStore } from "@/stores/session-store";
 import { useSettingsStore } from "@/stores/settings-store";
 import { clampFontSize, fontSizeStep } from "./font-size";
 import { gridShape, MAX_SESSIONS_PER_WORKSPACE } from "./grid-shape";
@@ -23,8 +23,10 @@ const NO_WORKSPACE_ID = "default";
 /** The terminals of every workspace; those of the workspace on screen in a grid of up to four panes. */
 export function TerminalGrid() {
   const { workspaces } = useWorkspaces();
-  const { workspace: activeWorkspace } = useActiveWorkspace();
-  const { sessions, activeSessionId, addSession, removeSession, setActiveSession } = useSessions();
+  const activeWorkspace = useActiveWorkspace();
+  const sessions = useSessionViews();
+  const activeSessionId = useActiveSessionId();
+  const { addSession, removeSession, setActiveSession } = useSessionActions();
   const { terminalPalette } = useTheme();
   const defaultFontSize = useSettingsStore((state) => state.defaultFontSize);
 
@@ -73,13 +75,11 @@ export function TerminalGrid() {
   // decides a terminal's shell changes, not when a copy of a terminal's text rewrites its record (each pass
   // fits every widget, which lays the page out again).
   const workspacePaths = useMemo(() => new Map(workspaces.map((workspace) => [workspace.id, workspace.path])), [workspaces]);
-  const currentSessions = useRef(sessions);
-  currentSessions.current = sessions;
   const attachKey = JSON.stringify(
     sessions.map((session) => [session.id, session.workspaceId, session.sourcePath, session.initCommand]),
   );
   useEffect(() => {
-    registry?.sync(currentSessions.current, (workspaceId) => workspacePaths.get(workspaceId));
+    registry?.sync(useSessionStore.getState().sessions, (workspaceId) => workspacePaths.get(workspaceId));
   }, [registry, attachKey, workspacePaths]);
 
   // A new workspace on screen ends fullscreen; its panes follow a frame later.
@@ -169,8 +169,14 @@ export function TerminalGrid() {
     registry?.focusSoon(sessionId);
   };
 
-  const restoreSession = (session: TerminalSession) => {
-    if (registry?.restoreSession(session, workspacePaths.get(session.workspaceId))) dismissRestore(session.id);
+  // The actions read the session's whole record, which the views leave out, at the moment they run.
+  const restoreSession = (view: SessionView) => {
+    const session = findSession(view.id);
+    if (session && registry?.restoreSession(session, workspacePaths.get(session.workspaceId))) dismissRestore(session.id);
+  };
+  const changeSourcePath = (view: SessionView) => {
+    const session = findSession(view.id);
+    if (session) void registry?.changeSourcePath(session);
   };
 
   // A pane shown alone that has been closed ends fullscreen, so the others come back.
@@ -229,13 +235,13 @@ export function TerminalGrid() {
               isFullscreen={session.id === fullscreenId}
               isLoading={loadingSessionIds.has(session.id)}
               startError={startErrors.get(session.id)}
-              canRestore={Boolean(session.previousScrollback) && isRestoreOffered(session.id)}
+              canRestore={session.hasScrollback && isRestoreOffered(session.id)}
               isMultiSource={displayedWorkspace?.multiSource ?? false}
               accentColor={accentColor}
               background={terminalPalette.background}
               onActivate={() => setActiveSession(session.id)}
               onRestore={() => restoreSession(session)}
-              onChangeSourcePath={() => void registry?.changeSourcePath(session)}
+              onChangeSourcePath={() => changeSourcePath(session)}
               onToggleFullscreen={() => toggleFullscreen(session.id)}
               onClose={() => removeSession(session.id)}
               onContextMenu={(x, y) => setContextMenu({ sessionId: session.id, x, y })}

@@ -2,10 +2,10 @@
 
 import { Plus, X } from "lucide-react";
 import { cn } from "@/lib/cn";
-import type { TerminalSession } from "@/lib/documents/terminals";
+import type { SessionView } from "@/hooks/use-sessions";
 
 interface TerminalHeaderProps {
-  sessions: TerminalSession[];
+  sessions: SessionView[];
   activeSessionId: string | null;
   fontSize: number;
   workspaceColor?: string;

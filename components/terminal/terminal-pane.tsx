@@ -3,11 +3,11 @@
 import { Folder, Maximize2, Minimize2, RotateCcw, X } from "lucide-react";
 import type { MouseEvent, ReactNode } from "react";
 import { cn } from "@/lib/cn";
-import type { TerminalSession } from "@/lib/documents/terminals";
+import type { SessionView } from "@/hooks/use-sessions";
 import { terminalHostId } from "./terminal-registry";
 
 interface TerminalPaneProps {
-  session: TerminalSession;
+  session: SessionView;
   isVisible: boolean;
   isActive: boolean;
   isFullscreen: boolean;

@@ -1,14 +1,14 @@
 import { useCallback, useRef, useState } from "react";
-import type { TerminalSession } from "@/lib/documents/terminals";
+import type { SessionView } from "@/hooks/use-sessions";
 
 /**
  * Which sessions offer the Restore button: only those the terminals document brought with their text when the
  * grid first rendered (a session made later, by anyone, has nothing of an earlier life to restore), until the
  * user types into one or restores it. The dismissed set is read by the terminals at once, not only on render.
  */
-export function useRestoreOffers(sessions: readonly TerminalSession[]) {
+export function useRestoreOffers(sessions: readonly SessionView[]) {
   const [loadedWithText] = useState(
-    () => new Set(sessions.filter((session) => session.previousScrollback).map((session) => session.id)),
+    () => new Set(sessions.filter((session) => session.hasScrollback).map((session) => session.id)),
   );
   const [restoreDismissedSessionIds, setRestoreDismissedSessionIds] = useState<ReadonlySet<string>>(new Set());
   const dismissedNow = useRef(restoreDismissedSessionIds);

@@ -81,6 +81,23 @@ function repositoryHandlers(overrides: Record<string, (args: Record<string, unkn
   };
 }
 
+/** The Worktrees tab on main with these branches, none of them opened, merged or rebased. */
+function renderWorktrees(branches: BranchInfo[]) {
+  render(
+    <WorktreesView
+      branches={branches}
+      worktrees={[]}
+      openingBranch={null}
+      currentBranch="main"
+      mergingBranch={null}
+      rebasingBranch={null}
+      onMerge={() => {}}
+      onRebase={() => {}}
+      onUse={() => {}}
+    />,
+  );
+}
+
 const branchSelect = () => screen.getByTitle("Switch branch") as HTMLSelectElement;
 const optionLabels = () => [...branchSelect().options].map((option) => option.textContent);
 
@@ -252,23 +269,53 @@ describe("branch choices", () => {
   it("gives a remote branch a card only without a local twin, and only the merge into the current branch", () => {
     const branches = [branch("main", true), branch("feature"), branch("origin/feature", false, true), branch("origin/topic", false, true)];
     expect(branchCards(branches, [], "main").map((card) => card.title)).toEqual(["main", "feature", "topic"]);
-    render(
-      <WorktreesView
-        branches={branches}
-        worktrees={[]}
-        openingBranch={null}
-        currentBranch="main"
-        mergingBranch={null}
-        rebasingBranch={null}
-        onMerge={() => {}}
-        onRebase={() => {}}
-        onUse={() => {}}
-      />,
-    );
+    renderWorktrees(branches);
     const cards = screen.getAllByTestId("branch-card");
     expect(within(cards[0]).queryByRole("button", { name: "Branch actions" })).toBeNull();
     fireEvent.click(within(cards[2]).getByRole("button", { name: "Branch actions" }));
     expect(within(cards[2]).getByText("remote")).toBeTruthy();
     expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual(["Merge 'origin/topic' into 'main'"]);
+  });
+});
+
+describe("the Worktrees tab", () => {
+  // jsdom lays nothing out: the list is given a height, and scrolled by hand.
+  beforeEach(() => vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(600));
+  afterEach(() => vi.restoreAllMocks());
+
+  it("mounts only the cards in view of 401 branches, and reaches the last by scrolling", () => {
+    const names = Array.from({ length: 400 }, (_, index) => `feature/${String(index).padStart(4, "0")}`);
+    renderWorktrees([branch("main", true), ...names.map((name) => branch(name))]);
+    expect(screen.getAllByTestId("branch-card").length).toBeLessThan(60);
+    const list = screen.getAllByTestId("branch-card")[0].closest(".overflow-y-auto")!;
+    list.scrollTop = parseInt((list.firstElementChild as HTMLElement).style.height, 10);
+    fireEvent.scroll(list);
+    expect(screen.getByText("feature/0399").closest("[data-testid=branch-card]")).toBeTruthy();
+    expect(screen.getAllByTestId("branch-card").length).toBeLessThan(60);
+  });
+});
+
+describe("opening the panel", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("loads while the skeleton shows and draws the repository as the open delay ends", async () => {
+    vi.useFakeTimers();
+    const calls = installFakeBridge(repositoryHandlers());
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await act(() => vi.advanceTimersByTimeAsync(179));
+    expect(calls.map((call) => call.command).sort()).toEqual([
+      "git_lens_branches",
+      "git_lens_commits",
+      "git_lens_conflicted_files",
+      "git_lens_summary",
+      "git_lens_worktrees",
+      "project_status",
+    ]);
+    expect(screen.queryByRole("button", { name: "Cherry-pick abc1234" })).toBeNull();
+    expect(optionLabels()).toEqual([]);
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(screen.getByRole("button", { name: "Cherry-pick abc1234" })).toBeTruthy();
+    expect(optionLabels()).toEqual(["main", "dev"]);
+    expect(calls).toHaveLength(6);
   });
 });

@@ -236,6 +236,51 @@ describe("the review drawer", () => {
   });
 });
 
+describe("the drawer's long lists", () => {
+  // Build output in a download: more files than a window can hold rows.
+  const built = Array.from({ length: 1000 }, (_, index) => `dist/chunk-${String(index).padStart(4, "0")}.js`);
+  const rowsOf = () => screen.queryAllByRole("button", { name: /chunk-\d{4}\.js/ });
+
+  // jsdom lays nothing out: the lists are given a height, and scrolled by hand.
+  beforeEach(() => vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(440));
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each([
+    {
+      list: "the changes of review mode",
+      bridge: () => ({
+        project_status: () => status("/work/app", built.map((path) => change(path, "??"))),
+        project_file_tree: () => tree,
+        project_file_pair: () => ({ path: "", oldContent: "", newContent: "" }),
+      }),
+      filter: null,
+    },
+    {
+      list: "the tree of files mode under a filter",
+      bridge: () => ({
+        project_status: () => status("/work/app", [], false),
+        project_file_tree: () => built.map(file),
+        project_read_file: () => "",
+      }),
+      filter: "CHUNK",
+    },
+  ])("mounts only the rows in view of $list, and reaches the last by scrolling", async ({ bridge, filter }) => {
+    installFakeBridge(bridge());
+    render(<ReviewPanel isOpen />);
+    await waitFor(() => expect(screen.queryByText("Loading project")).toBeNull());
+    if (filter !== null) fireEvent.change(screen.getByPlaceholderText("Filter files..."), { target: { value: filter } });
+    const first = await screen.findByRole("button", { name: /chunk-0000\.js/ });
+    expect(rowsOf().length).toBeLessThan(50);
+
+    const list = first.closest(".overflow-y-auto")!;
+    list.scrollTop = parseInt((list.firstElementChild as HTMLElement).style.height, 10);
+    fireEvent.scroll(list);
+    fireEvent.click(screen.getByRole("button", { name: /chunk-0999\.js/ }));
+    expect(rowsOf().length).toBeLessThan(50);
+    await waitFor(() => expect(screen.getByText("dist/chunk-0999.js", { selector: ".sr-only" })).toBeTruthy());
+  });
+});
+
 describe("file-navigation requests", () => {
   function request(rootPath: string, relativePath: string) {
     act(() => useActivityStore.getState().requestFileNavigation({ workspaceId: "w1", rootPath, relativePath }));

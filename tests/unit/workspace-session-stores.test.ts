@@ -149,8 +149,9 @@ describe("useActiveRootPath", () => {
 
     const { result } = renderHook(() => useActiveRootPath());
     expect(result.current).toEqual({
-      workspace: expect.objectContaining({ id: workspace.id }),
-      activeSession: sessionWorkspace === "w1" ? session : null,
+      workspaceId: workspace.id,
+      workspaceName: "W",
+      activeSessionId: sessionWorkspace === "w1" ? session.id : undefined,
       rootPath: expected,
       isMultiSource: multiSource,
     });
@@ -158,6 +159,12 @@ describe("useActiveRootPath", () => {
 
   it("is empty without an active workspace", () => {
     const { result } = renderHook(() => useActiveRootPath());
-    expect(result.current).toEqual({ workspace: null, activeSession: null, rootPath: undefined, isMultiSource: false });
+    expect(result.current).toEqual({
+      workspaceId: undefined,
+      workspaceName: undefined,
+      activeSessionId: undefined,
+      rootPath: undefined,
+      isMultiSource: false,
+    });
   });
 });

@@ -1,7 +1,8 @@
 import { useEffect, useState, type ReactNode } from "react";
 
-// Rows mounted above and below the visible ones, so a quick scroll does not show a gap.
-const OVERSCAN = 8;
+// How far above and below the visible rows they are mounted, so a quick scroll does not show a gap: a
+// distance, not a count, so tall rows (cards of branches) mount no more than they need.
+const OVERSCAN_PX = 320;
 
 interface RowWindow {
   ref: (element: HTMLElement | null) => void;
@@ -34,8 +35,8 @@ function useRowWindow(rowCount: number, rowHeight: number): RowWindow {
       sizes.disconnect();
     };
   }, [element]);
-  const first = Math.min(rowCount, Math.max(0, Math.floor(view.top / rowHeight) - OVERSCAN));
-  const last = Math.min(rowCount, Math.ceil((view.top + view.height) / rowHeight) + OVERSCAN);
+  const first = Math.min(rowCount, Math.max(0, Math.floor((view.top - OVERSCAN_PX) / rowHeight)));
+  const last = Math.min(rowCount, Math.ceil((view.top + view.height + OVERSCAN_PX) / rowHeight));
   return { ref: setElement, first, last: Math.max(first, last) };
 }
 
