@@ -4,6 +4,7 @@ import { ChevronRight, CircleCheck, FileCodeCorner, GitBranch, GitMerge, LoaderC
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useFocusTrap } from "@/hooks/use-focus-trap";
+import { getEditorLanguage } from "@/lib/editor-language";
 import { failureMessage } from "@/lib/failure-message";
 import {
   acceptConflictVersion,
@@ -14,7 +15,6 @@ import {
   type FileStages,
 } from "@/lib/git";
 import { pathBasename } from "@/lib/paths";
-import { editorLanguageForPath } from "@/lib/path-language";
 import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 import { ConflictEditorLoader } from "./conflict-editor-loader";
 
@@ -144,7 +144,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
       <EditorLayer>
         <ConflictEditorLoader
           filePath={selectedFile}
-          language={editorLanguageForPath(selectedFile)}
+          language={getEditorLanguage(selectedFile)}
           ours={stages.ours}
           theirs={stages.theirs}
           merged={stages.merged}

@@ -2,8 +2,8 @@ import { FileText } from "lucide-react";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
 import { LineCount, statusTone } from "@/components/review/change-counts";
 import { cn } from "@/lib/cn";
+import { getEditorLanguage } from "@/lib/editor-language";
 import { pathBasename, pathDirname } from "@/lib/paths";
-import { editorLanguageForPath } from "@/lib/path-language";
 import type { FileChange, ProjectStatus } from "@/lib/project";
 import type { EditorTokens } from "@/lib/theme/presets";
 import { GitLensEmptyState } from "./git-lens-empty-state";
@@ -69,7 +69,7 @@ export function ChangesView(props: ChangesViewProps) {
               // while the same file's contents read again keep the viewer and its place.
               key={props.textsKey ?? ""}
               mode="diff"
-              language={editorLanguageForPath(selectedPath)}
+              language={getEditorLanguage(selectedPath)}
               oldContent={props.oldContent}
               newContent={props.newContent}
               editorTokens={props.editorTokens}

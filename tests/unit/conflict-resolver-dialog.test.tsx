@@ -3,6 +3,11 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { ConflictResolverDialog } from "@/components/conflicts/conflict-resolver-dialog";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
+// The editor stands in as the language the dialog hands it.
+vi.mock("@/components/conflicts/conflict-editor-loader", () => ({
+  ConflictEditorLoader: (props: { language: string }) => <div data-testid="editor">{props.language}</div>,
+}));
+
 afterEach(() => {
   cleanup();
   removeFakeBridge();
@@ -67,4 +72,15 @@ describe("the conflict resolver's list", () => {
     await waitFor(() => expect(screen.getByRole("alert").textContent).toBe(text));
     expect(onClose).not.toHaveBeenCalled();
   });
+});
+
+it("opens a file in the editor in the language every viewer gives it", async () => {
+  installFakeBridge({
+    git_lens_conflicted_files: () => ["src/Main.java"],
+    git_lens_file_stages: () => ({ base: "b\n", ours: "o\n", theirs: "t\n", merged: "<<<<<<< HEAD\no\n=======\nt\n>>>>>>> x\n" }),
+  });
+  renderDialog();
+  await screen.findByText("Conflicted Files (1)");
+  fireEvent.click(screen.getByRole("button", { name: "Resolve" }));
+  expect((await screen.findByTestId("editor")).textContent).toBe("java");
 });
