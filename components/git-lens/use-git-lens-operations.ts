@@ -86,7 +86,8 @@ export function useGitLensOperations(context: OperationContext) {
         await reload();
       }
     } catch (failure) {
-      setError(failureMessage(failure, "Failed to switch branch"));
+      // The refusal of a name (one that begins with "-", say) does not repeat it: the text names the branch.
+      setError(failureMessage(failure, `Failed to switch branch to '${name}'`));
     } finally {
       running.current.switch = false;
       setSwitchingBranch(null);

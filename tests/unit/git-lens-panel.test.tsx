@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { branchCards, defaultCherryPickTarget } from "@/components/git-lens/git-lens-model";
 import { GitLensPanel } from "@/components/git-lens/git-lens-panel";
+import { GitLensToolbar } from "@/components/git-lens/git-lens-toolbar";
 import { WorktreesView } from "@/components/git-lens/worktrees-view";
 import type { Workspace } from "@/lib/documents/workspaces";
 import type { BranchInfo } from "@/lib/git";
@@ -270,5 +271,43 @@ describe("branch choices", () => {
     fireEvent.click(within(cards[2]).getByRole("button", { name: "Branch actions" }));
     expect(within(cards[2]).getByText("remote")).toBeTruthy();
     expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual(["Merge 'origin/topic' into 'main'"]);
+  });
+});
+
+describe("small texts", () => {
+  it.each([
+    { commits: 1, branches: 1, texts: ["1 commit", "1 branch"] },
+    { commits: 0, branches: 2, texts: ["0 commits", "2 branches"] },
+  ])("counts $commits commits and $branches branches", ({ commits, branches, texts }) => {
+    render(
+      <GitLensToolbar
+        branchScope="all"
+        onBranchScope={() => {}}
+        query=""
+        onQuery={() => {}}
+        zoom={1}
+        onZoom={() => {}}
+        isLoading={false}
+        onRefresh={() => {}}
+        commitCount={commits}
+        branchCount={branches}
+      />,
+    );
+    for (const text of texts) expect(screen.getByText(text)).toBeTruthy();
+  });
+
+  it("names the branch whose switch was refused", async () => {
+    installFakeBridge(
+      repositoryHandlers({
+        git_lens_branches: () => [branch("main", true), branch("-dash")],
+        git_lens_checkout_branch: () => {
+          throw "Invalid branch name";
+        },
+      }),
+    );
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(optionLabels()).toEqual(["main", "-dash"]));
+    fireEvent.change(branchSelect(), { target: { value: "-dash" } });
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("Failed to switch branch to '-dash'"));
   });
 });
