@@ -276,3 +276,45 @@ describe("the Git Lens panel", () => {
     expect(await places()).toEqual(scrolled);
   });
 });
+
+describe("what Git Lens keeps of the user's work", () => {
+  const app = useApp();
+
+  it("draws the branch selector's value after a choice from its menu and after HEAD is detached outside the app", { timeout: 120_000 }, async () => {
+    const repo = join(app().home, "repo");
+    mkdirSync(repo);
+    git(repo, "init", "-q", "-b", "main");
+    git(repo, "config", "user.name", "E2E");
+    git(repo, "config", "user.email", "e2e@example.com");
+    commitFiles(repo, { "readme.md": "first\n" }, "first");
+    git(repo, "branch", "side2");
+    await seedWorkspaces(app(), [{ id: "ws-detach", name: "Detach", path: repo }]);
+    await dismissOfferedPicker(app());
+    await app().click("button[aria-label='Git Lens']");
+    const select = By.css("select[title='Switch branch']");
+    const selectValue = () => app().driver.executeScript<string>(`return document.querySelector("select[title='Switch branch']")?.value`);
+    await app().driver.wait(async () => (await selectValue()) === "main", 15000, "the selector does not show main");
+    // What the web view draws, beside what it draws for the same select laid out afresh.
+    const drawsItsValue = async () => {
+      const shown = await (await app().driver.findElement(select)).takeScreenshot();
+      await app().driver.executeScript(
+        `const element = document.querySelector("select[title='Switch branch']");
+         element.style.display = "none";
+         element.getBoundingClientRect();
+         element.style.display = "";`,
+      );
+      return shown === (await (await app().driver.findElement(select)).takeScreenshot());
+    };
+
+    // Chosen as a user does, in the menu the select opens.
+    await app().driver.actions().move({ origin: await app().driver.findElement(select) }).click().sendKeys(Key.ARROW_DOWN, Key.ENTER).perform();
+    await app().driver.wait(async () => git(repo, "branch", "--show-current").trim() === "side2" && (await selectValue()) === "side2", 15000, "no switch to side2");
+    expect(await drawsItsValue()).toBe(true);
+
+    git(repo, "checkout", "-q", "--detach");
+    const head = git(repo, "rev-parse", "--short", "HEAD").trim();
+    await click(app(), By.css("[role=dialog][aria-label='Git Lens'] button[aria-label=Refresh]"));
+    await app().driver.wait(async () => (await selectValue()) === head, 15000, "the selector's value is not the detached commit");
+    expect(await drawsItsValue()).toBe(true);
+  });
+});
