@@ -128,6 +128,8 @@ async function saveAndResolve(app: App) {
   await click(app, save);
 }
 
+const message = (repo: string, revision: string) => git(repo, "log", "-1", "--format=%B", revision);
+
 describe("the Git Lens panel", () => {
   const app = useApp();
 
@@ -167,6 +169,8 @@ describe("the Git Lens panel", () => {
     await waitForCount(app(), dialogXpath("Resolve Merge Conflicts"), (count) => count === 0, "the resolver stays");
 
     expect(git(repo, "log", "-1", "--format=%P").trim().split(" ")).toEqual([ours, theirs]);
+    // Without git's comment lines that list the conflicts.
+    expect(message(repo, "HEAD")).toBe("Merge branch 'topic'\n\n");
     expect(git(repo, "status", "--porcelain")).toBe("");
     expect(existsSync(join(repo, ".git", "MERGE_HEAD"))).toBe(false);
     const check = spawnSync("git", ["-c", "core.whitespace=cr-at-eol", "diff", "--check", "HEAD^", "HEAD"], { cwd: repo, env: gitEnv });

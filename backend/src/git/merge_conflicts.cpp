@@ -201,7 +201,9 @@ std::expected<CommandResult, std::string> git_lens_commit_merge(std::string root
     // During a rebase a commit would leave the rebase stopped where it is.
     if (rebase_in_progress(top_level))
         return run_git_operation(top_level, {"rebase", "--continue"});
-    return run_git_operation(top_level, {"commit", "--no-edit"});
+    // The message git prepared lists the conflicts on comment lines, which git's editor would strip: the
+    // commit strips them as that editor's default does, without starting one.
+    return run_git_operation(top_level, {"commit", "--no-edit", "--cleanup=strip"});
 }
 
 } // namespace kestrow

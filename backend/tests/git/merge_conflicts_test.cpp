@@ -107,6 +107,8 @@ namespace {
         ASSERT_TRUE(committed) << committed.error();
         EXPECT_TRUE(committed->success) << committed->err;
         EXPECT_EQ(git(repo, {"log", "-1", "--format=%P"}).find(' ') != std::string::npos, true);
+        // git's list of the conflicts is on comment lines, which the commit leaves out.
+        EXPECT_EQ(git(repo, {"log", "-1", "--format=%B"}), "Merge branch 'theirs'\n\n");
         EXPECT_EQ(git(repo, {"show", "HEAD:sub/run.sh"}), "echo both\n");
 
         auto nothing = git_lens_commit_merge(project.string());
@@ -236,7 +238,7 @@ namespace {
         auto finished = git_lens_commit_merge(repo.string());
         ASSERT_TRUE(finished) << finished.error();
         EXPECT_TRUE(finished->success) << finished->err;
-        EXPECT_EQ(git(repo, {"log", "-1", "--format=%s"}), "topic change\n");
+        EXPECT_EQ(git(repo, {"log", "-1", "--format=%B"}), "topic change\n\n");
         EXPECT_FALSE(fs::exists(repo / ".git/CHERRY_PICK_HEAD"));
     }
 
