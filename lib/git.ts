@@ -207,6 +207,15 @@ export async function getConflictFileStages(rootPath: string, filePath: string):
   return { base: null, ours: null, theirs: null, merged: "" };
 }
 
+/** What stopped on the conflicts, which decides what each side of a conflicted file holds. */
+export const ConflictOperationSchema = z.enum(["none", "merge", "rebase", "cherry-pick", "revert"]);
+export type ConflictOperation = z.infer<typeof ConflictOperationSchema>;
+
+export async function getConflictOperation(rootPath: string): Promise<ConflictOperation> {
+  if (isDesktop()) return invokeCommand("git_lens_in_progress", { rootPath }, ConflictOperationSchema);
+  return "none";
+}
+
 /** Takes our side (2) or theirs (3) of a conflicted file whole and stages it. */
 export async function acceptConflictVersion(rootPath: string, filePath: string, stage: 2 | 3): Promise<void> {
   if (isDesktop()) await invokeCommand("git_lens_accept_version", { rootPath, filePath, stage });

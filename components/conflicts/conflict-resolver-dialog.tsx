@@ -4,14 +4,17 @@ import { ChevronRight, CircleCheck, FileCodeCorner, GitBranch, GitMerge, LoaderC
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useFocusTrap } from "@/hooks/use-focus-trap";
+import { conflictSides } from "@/lib/conflict-sides";
 import { getEditorLanguage } from "@/lib/editor-language";
 import { failureMessage } from "@/lib/failure-message";
 import {
   acceptConflictVersion,
   commitMerge,
   getConflictFileStages,
+  getConflictOperation,
   getConflictedFiles,
   resolveConflictFile,
+  type ConflictOperation,
   type FileStages,
 } from "@/lib/git";
 import { pathBasename } from "@/lib/paths";
@@ -54,13 +57,21 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
   const [stages, setStages] = useState<FileStages | null>(null);
   const [isLoadingStages, setLoadingStages] = useState(false);
   const [isCommitting, setCommitting] = useState(false);
+  const [operation, setOperation] = useState<ConflictOperation>("none");
+  const sides = conflictSides(operation);
 
+  // The operation is read with the list, so no side is ever shown under another's name; when it cannot be
+  // read the sides keep a merge's names.
   const loadConflicts = useCallback(
     async (isInitial: boolean) => {
       setError(null);
       try {
-        const conflicted = await getConflictedFiles(activeProjectPath);
+        const [conflicted, stopped] = await Promise.all([
+          getConflictedFiles(activeProjectPath),
+          getConflictOperation(activeProjectPath).catch((): ConflictOperation => "none"),
+        ]);
         setFiles(conflicted);
+        setOperation(stopped);
         if (isInitial) setInitialFiles(conflicted);
       } catch (failure) {
         setError(failureMessage(failure, "Failed to retrieve conflicted files."));
@@ -148,6 +159,7 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
           ours={stages.ours}
           theirs={stages.theirs}
           merged={stages.merged}
+          sides={sides}
           theme={monacoThemeId}
           onSave={(text) => void saveResolution(text)}
           onCancel={closeEditor}
@@ -196,8 +208,8 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
                     <div className="truncate text-sm font-medium">{pathBasename(file)}</div>
                     <div className="truncate text-xs text-muted-foreground">{file}</div>
                   </div>
-                  <FileButton label="Ours" title="Accept Local (Ours)" onClick={() => void acceptSide(file, 2)} />
-                  <FileButton label="Theirs" title="Accept Incoming (Theirs)" onClick={() => void acceptSide(file, 3)} />
+                  <FileButton label={sides.ours.short} title={sides.ours.accept} onClick={() => void acceptSide(file, 2)} />
+                  <FileButton label={sides.theirs.short} title={sides.theirs.accept} onClick={() => void acceptSide(file, 3)} />
                   <FileButton label={<>Resolve<ChevronRight size={12} /></>} onClick={() => void openEditor(file)} />
                 </li>
               ))}

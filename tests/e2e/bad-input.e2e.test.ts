@@ -34,6 +34,7 @@ git_lens_pull rootPath:string
 git_lens_push rootPath:string
 git_lens_conflicted_files rootPath:string
 git_lens_file_stages rootPath:string filePath:string
+git_lens_in_progress rootPath:string
 git_lens_resolve_conflict rootPath:string filePath:string content:string
 git_lens_accept_version rootPath:string filePath:string stage:u8
 git_lens_commit_merge rootPath:string

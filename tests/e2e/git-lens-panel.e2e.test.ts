@@ -281,6 +281,54 @@ describe("the Git Lens panel", () => {
   });
 });
 
+/** The heading and the text of one of the conflict editor's side panes ("ours" or "theirs"). */
+async function sidePane(app: App, side: "ours" | "theirs"): Promise<{ title: string; text: string }> {
+  return app.driver.executeScript(
+    `const pane = document.querySelector("[data-testid=conflict-pane-" + arguments[0] + "]");
+     const lines = pane?.querySelector(".view-lines")?.textContent.replace(/\\u00a0/g, " ") ?? "";
+     return { title: pane?.previousElementSibling.textContent ?? "", text: lines };`,
+    side,
+  );
+}
+
+async function waitForSidePane(app: App, side: "ours" | "theirs", text: string) {
+  await app.driver.wait(async () => (await sidePane(app, side)).text.includes(text), 15000, `the ${side} pane does not show ${text}`);
+}
+
+/** The title of each of a listed file's buttons, by their labels. */
+async function fileButtonTitles(app: App, file: string): Promise<Record<string, string>> {
+  return app.driver.executeScript(
+    `const row = [...document.querySelectorAll("[data-testid=conflicted-file]")].find((each) => each.textContent.includes(arguments[0]));
+     return Object.fromEntries([...row.querySelectorAll("button")].map((button) => [button.textContent, button.title]));`,
+    file,
+  );
+}
+
+interface SideNames {
+  button: string;
+  tooltip: string;
+  pane: string;
+  /** What the pane shows. */
+  text: string;
+}
+
+/** Checks how the list and the editor name each side of the file, and leaves the editor open. */
+async function expectSides(app: App, file: string, ours: SideNames, theirs: SideNames) {
+  await waitForFiles(app, 1);
+  expect(await fileButtonTitles(app, file)).toMatchObject({ [ours.button]: ours.tooltip, [theirs.button]: theirs.tooltip });
+  await retryWhilePageSettles(async () => (await fileButton(app, file, "Resolve")).click());
+  await waitForSidePane(app, "ours", ours.text);
+  await waitForSidePane(app, "theirs", theirs.text);
+  expect((await sidePane(app, "ours")).title).toBe(ours.pane);
+  expect((await sidePane(app, "theirs")).title).toBe(theirs.pane);
+}
+
+async function completeMerge(app: App) {
+  await waitForCount(app, textXpath("All Conflicts Resolved"), (count) => count > 0, "conflicts remain");
+  await click(app, By.xpath(`//button[normalize-space()="Complete Merge"]`));
+  await waitForCount(app, dialogXpath("Resolve Merge Conflicts"), (count) => count === 0, "the resolver stays");
+}
+
 describe("what Git Lens keeps of the user's work", () => {
   const app = useApp();
 
@@ -320,5 +368,60 @@ describe("what Git Lens keeps of the user's work", () => {
     await click(app(), By.css("[role=dialog][aria-label='Git Lens'] button[aria-label=Refresh]"));
     await app().driver.wait(async () => (await selectValue()) === head, 15000, "the selector's value is not the detached commit");
     expect(await drawsItsValue()).toBe(true);
+  });
+
+  it("names each side of a stopped rebase and a stopped pick for what it holds, and commits without git's comment lines", { timeout: 240_000 }, async () => {
+    const repo = join(app().home, "repo");
+    mkdirSync(repo);
+    git(repo, "init", "-q", "-b", "main");
+    git(repo, "config", "user.name", "E2E");
+    git(repo, "config", "user.email", "e2e@example.com");
+    commitFiles(repo, { "f.txt": "base\n" }, "base");
+    git(repo, "switch", "-q", "-c", "conf");
+    commitFiles(repo, { "f.txt": "mine\n" }, "my work");
+    git(repo, "switch", "-q", "-c", "other", "main");
+    commitFiles(repo, { "f.txt": "picked\n" }, "picked change");
+    git(repo, "switch", "-q", "main");
+    commitFiles(repo, { "f.txt": "upstream\n" }, "main work");
+    git(repo, "switch", "-q", "conf");
+    await seedWorkspaces(app(), [{ id: "ws-sides", name: "Sides", path: repo }]);
+    await dismissOfferedPicker(app());
+
+    // The rebase replays the user's commit onto main: stage 2 is main's text, stage 3 the user's.
+    await app().click("button[aria-label='Git Lens']");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+    await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="main"]]//button[@aria-label="Branch actions"]`));
+    await click(app(), By.xpath(textXpath("Rebase 'conf' onto 'main'")));
+    await expectSides(
+      app(),
+      "f.txt",
+      { button: "Upstream", tooltip: "Accept Upstream (Rebasing Onto)", pane: "Upstream (Rebasing Onto)", text: "upstream" },
+      { button: "Yours", tooltip: "Accept Yours (Commit Being Rebased)", pane: "Yours (Commit Being Rebased)", text: "mine" },
+    );
+    await clickLens(app(), "Accept Yours");
+    await saveAndResolve(app());
+    await completeMerge(app());
+    expect(git(repo, "rev-parse", "conf~1").trim()).toBe(git(repo, "rev-parse", "main").trim());
+    expect(git(repo, "show", "conf:f.txt")).toBe("mine\n");
+    expect(message(repo, "conf")).toBe("my work\n\n");
+
+    // A pick brings the picked commit in as stage 3 onto the branch checked out.
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="History"]`));
+    const picked = git(repo, "rev-parse", "--short", "other").trim();
+    await click(app(), By.css(`button[aria-label="Cherry-pick ${picked}"]`));
+    const dialog = await app().driver.wait(until.elementLocated(By.xpath(dialogXpath("Cherry-pick commit"))), 15000);
+    await dialog.findElement(By.css("select option[value='main']")).click();
+    await click(app(), By.xpath(`${dialogXpath("Cherry-pick commit")}//button[normalize-space()="Cherry-pick"]`));
+    await expectSides(
+      app(),
+      "f.txt",
+      { button: "Ours", tooltip: "Accept Current Branch (Ours)", pane: "Ours (Current Branch)", text: "upstream" },
+      { button: "Theirs", tooltip: "Accept Picked Commit (Theirs)", pane: "Theirs (Picked Commit)", text: "picked" },
+    );
+    await click(app(), By.xpath(`//button[normalize-space()="Cancel"]`));
+    await retryWhilePageSettles(async () => (await fileButton(app(), "f.txt", "Theirs")).click());
+    await completeMerge(app());
+    expect(git(repo, "show", "main:f.txt")).toBe("picked\n");
+    expect(message(repo, "main")).toBe("picked change\n\n");
   });
 });

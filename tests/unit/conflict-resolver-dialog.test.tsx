@@ -1,11 +1,14 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ConflictResolverDialog } from "@/components/conflicts/conflict-resolver-dialog";
+import type { ConflictSides } from "@/lib/conflict-sides";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
-// The editor stands in as the language the dialog hands it.
+// The editor stands in as its panes' headings and language, which is what the dialog hands it.
 vi.mock("@/components/conflicts/conflict-editor-loader", () => ({
-  ConflictEditorLoader: (props: { language: string }) => <div data-testid="editor">{props.language}</div>,
+  ConflictEditorLoader: (props: { language: string; sides: ConflictSides }) => (
+    <div data-testid="editor">{`${props.language}: ${props.sides.ours.pane} | ${props.sides.theirs.pane}`}</div>
+  ),
 }));
 
 afterEach(() => {
@@ -74,13 +77,23 @@ describe("the conflict resolver's list", () => {
   });
 });
 
-it("opens a file in the editor in the language every viewer gives it", async () => {
-  installFakeBridge({
-    git_lens_conflicted_files: () => ["src/Main.java"],
-    git_lens_file_stages: () => ({ base: "b\n", ours: "o\n", theirs: "t\n", merged: "<<<<<<< HEAD\no\n=======\nt\n>>>>>>> x\n" }),
+describe("the sides of a conflicted file", () => {
+  const stages = { base: "b\n", ours: "o\n", theirs: "t\n", merged: "<<<<<<< HEAD\no\n=======\nt\n>>>>>>> x\n", format: "text" };
+
+  it.each([
+    { operation: "merge", buttons: ["Ours", "Theirs"], panes: "Ours (Local Changes) | Theirs (Incoming changes)" },
+    { operation: "rebase", buttons: ["Upstream", "Yours"], panes: "Upstream (Rebasing Onto) | Yours (Commit Being Rebased)" },
+    { operation: "cherry-pick", buttons: ["Ours", "Theirs"], panes: "Ours (Current Branch) | Theirs (Picked Commit)" },
+  ])("are named for what they hold in a $operation, in the list and in the editor", async ({ operation, buttons, panes }) => {
+    installFakeBridge({
+      git_lens_conflicted_files: () => ["src/Main.java"],
+      git_lens_in_progress: () => operation,
+      git_lens_file_stages: () => stages,
+    });
+    renderDialog();
+    await screen.findByText("Conflicted Files (1)");
+    for (const name of buttons) expect(screen.getByRole("button", { name })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Resolve" }));
+    expect((await screen.findByTestId("editor")).textContent).toBe(`java: ${panes}`);
   });
-  renderDialog();
-  await screen.findByText("Conflicted Files (1)");
-  fireEvent.click(screen.getByRole("button", { name: "Resolve" }));
-  expect((await screen.findByTestId("editor")).textContent).toBe("java");
 });

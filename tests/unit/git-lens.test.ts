@@ -7,6 +7,7 @@ import {
   commitMerge,
   ensureGitLensWorktree,
   getConflictFileStages,
+  getConflictOperation,
   getConflictedFiles,
   getGitLensBranches,
   getGitLensCommits,
@@ -171,6 +172,14 @@ const wrappers = [
     reply: stages,
     refused: { ...stages, merged: null },
     browser: { base: null, ours: null, theirs: null, merged: "" },
+  },
+  {
+    call: () => getConflictOperation("/r"),
+    command: "git_lens_in_progress",
+    args: { rootPath: "/r" },
+    reply: "rebase",
+    refused: "bisect",
+    browser: "none",
   },
   {
     call: () => acceptConflictVersion("/r", "-A", 3),

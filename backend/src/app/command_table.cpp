@@ -7,6 +7,7 @@
 #include "git/branch_operations.h"
 #include "git/branches.h"
 #include "git/commits.h"
+#include "git/conflict_operation.h"
 #include "git/git_sync.h"
 #include "git/merge_conflicts.h"
 #include "git/summary.h"
@@ -105,6 +106,7 @@ namespace {
         command<&git_lens_push>("git_lens_push", Direct, ProjectChange, {"rootPath"}),
         command<&git_lens_conflicted_files>("git_lens_conflicted_files", Direct, Concurrent, {"rootPath"}),
         command<&git_lens_file_stages>("git_lens_file_stages", Direct, Concurrent, {"rootPath", "filePath"}),
+        command<&git_lens_in_progress>("git_lens_in_progress", Direct, Concurrent, {"rootPath"}),
         command<&git_lens_resolve_conflict>(
             "git_lens_resolve_conflict", Direct, ProjectChange, {"rootPath", "filePath", "content"}),
         command<&git_lens_accept_version>(

@@ -2,6 +2,7 @@
 
 #include "core/json_values.h"
 #include "core/text.h"
+#include "git/conflict_operation.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"
@@ -85,25 +86,6 @@ namespace {
         std::filesystem::path const& top_level, std::string const& path)
     {
         return run_on_path(top_level, {"add"}, path, "Failed to run git add: ");
-    }
-
-    // A rebase stopped in the middle leaves one of these folders in the git folder; "rebase-apply" holding
-    // "applying" is a mailbox being applied instead.
-    bool rebase_in_progress(std::filesystem::path const& top_level)
-    {
-        auto paths = git_stdout_if_success(
-            top_level, {"rev-parse", "--git-path", "rebase-merge", "--git-path", "rebase-apply"});
-        if (!paths)
-            return false;
-        auto line_break = paths->find('\n');
-        if (line_break == std::string::npos)
-            return false;
-        std::error_code error;
-        auto merge_backend = top_level / paths->substr(0, line_break);
-        auto apply_backend = top_level / paths->substr(line_break + 1);
-        return std::filesystem::is_directory(merge_backend, error)
-            || (std::filesystem::is_directory(apply_backend, error)
-                && !std::filesystem::exists(apply_backend / "applying", error));
     }
 
 } // namespace
@@ -199,7 +181,7 @@ std::expected<CommandResult, std::string> git_lens_commit_merge(std::string root
         return std::unexpected(std::move(repository.error()));
     auto const& top_level = repository->top_level;
     // During a rebase a commit would leave the rebase stopped where it is.
-    if (rebase_in_progress(top_level))
+    if (conflict_operation(top_level) == ConflictOperation::Rebase)
         return run_git_operation(top_level, {"rebase", "--continue"});
     // The message git prepared lists the conflicts on comment lines, which git's editor would strip: the
     // commit strips them as that editor's default does, without starting one.

@@ -48,6 +48,7 @@ namespace {
         "git_lens_push||rootPath:string|direct",
         "git_lens_conflicted_files||rootPath:string|direct",
         "git_lens_file_stages||rootPath:string,filePath:string|direct",
+        "git_lens_in_progress||rootPath:string|direct",
         "git_lens_resolve_conflict||rootPath:string,filePath:string,content:string|direct",
         "git_lens_accept_version||rootPath:string,filePath:string,stage:u8|direct",
         "git_lens_commit_merge||rootPath:string|direct",
@@ -118,7 +119,7 @@ namespace {
             EXPECT_EQ(found, &entry);
             names.insert(entry.name);
         }
-        EXPECT_EQ(names.size(), 54u);
+        EXPECT_EQ(names.size(), 55u);
     }
 
     TEST(CommandTable, DeclinesEveryNearMiss)

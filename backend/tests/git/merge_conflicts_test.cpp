@@ -1,9 +1,11 @@
 #include "git/merge_conflicts.h"
 
 #include "git/branch_operations.h"
+#include "git/conflict_operation.h"
 #include "git/git_lens_fixture.h"
 #include "support/outcome.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -240,6 +242,44 @@ namespace {
         EXPECT_TRUE(finished->success) << finished->err;
         EXPECT_EQ(git(repo, {"log", "-1", "--format=%B"}), "topic change\n\n");
         EXPECT_FALSE(fs::exists(repo / ".git/CHERRY_PICK_HEAD"));
+    }
+
+    // Stages 2 and 3 mean different things in each operation, so the resolver is told which one stopped.
+    TEST_F(StoppedOperationTest, NamesTheOperationThatStoppedOnTheConflicts)
+    {
+        auto operation = [&] { return testing::answer_json(git_lens_in_progress(repo.string())); };
+        EXPECT_EQ(operation(), R"("none")");
+        struct Case {
+            char const* expected;
+            std::function<void()> stop;
+            std::vector<std::string> abort;
+        };
+        Case const cases[] = {
+            {R"("merge")", [&] { (void)git_lens_merge_branch(repo.string(), "topic", "main"); },
+                {"merge", "--abort"}},
+            {R"("rebase")", [&] { (void)git_lens_rebase_branch(repo.string(), "main", "topic"); },
+                {"rebase", "--abort"}},
+            {R"("cherry-pick")", [&] { (void)git_lens_cherry_pick(repo.string(), rev(repo, "topic~1"), "main"); },
+                {"cherry-pick", "--abort"}},
+            {R"("revert")",
+                [&] {
+                    git(repo, {"switch", "-q", "main"});
+                    commit(repo, "a.txt", "later\n", "later change");
+                    // Stops on the conflict, which git reports as a failure.
+                    (void)run_process({.argv = {"git", "revert", "--no-edit", "HEAD~1"}, .working_dir = repo});
+                },
+                {"revert", "--abort"}},
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.expected);
+            c.stop();
+            ASSERT_EQ(git_lens_conflicted_files(repo.string()), (std::vector<std::string> {"a.txt"}));
+            EXPECT_EQ(operation(), c.expected);
+            git(repo, c.abort);
+            EXPECT_EQ(operation(), R"("none")");
+        }
+        EXPECT_EQ(testing::answer_json(git_lens_in_progress(path("nowhere").string())),
+            "error: No such file or directory (os error 2)");
     }
 
 } // namespace
