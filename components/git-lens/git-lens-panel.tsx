@@ -115,6 +115,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
         textsKey={diff.textsKey}
         oldContent={diff.oldContent}
         newContent={diff.newContent}
+        binary={diff.binary}
         isLoadingFile={diff.isLoadingFile}
         editorTokens={preset.editorTokens}
       />

@@ -1,7 +1,7 @@
 import type { FileChange } from "@/lib/project";
 import { cn } from "@/lib/cn";
 import { pathBasename, pathDirname } from "@/lib/paths";
-import { LineCount, statusTone } from "./change-counts";
+import { ChangeCounts, statusTone } from "./change-counts";
 
 /** How a change is named beside its path. */
 export function changeLabel(change: FileChange): string {
@@ -48,8 +48,7 @@ export function ChangedFileList({ files, selectedPath, onSelect }: ChangedFileLi
               {change.oldPath !== null ? `${change.oldPath} -> ${change.path}` : pathDirname(change.path)}
             </span>
           </span>
-          <LineCount kind="added" count={change.additions} />
-          <LineCount kind="deleted" count={change.deletions} />
+          <ChangeCounts change={change} />
         </button>
       ))}
     </div>

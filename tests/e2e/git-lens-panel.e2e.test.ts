@@ -4,6 +4,7 @@ import { join } from "node:path";
 import { By, Key, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, retryWhilePageSettles, useApp, type App } from "./harness";
+import { DRAWER, drawerButton, openDrawer } from "./review-drawer";
 import { dismissOfferedPicker, seedWorkspaces, typeInto, visibleSessionIds, waitForText } from "./workbench";
 
 const gitEnv = { ...process.env, GIT_CONFIG_GLOBAL: "/dev/null", GIT_CONFIG_NOSYSTEM: "1" };
@@ -368,6 +369,60 @@ describe("what Git Lens keeps of the user's work", () => {
     await click(app(), By.css("[role=dialog][aria-label='Git Lens'] button[aria-label=Refresh]"));
     await app().driver.wait(async () => (await selectValue()) === head, 15000, "the selector's value is not the detached commit");
     expect(await drawsItsValue()).toBe(true);
+  });
+
+  it("shows a binary file as a notice with its sizes in the drawer and the Changes tab, and settles its conflict whole", { timeout: 240_000 }, async () => {
+    const repo = join(app().home, "repo");
+    mkdirSync(repo);
+    git(repo, "init", "-q", "-b", "main");
+    git(repo, "config", "user.name", "E2E");
+    git(repo, "config", "user.email", "e2e@example.com");
+    // Binary by git's test, a NUL near the start, with line feeds that rows of text would be made of.
+    const image = (size: number, fill: string) => `\0${"\n".repeat(10)}${fill.repeat(size - 11)}`;
+    commitFiles(repo, { "shot.png": image(1024, "a") }, "base");
+    git(repo, "switch", "-q", "-c", "topic");
+    commitFiles(repo, { "shot.png": image(2048, "t") }, "their image");
+    git(repo, "switch", "-q", "main");
+    commitFiles(repo, { "shot.png": image(1536, "m") }, "my image");
+    writeFiles(repo, { "shot.png": image(3072, "w"), "new.bin": image(512, "n") });
+    await seedWorkspaces(app(), [{ id: "ws-binary", name: "Binary", path: repo }]);
+    await dismissOfferedPicker(app());
+
+    // The two counts at the end of the file's row in a list.
+    const counts = (scope: string, file: string) =>
+      app().driver.executeScript<string[]>(
+        `const row = [...document.querySelectorAll(arguments[0] + " button")]
+           .find((button) => [...button.querySelectorAll("span")].some((span) => span.textContent === arguments[1]));
+         return row ? [...row.querySelectorAll(":scope > span")].slice(-2).map((span) => span.textContent) : [];`,
+        scope,
+        file,
+      );
+    const notice = "Binary file not shown (before: 1.5 KB, now: 3.0 KB)";
+
+    await openDrawer(app());
+    await click(app(), drawerButton("shot.png"));
+    await waitForCount(app(), `//aside[@aria-label="Review panel"]//div[normalize-space()="${notice}"]`, (count) => count > 0, "no binary notice in the drawer");
+    expect(await countOf(app(), `//aside[@aria-label="Review panel"]//*[contains(@class, "changes-code-viewer")]`)).toBe(0);
+    expect(await counts(DRAWER, "shot.png")).toEqual(["-", "-"]);
+    expect(await counts(DRAWER, "new.bin")).toEqual(["-", "-"]);
+    await app().click("button[aria-label='Hide review panel']");
+
+    await app().click("button[aria-label='Git Lens']");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Changes"]`));
+    await click(app(), By.xpath(`//*[@role="dialog"][@aria-label="Git Lens"]//button[.//span[normalize-space()="shot.png"]]`));
+    await waitForCount(app(), `//*[@role="dialog"][@aria-label="Git Lens"]//div[normalize-space()="${notice}"]`, (count) => count > 0, "no binary notice in the Changes tab");
+    expect(await counts("[role=dialog][aria-label='Git Lens']", "shot.png")).toEqual(["-", "-"]);
+
+    git(repo, "checkout", "--", "shot.png");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+    await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="topic"]]//button[@aria-label="Branch actions"]`));
+    await click(app(), By.xpath(textXpath("Merge 'topic' into 'main'")));
+    await waitForFiles(app(), 1);
+    await retryWhilePageSettles(async () => (await fileButton(app(), "shot.png", "Resolve")).click());
+    await waitForCount(app(), textXpath("Binary file: keep one side whole with Ours or Theirs."), (count) => count === 1, "no binary notice in the resolver");
+    await retryWhilePageSettles(async () => (await fileButton(app(), "shot.png", "Theirs")).click());
+    await completeMerge(app());
+    expect(git(repo, "show", "HEAD:shot.png")).toBe(image(2048, "t"));
   });
 
   it("names each side of a stopped rebase and a stopped pick for what it holds, and commits without git's comment lines", { timeout: 240_000 }, async () => {

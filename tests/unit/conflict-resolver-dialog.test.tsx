@@ -96,4 +96,23 @@ describe("the sides of a conflicted file", () => {
     fireEvent.click(screen.getByRole("button", { name: "Resolve" }));
     expect((await screen.findByTestId("editor")).textContent).toBe(`java: ${panes}`);
   });
+
+  it.each([
+    { format: "binary", notice: "Binary file: keep one side whole with Upstream or Yours." },
+    { format: "not-utf8", notice: "Not UTF-8 text, which the editor would change: keep one side whole with Upstream or Yours." },
+  ])("of a $format file are offered whole, with the reason", async ({ format, notice }) => {
+    installFakeBridge({
+      git_lens_conflicted_files: () => ["shot.png"],
+      git_lens_in_progress: () => "rebase",
+      git_lens_file_stages: () => ({ base: null, ours: null, theirs: null, merged: "", format }),
+    });
+    renderDialog();
+    await screen.findByText("Conflicted Files (1)");
+    fireEvent.click(screen.getByRole("button", { name: "Resolve" }));
+    expect(await screen.findByText(notice)).toBeTruthy();
+    expect(screen.queryByTestId("editor")).toBeNull();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect((screen.getByRole("button", { name: "Resolve" }) as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByRole("button", { name: "Yours" }) as HTMLButtonElement).disabled).toBe(false);
+  });
 });

@@ -57,7 +57,7 @@ function status(rootPath: string, paths: string[] = []) {
     isGitRepo: true,
     branch: "main",
     upstream: null,
-    files: paths.map((path) => ({ path, oldPath: null, status: "M", additions: 1, deletions: 0, isUntracked: true })),
+    files: paths.map((path) => ({ path, oldPath: null, status: "M", additions: 1, deletions: 0, isUntracked: true, isBinary: false })),
     additions: 0,
     deletions: 0,
   };

@@ -10,6 +10,7 @@
 #include "project/file_text.h"
 #include "project/project_root.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace kestrow {
@@ -34,7 +35,7 @@ namespace {
         return ConflictFile {.top_level = std::move(repository->top_level), .on_disk = std::move(*on_disk)};
     }
 
-    // The blob at index stage `stage` of `path`, untrimmed; none where git has no such stage.
+    // The blob at index stage `stage` of `path`, untrimmed and undecoded; none where git has no such stage.
     std::optional<std::string> git_show_stage(
         std::filesystem::path const& top_level, int stage, std::string const& path)
     {
@@ -42,7 +43,25 @@ namespace {
             = git_output(top_level, {"cat-file", "blob", fmt::format(":{}:{}", stage, path)}, GitRole::Query);
         if (!run || !run->succeeded())
             return std::nullopt;
-        return utf8_lossy(run->out);
+        return std::move(run->out);
+    }
+
+    std::optional<std::string> decoded(std::optional<std::string> const& bytes)
+    {
+        return bytes ? std::optional(utf8_lossy(*bytes)) : std::nullopt;
+    }
+
+    std::string_view format_name(StagesFormat format)
+    {
+        switch (format) {
+        case StagesFormat::Text:
+            return "text";
+        case StagesFormat::Binary:
+            return "binary";
+        case StagesFormat::NotUtf8:
+            return "not-utf8";
+        }
+        return "text";
     }
 
     // Runs `args` (a git command that takes the path after "--"); a failure is `failure` and git's message.
@@ -97,6 +116,7 @@ void to_json(nlohmann::ordered_json& json, FileStages const& stages)
     json["ours"] = text_or_null(stages.ours);
     json["theirs"] = text_or_null(stages.theirs);
     json["merged"] = stages.merged;
+    json["format"] = format_name(stages.format);
 }
 
 std::vector<std::string> collect_conflicted_files(std::string_view output)
@@ -130,14 +150,25 @@ std::expected<FileStages, std::string> git_lens_file_stages(std::string root_pat
     auto file = open_conflict_file(root_path, file_path);
     if (!file)
         return std::unexpected(std::move(file.error()));
-    // Read strictly: this text goes into the editor and is written back as the resolution.
-    auto merged = read_text_strict(file->on_disk);
+    // Read undecoded: this text goes into the editor and is written back as the resolution, where a
+    // replaced byte would be lost.
+    auto merged = read_text_bytes(file->on_disk);
     if (!merged)
         return std::unexpected("Failed to read file from disk: " + merged.error());
+    std::optional<std::string> stages[] = {
+        git_show_stage(file->top_level, 1, file_path),
+        git_show_stage(file->top_level, 2, file_path),
+        git_show_stage(file->top_level, 3, file_path),
+    };
+    auto is_binary = [](std::optional<std::string> const& bytes) { return bytes && looks_binary(*bytes); };
+    if (looks_binary(*merged) || std::ranges::any_of(stages, is_binary))
+        return FileStages {.format = StagesFormat::Binary};
+    if (!is_utf8(*merged))
+        return FileStages {.format = StagesFormat::NotUtf8};
     return FileStages {
-        .base = git_show_stage(file->top_level, 1, file_path),
-        .ours = git_show_stage(file->top_level, 2, file_path),
-        .theirs = git_show_stage(file->top_level, 3, file_path),
+        .base = decoded(stages[0]),
+        .ours = decoded(stages[1]),
+        .theirs = decoded(stages[2]),
         .merged = std::move(*merged),
     };
 }

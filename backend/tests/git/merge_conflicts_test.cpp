@@ -61,13 +61,14 @@ namespace {
         EXPECT_EQ(conflicted(), R"(["-A","sub/a.txt","sub/gone.txt","sub/run.sh"])");
         EXPECT_EQ(stages_of("sub/a.txt"),
             R"({"base":"base\n","ours":"ours\n","theirs":"theirs\n",)"
-            R"("merged":"<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> theirs\n"})");
+            R"("merged":"<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> theirs\n","format":"text"})");
         EXPECT_EQ(stages_of("sub/gone.txt"),
-            R"({"base":"keep\n","ours":"changed\n","theirs":null,"merged":"changed\n"})");
+            R"({"base":"keep\n","ours":"changed\n","theirs":null,"merged":"changed\n","format":"text"})");
 
+        // Written back from the editor, a working copy that is not UTF-8 would change its bytes: only a side
+        // can be taken whole, and the answer says why.
         write_file(repo / "sub/a.txt", "caf\xE9\n");
-        EXPECT_EQ(
-            stages_of("sub/a.txt"), "error: Failed to read file from disk: File is not valid UTF-8 text");
+        EXPECT_EQ(stages_of("sub/a.txt"), R"({"base":null,"ours":null,"theirs":null,"merged":"","format":"not-utf8"})");
         fs::remove(repo / "sub/gone.txt");
         EXPECT_EQ(stages_of("sub/gone.txt"),
             "error: Failed to read file from disk: No such file or directory (os error 2)");
@@ -242,6 +243,22 @@ namespace {
         EXPECT_TRUE(finished->success) << finished->err;
         EXPECT_EQ(git(repo, {"log", "-1", "--format=%B"}), "topic change\n\n");
         EXPECT_FALSE(fs::exists(repo / ".git/CHERRY_PICK_HEAD"));
+    }
+
+    // A conflict in a binary file: the editor is not offered, the file is named binary and either side is
+    // taken whole.
+    TEST_F(StoppedOperationTest, ABinaryConflictIsNamedAndSettledByTakingASide)
+    {
+        git(repo, {"switch", "-q", "topic"});
+        commit(repo, "shot.png", std::string("topic\0", 6), "topic image");
+        git(repo, {"switch", "-q", "main"});
+        commit(repo, "shot.png", std::string("main\0", 5), "main image");
+        auto merge = git_lens_merge_branch(repo.string(), "topic", "main");
+        ASSERT_TRUE(merge && !merge->success);
+        EXPECT_EQ(testing::answer_json(git_lens_file_stages(repo.string(), "shot.png")),
+            R"({"base":null,"ours":null,"theirs":null,"merged":"","format":"binary"})");
+        EXPECT_EQ(testing::answer_json(git_lens_accept_version(repo.string(), "shot.png", 3)), "null");
+        EXPECT_EQ(read_file(repo / "shot.png"), std::string("topic\0", 6));
     }
 
     // Stages 2 and 3 mean different things in each operation, so the resolver is told which one stopped.
