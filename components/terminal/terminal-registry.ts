@@ -6,6 +6,7 @@ import {
   HIDDEN_READ_BYTES,
   ptyClose,
   ptyCreate,
+  ptyIsRunningProgram,
   ptyRead,
   ptyWrite,
   sendTerminalLine,
@@ -20,6 +21,7 @@ import { createOutputPacer } from "./output-pacer";
 import { createRunTracker } from "./run-tracker";
 import { createScrollbackCapture } from "./scrollback-capture";
 import { isTypedInput, resolveResumeCommand, restoredScrollback } from "./scrollback-text";
+import { answerSessionBusy } from "./session-busy";
 import {
   createWidget,
   disableWebglRenderer,
@@ -91,6 +93,13 @@ export function createTerminalRegistry(options: RegistryOptions) {
   const tracker = createRunTracker();
   const capture = createScrollbackCapture(options.isRestoreOffered);
   const hideFromAutomation = exposeTerminalsToAutomation(instances, capture.captureScrollback, () => ({ fontSize, palette }));
+  // A look that fails counts as busy, so nothing is ended on a guess.
+  const withdrawBusyCheck = answerSessionBusy(async (sessionId) => {
+    if (tracker.isAgentSession(sessionId)) return true;
+    const instance = instances.get(sessionId);
+    if (!instance || instance.disposed) return false;
+    return ptyIsRunningProgram(instance.ptyId).catch(() => true);
+  });
   let displayedWorkspaceId: string | null = null;
   let fontSize = options.fontSize;
   let palette = options.palette;
@@ -440,6 +449,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     for (const sessionId of [...instances.keys()]) discard(sessionId);
     pollWhileTerminalsLive();
     hideFromAutomation();
+    withdrawBusyCheck();
   }
 
   return {

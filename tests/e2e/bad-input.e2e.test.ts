@@ -16,6 +16,7 @@ pty_write id:id data:string
 pty_read id:id maxBytes:u32?
 pty_resize id:id rows:u16 cols:u16
 pty_close id:id
+pty_is_running_program id:id
 dir_exists path:string
 agent_detect agentType:string
 agent_install agentType:string

@@ -5,7 +5,7 @@ import { By, Key, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, retryWhilePageSettles, useApp, type App } from "./harness";
 import { DRAWER, drawerButton, openDrawer } from "./review-drawer";
-import { dismissOfferedPicker, seedWorkspaces, typeInto, visibleSessionIds, waitForText } from "./workbench";
+import { dismissOfferedPicker, seedWorkspaces, terminalText, typeInto, visibleSessionIds, waitForText } from "./workbench";
 
 const gitEnv = { ...process.env, GIT_CONFIG_GLOBAL: "/dev/null", GIT_CONFIG_NOSYSTEM: "1" };
 
@@ -333,42 +333,51 @@ async function completeMerge(app: App) {
 describe("what Git Lens keeps of the user's work", () => {
   const app = useApp();
 
-  it("draws the branch selector's value after a choice from its menu and after HEAD is detached outside the app", { timeout: 120_000 }, async () => {
+  it("asks before a worktree takes over a terminal that runs a program, and on No opens another", { timeout: 240_000 }, async () => {
     const repo = join(app().home, "repo");
     mkdirSync(repo);
     git(repo, "init", "-q", "-b", "main");
     git(repo, "config", "user.name", "E2E");
     git(repo, "config", "user.email", "e2e@example.com");
     commitFiles(repo, { "readme.md": "first\n" }, "first");
+    git(repo, "branch", "side1");
     git(repo, "branch", "side2");
-    await seedWorkspaces(app(), [{ id: "ws-detach", name: "Detach", path: repo }]);
+    await seedWorkspaces(app(), [{ id: "ws-busy", name: "Busy", path: repo }]);
     await dismissOfferedPicker(app());
-    await app().click("button[aria-label='Git Lens']");
-    const select = By.css("select[title='Switch branch']");
-    const selectValue = () => app().driver.executeScript<string>(`return document.querySelector("select[title='Switch branch']")?.value`);
-    await app().driver.wait(async () => (await selectValue()) === "main", 15000, "the selector does not show main");
-    // What the web view draws, beside what it draws for the same select laid out afresh.
-    const drawsItsValue = async () => {
-      const shown = await (await app().driver.findElement(select)).takeScreenshot();
-      await app().driver.executeScript(
-        `const element = document.querySelector("select[title='Switch branch']");
-         element.style.display = "none";
-         element.getBoundingClientRect();
-         element.style.display = "";`,
-      );
-      return shown === (await (await app().driver.findElement(select)).takeScreenshot());
+    const createAndUse = async (branchName: string) => {
+      await app().click("button[aria-label='Git Lens']");
+      await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+      await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="${branchName}"]]//button[normalize-space()="Create and use"]`));
     };
+    const panelCloses = () =>
+      waitForCount(app(), `//*[@role="dialog"][@aria-label="Git Lens"]`, (count) => count === 0, "the panel stays", 30000);
+    const sleepers = () => app().descendants().filter((process) => process.name === "sleep").map((process) => process.pid);
 
-    // Chosen as a user does, in the menu the select opens.
-    await app().driver.actions().move({ origin: await app().driver.findElement(select) }).click().sendKeys(Key.ARROW_DOWN, Key.ENTER).perform();
-    await app().driver.wait(async () => git(repo, "branch", "--show-current").trim() === "side2" && (await selectValue()) === "side2", 15000, "no switch to side2");
-    expect(await drawsItsValue()).toBe(true);
+    await createAndUse("side1");
+    await panelCloses();
+    await app().driver.wait(async () => (await visibleSessionIds(app())).length === 1, 15000, "no terminal opened");
+    const [first] = await visibleSessionIds(app());
+    await typeInto(app(), first, "sleep 4242");
+    await app().driver.wait(async () => sleepers().length === 1, 15000, "the sleep did not start");
+    const [sleeper] = sleepers();
 
-    git(repo, "checkout", "-q", "--detach");
-    const head = git(repo, "rev-parse", "--short", "HEAD").trim();
-    await click(app(), By.css("[role=dialog][aria-label='Git Lens'] button[aria-label=Refresh]"));
-    await app().driver.wait(async () => (await selectValue()) === head, 15000, "the selector's value is not the detached commit");
-    expect(await drawsItsValue()).toBe(true);
+    await createAndUse("side2");
+    const question = `//*[@role="dialog"][.//h2[starts-with(normalize-space(), "End what runs in side1 and open it in ")]]`;
+    await waitForCount(app(), question, (count) => count === 1, "no question before the busy terminal is reused");
+    expect(await app().driver.executeScript("return document.activeElement.textContent")).toBe("No");
+    await click(app(), By.xpath(`${question}//button[normalize-space()="No"]`));
+    await panelCloses();
+    await app().driver.wait(async () => (await visibleSessionIds(app())).length === 2, 15000, "no second terminal opened");
+    const second = (await visibleSessionIds(app())).find((id) => id !== first)!;
+    const worktree = git(repo, "worktree", "list", "--porcelain")
+      .split("\n\n")
+      .find((entry) => entry.includes("branch refs/heads/side2"))!
+      .split("\n")[0]
+      .slice("worktree ".length);
+    await typeInto(app(), second, "pwd");
+    await waitForText(app(), second, worktree, 15000);
+    expect(sleepers()).toEqual([sleeper]);
+    expect(await terminalText(app(), first)).toContain("sleep 4242");
   });
 
   it("shows a binary file as a notice with its sizes in the drawer and the Changes tab, and settles its conflict whole", { timeout: 240_000 }, async () => {
@@ -423,6 +432,44 @@ describe("what Git Lens keeps of the user's work", () => {
     await retryWhilePageSettles(async () => (await fileButton(app(), "shot.png", "Theirs")).click());
     await completeMerge(app());
     expect(git(repo, "show", "HEAD:shot.png")).toBe(image(2048, "t"));
+  });
+
+  it("draws the branch selector's value after a choice from its menu and after HEAD is detached outside the app", { timeout: 120_000 }, async () => {
+    const repo = join(app().home, "repo");
+    mkdirSync(repo);
+    git(repo, "init", "-q", "-b", "main");
+    git(repo, "config", "user.name", "E2E");
+    git(repo, "config", "user.email", "e2e@example.com");
+    commitFiles(repo, { "readme.md": "first\n" }, "first");
+    git(repo, "branch", "side2");
+    await seedWorkspaces(app(), [{ id: "ws-detach", name: "Detach", path: repo }]);
+    await dismissOfferedPicker(app());
+    await app().click("button[aria-label='Git Lens']");
+    const select = By.css("select[title='Switch branch']");
+    const selectValue = () => app().driver.executeScript<string>(`return document.querySelector("select[title='Switch branch']")?.value`);
+    await app().driver.wait(async () => (await selectValue()) === "main", 15000, "the selector does not show main");
+    // What the web view draws, beside what it draws for the same select laid out afresh.
+    const drawsItsValue = async () => {
+      const shown = await (await app().driver.findElement(select)).takeScreenshot();
+      await app().driver.executeScript(
+        `const element = document.querySelector("select[title='Switch branch']");
+         element.style.display = "none";
+         element.getBoundingClientRect();
+         element.style.display = "";`,
+      );
+      return shown === (await (await app().driver.findElement(select)).takeScreenshot());
+    };
+
+    // Chosen as a user does, in the menu the select opens.
+    await app().driver.actions().move({ origin: await app().driver.findElement(select) }).click().sendKeys(Key.ARROW_DOWN, Key.ENTER).perform();
+    await app().driver.wait(async () => git(repo, "branch", "--show-current").trim() === "side2" && (await selectValue()) === "side2", 15000, "no switch to side2");
+    expect(await drawsItsValue()).toBe(true);
+
+    git(repo, "checkout", "-q", "--detach");
+    const head = git(repo, "rev-parse", "--short", "HEAD").trim();
+    await click(app(), By.css("[role=dialog][aria-label='Git Lens'] button[aria-label=Refresh]"));
+    await app().driver.wait(async () => (await selectValue()) === head, 15000, "the selector's value is not the detached commit");
+    expect(await drawsItsValue()).toBe(true);
   });
 
   it("names each side of a stopped rebase and a stopped pick for what it holds, and commits without git's comment lines", { timeout: 240_000 }, async () => {

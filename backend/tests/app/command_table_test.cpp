@@ -27,6 +27,7 @@ namespace {
         "pty_read|state|id:id,maxBytes:u32?|direct",
         "pty_resize|state|id:id,rows:u16,cols:u16|direct",
         "pty_close|state|id:id|direct",
+        "pty_is_running_program|state|id:id|direct",
         "dir_exists||path:string|direct",
         "agent_detect||agentType:string|direct",
         "agent_detect_all|||direct",
@@ -119,7 +120,7 @@ namespace {
             EXPECT_EQ(found, &entry);
             names.insert(entry.name);
         }
-        EXPECT_EQ(names.size(), 55u);
+        EXPECT_EQ(names.size(), 56u);
     }
 
     TEST(CommandTable, DeclinesEveryNearMiss)
