@@ -26,12 +26,18 @@ function commitFiles(repo: string, files: Record<string, string>, message: strin
 const crlf = (text: string) => text.replaceAll("\n", "\r\n");
 const appSource = (a: number, b: number) => `export const a = ${a};\n// one\n// two\n// three\nexport const b = ${b};\n`;
 
-/** main and topic both change two places of app.ts, a CRLF file and a Markdown file. */
-function conflictingRepository(repo: string) {
+/** A repository at `repo` without commits, on main, committing as the tests' user. */
+function newRepository(repo: string): string {
   mkdirSync(repo);
   git(repo, "init", "-q", "-b", "main");
   git(repo, "config", "user.name", "E2E");
   git(repo, "config", "user.email", "e2e@example.com");
+  return repo;
+}
+
+/** main and topic both change two places of app.ts, a CRLF file and a Markdown file. */
+function conflictingRepository(repo: string) {
+  newRepository(repo);
   git(repo, "config", "merge.conflictStyle", "diff3");
   git(repo, "config", "core.autocrlf", "false");
   commitFiles(repo, { "app.ts": appSource(1, 1), "win.txt": crlf("head\nvalue 1\ntail\n"), "notes.md": "# Notes\nold\n" }, "base");
@@ -47,10 +53,7 @@ function repositoryWithRemote(home: string) {
   const repo = join(home, "repo");
   const other = join(home, "other");
   git(home, "init", "-q", "--bare", "-b", "main", remote);
-  mkdirSync(repo);
-  git(repo, "init", "-q", "-b", "main");
-  git(repo, "config", "user.name", "E2E");
-  git(repo, "config", "user.email", "e2e@example.com");
+  newRepository(repo);
   commitFiles(repo, { "readme.md": "first\n" }, "first");
   git(repo, "remote", "add", "origin", remote);
   git(repo, "push", "-q", "-u", "origin", "main");
@@ -226,11 +229,7 @@ describe("the Git Lens panel", () => {
   });
 
   it("opens a newly chosen change at its top and left edge, and keeps a refreshed one where it was", async () => {
-    const repo = join(app().home, "repo");
-    mkdirSync(repo);
-    git(repo, "init", "-q", "-b", "main");
-    git(repo, "config", "user.name", "E2E");
-    git(repo, "config", "user.email", "e2e@example.com");
+    const repo = newRepository(join(app().home, "repo"));
     // Two long and wide files, each changed in two places: panes kept from one would stay scrolled on the other.
     const wide = (name: string, marks: Record<number, string> = {}) =>
       Array.from({ length: 400 }, (_, index) => `const ${name}${index} = "${marks[index] ?? ""}${"x".repeat(300)}";\n`).join("");
@@ -334,11 +333,7 @@ describe("what Git Lens keeps of the user's work", () => {
   const app = useApp();
 
   it("asks before a worktree takes over a terminal that runs a program, and on No opens another", { timeout: 240_000 }, async () => {
-    const repo = join(app().home, "repo");
-    mkdirSync(repo);
-    git(repo, "init", "-q", "-b", "main");
-    git(repo, "config", "user.name", "E2E");
-    git(repo, "config", "user.email", "e2e@example.com");
+    const repo = newRepository(join(app().home, "repo"));
     commitFiles(repo, { "readme.md": "first\n" }, "first");
     git(repo, "branch", "side1");
     git(repo, "branch", "side2");
@@ -381,11 +376,7 @@ describe("what Git Lens keeps of the user's work", () => {
   });
 
   it("shows a binary file as a notice with its sizes in the drawer and the Changes tab, and settles its conflict whole", { timeout: 240_000 }, async () => {
-    const repo = join(app().home, "repo");
-    mkdirSync(repo);
-    git(repo, "init", "-q", "-b", "main");
-    git(repo, "config", "user.name", "E2E");
-    git(repo, "config", "user.email", "e2e@example.com");
+    const repo = newRepository(join(app().home, "repo"));
     // Binary by git's test, a NUL near the start, with line feeds that rows of text would be made of.
     const image = (size: number, fill: string) => `\0${"\n".repeat(10)}${fill.repeat(size - 11)}`;
     commitFiles(repo, { "shot.png": image(1024, "a") }, "base");
@@ -435,11 +426,7 @@ describe("what Git Lens keeps of the user's work", () => {
   });
 
   it("draws the branch selector's value after a choice from its menu and after HEAD is detached outside the app", { timeout: 120_000 }, async () => {
-    const repo = join(app().home, "repo");
-    mkdirSync(repo);
-    git(repo, "init", "-q", "-b", "main");
-    git(repo, "config", "user.name", "E2E");
-    git(repo, "config", "user.email", "e2e@example.com");
+    const repo = newRepository(join(app().home, "repo"));
     commitFiles(repo, { "readme.md": "first\n" }, "first");
     git(repo, "branch", "side2");
     await seedWorkspaces(app(), [{ id: "ws-detach", name: "Detach", path: repo }]);
@@ -473,11 +460,7 @@ describe("what Git Lens keeps of the user's work", () => {
   });
 
   it("names each side of a stopped rebase and a stopped pick for what it holds, and commits without git's comment lines", { timeout: 240_000 }, async () => {
-    const repo = join(app().home, "repo");
-    mkdirSync(repo);
-    git(repo, "init", "-q", "-b", "main");
-    git(repo, "config", "user.name", "E2E");
-    git(repo, "config", "user.email", "e2e@example.com");
+    const repo = newRepository(join(app().home, "repo"));
     commitFiles(repo, { "f.txt": "base\n" }, "base");
     git(repo, "switch", "-q", "-c", "conf");
     commitFiles(repo, { "f.txt": "mine\n" }, "my work");
