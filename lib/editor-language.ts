@@ -1,4 +1,4 @@
-// Editor language ids by file extension; anything else is plain text.
+// Editor language ids by file extension, for every viewer and editor of the app; anything else is plain text.
 const LANGUAGES: Record<string, string> = {
   ts: "typescript",
   tsx: "typescript",
@@ -41,7 +41,10 @@ const LANGUAGES: Record<string, string> = {
   zsh: "shell",
 };
 
-/** The language of a path by the text after its last ".", in any case; a path without "." is looked up whole. */
+/**
+ * The language of a path by the text after its last ".", in any case; a path without "." is looked up whole.
+ * Own entries only: "x.constructor" is plain text, not the table's constructor.
+ */
 export function getEditorLanguage(path: string): string {
   const extension = path.slice(path.lastIndexOf(".") + 1).toLowerCase();
   return Object.hasOwn(LANGUAGES, extension) ? LANGUAGES[extension] : "plaintext";

@@ -65,6 +65,8 @@ export const FileStagesSchema = z.object({
   ours: z.string().nullable(),
   theirs: z.string().nullable(),
   merged: z.string(),
+  /** Only a "text" file can be settled in the editor; the others carry no texts and take a side whole. */
+  format: z.enum(["text", "binary", "not-utf8"]),
 });
 export type FileStages = z.infer<typeof FileStagesSchema>;
 
@@ -204,7 +206,16 @@ export async function getConflictedFiles(rootPath: string): Promise<string[]> {
 /** `filePath` is relative to the repository's top-level folder, as in the conflicted list. */
 export async function getConflictFileStages(rootPath: string, filePath: string): Promise<FileStages> {
   if (isDesktop()) return invokeCommand("git_lens_file_stages", { rootPath, filePath }, FileStagesSchema);
-  return { base: null, ours: null, theirs: null, merged: "" };
+  return { base: null, ours: null, theirs: null, merged: "", format: "text" };
+}
+
+/** What stopped on the conflicts, which decides what each side of a conflicted file holds. */
+export const ConflictOperationSchema = z.enum(["none", "merge", "rebase", "cherry-pick", "revert"]);
+export type ConflictOperation = z.infer<typeof ConflictOperationSchema>;
+
+export async function getConflictOperation(rootPath: string): Promise<ConflictOperation> {
+  if (isDesktop()) return invokeCommand("git_lens_in_progress", { rootPath }, ConflictOperationSchema);
+  return "none";
 }
 
 /** Takes our side (2) or theirs (3) of a conflicted file whole and stages it. */

@@ -12,6 +12,8 @@ export const FileChangeSchema = z.object({
   additions: z.number(),
   deletions: z.number(),
   isUntracked: z.boolean(),
+  /** git counts no lines of a binary file (its counts are 0), and shows "-" for them. */
+  isBinary: z.boolean(),
 });
 export type FileChange = z.infer<typeof FileChangeSchema>;
 
@@ -45,6 +47,11 @@ export const FilePairSchema = z.object({
   path: z.string(),
   oldContent: z.string(),
   newContent: z.string(),
+  /** Either side is binary: both texts are empty, and only the sizes are shown. */
+  isBinary: z.boolean(),
+  /** Each side's size in bytes; null for a side that does not exist. */
+  oldSize: z.number().nullable(),
+  newSize: z.number().nullable(),
 });
 export type FilePair = z.infer<typeof FilePairSchema>;
 

@@ -17,6 +17,9 @@ export const ptyRead = (id: number, maxBytes?: number) =>
   invoke<string>("pty_read", maxBytes === undefined ? { id } : { id, maxBytes });
 export const ptyResize = (id: number, rows: number, cols: number) => invoke<null>("pty_resize", { id, rows, cols });
 export const ptyClose = (id: number) => invoke<null>("pty_close", { id });
+/** Whether a program besides the shell runs in the terminal (in the foreground or the background), which
+ * closing or restarting the terminal would end. */
+export const ptyIsRunningProgram = (id: number) => invoke<boolean>("pty_is_running_program", { id });
 
 /** Types a command line into the terminal, ended by a line feed. */
 export const sendTerminalLine = (id: number, text: string) => ptyWrite(id, `${text}\n`);

@@ -1,5 +1,6 @@
 import type * as Monaco from "monaco-editor";
 import { locateBlockInSide, type ConflictScan } from "@/lib/conflict-blocks";
+import type { ConflictSideNames } from "@/lib/conflict-sides";
 
 type Decoration = Monaco.editor.IModelDeltaDecoration;
 
@@ -36,17 +37,24 @@ const sideStyles = {
   ours: {
     className: "git-diff-deleted bg-red-500/15 dark:bg-red-500/15 border border-red-500/30 rounded-sm",
     glyph: "git-accept-ours-glyph",
-    hover: "Accept Local Changes (Ours) (>>)",
   },
   theirs: {
     className: "git-diff-inserted bg-green-500/15 dark:bg-green-500/15 border border-green-500/30 rounded-sm",
     glyph: "git-accept-theirs-glyph",
-    hover: "Accept Incoming Changes (Theirs) (<<)",
   },
 };
 
-/** Where each block's side sits in that side's pane, with the glyph that accepts it on the first line only. */
-export function sideDecorations(monaco: typeof Monaco, scan: ConflictScan, text: string | null, side: "ours" | "theirs"): Decoration[] {
+/**
+ * Where each block's side sits in that side's pane, with the glyph that accepts it on the first line only;
+ * the glyph's hover text names the side as the operation in progress does.
+ */
+export function sideDecorations(
+  monaco: typeof Monaco,
+  scan: ConflictScan,
+  text: string | null,
+  side: "ours" | "theirs",
+  names: ConflictSideNames,
+): Decoration[] {
   if (text === null) return [];
   const style = sideStyles[side];
   return scan.blocks.flatMap((block) => {
@@ -57,7 +65,7 @@ export function sideDecorations(monaco: typeof Monaco, scan: ConflictScan, text:
       wholeLines(monaco, first, last, style.className),
       {
         range: new monaco.Range(first, 1, first, 1),
-        options: { glyphMarginClassName: style.glyph, glyphMarginHoverMessage: { value: style.hover } },
+        options: { glyphMarginClassName: style.glyph, glyphMarginHoverMessage: { value: names.glyph } },
       },
     ];
   });

@@ -23,6 +23,7 @@ import {
   type ConflictScan,
 } from "@/lib/conflict-blocks";
 import { cn } from "@/lib/cn";
+import type { ConflictSides } from "@/lib/conflict-sides";
 import { registerMonacoThemes } from "@/lib/theme/monaco";
 import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 import { conflictEditorStyles } from "./conflict-editor-styles";
@@ -37,6 +38,8 @@ interface ConflictEditorProps {
   ours: string | null;
   theirs: string | null;
   merged: string;
+  /** What stage 2 and 3 hold in the operation in progress, named on every pane, button and lens. */
+  sides: ConflictSides;
   theme: string;
   onSave: (text: string) => void;
   onCancel: () => void;
@@ -87,7 +90,14 @@ function acceptBlock(monaco: MonacoNamespace, result: CodeEditor, block: Conflic
  * Scans the result on every change and keeps the decorations, code lenses, glyph clicks and the three panes'
  * scrolling in step with it. Everything it registers is released when the panes or the texts change.
  */
-function useConflictWiring(panes: Panes, language: string, ours: string | null, theirs: string | null, onCount: (count: number) => void) {
+function useConflictWiring(
+  panes: Panes,
+  language: string,
+  ours: string | null,
+  theirs: string | null,
+  sides: ConflictSides,
+  onCount: (count: number) => void,
+) {
   const countRef = useRef(onCount);
   countRef.current = onCount;
   useEffect(() => {
@@ -103,8 +113,8 @@ function useConflictWiring(panes: Panes, language: string, ours: string | null, 
       scan = scanConflicts(model.getLinesContent(), stages);
       countRef.current(unresolvedCount(scan));
       collections[0]?.set(resultDecorations(monaco, scan));
-      collections[1]?.set(sideDecorations(monaco, scan, ours, "ours"));
-      collections[2]?.set(sideDecorations(monaco, scan, theirs, "theirs"));
+      collections[1]?.set(sideDecorations(monaco, scan, ours, "ours", sides.ours));
+      collections[2]?.set(sideDecorations(monaco, scan, theirs, "theirs", sides.theirs));
     };
     rescan();
     disposables.push(result.onDidChangeModelContent(rescan));
@@ -122,8 +132,8 @@ function useConflictWiring(panes: Panes, language: string, ours: string | null, 
               : scanConflicts(model.getLinesContent(), stages).blocks.flatMap((block) =>
                   (
                     [
-                      ["ours", "Accept Ours"],
-                      ["theirs", "Accept Theirs"],
+                      ["ours", `Accept ${sides.ours.short}`],
+                      ["theirs", `Accept ${sides.theirs.short}`],
                       ["both", "Accept Both"],
                     ] as const
                   ).map(([choice, title]) => ({
@@ -174,7 +184,7 @@ function useConflictWiring(panes: Panes, language: string, ours: string | null, 
       for (const disposable of disposables) disposable.dispose();
       for (const collection of collections) collection?.clear();
     };
-  }, [panes, language, ours, theirs]);
+  }, [panes, language, ours, theirs, sides]);
 }
 
 function PaneHeading({ icon, title, className, children }: { icon: ReactNode; title: string; className: string; children?: ReactNode }) {
@@ -188,10 +198,10 @@ function PaneHeading({ icon, title, className, children }: { icon: ReactNode; ti
 }
 
 /** Ours on the left, the editable result in the middle, theirs on the right. */
-export default function ConflictEditor({ filePath, language, ours, theirs, merged, theme, onSave, onCancel }: ConflictEditorProps) {
+export default function ConflictEditor({ filePath, language, ours, theirs, merged, sides, theme, onSave, onCancel }: ConflictEditorProps) {
   const [panes, setPanes] = useState<Panes>({ ours: null, result: null, theirs: null, monaco: null });
   const [remaining, setRemaining] = useState(() => countUnresolved(merged));
-  useConflictWiring(panes, language, ours, theirs, setRemaining);
+  useConflictWiring(panes, language, ours, theirs, sides, setRemaining);
 
   const mountPane =
     (pane: "ours" | "result" | "theirs"): OnMount =>
@@ -241,10 +251,10 @@ export default function ConflictEditor({ filePath, language, ours, theirs, merge
           </p>
         </div>
         <button type="button" disabled={!ours} onClick={() => acceptAll(ours)} className="rounded border px-2.5 py-1 text-xs hover:bg-accent disabled:opacity-50">
-          Accept Ours (All)
+          Accept {sides.ours.short} (All)
         </button>
         <button type="button" disabled={!theirs} onClick={() => acceptAll(theirs)} className="rounded border px-2.5 py-1 text-xs hover:bg-accent disabled:opacity-50">
-          Accept Theirs (All)
+          Accept {sides.theirs.short} (All)
         </button>
         <div className="h-6 w-px bg-border" />
         <button type="button" onClick={onCancel} className="flex items-center gap-1 rounded border px-2.5 py-1 text-xs hover:bg-accent">
@@ -263,7 +273,7 @@ export default function ConflictEditor({ filePath, language, ours, theirs, merge
       </div>
       <div className="grid min-h-0 flex-1 grid-cols-3">
         <div className="flex min-h-0 flex-col border-r">
-          <PaneHeading icon={<GitPullRequest size={14} />} title="Ours (Local Changes)" className={toneText.sky} />
+          <PaneHeading icon={<GitPullRequest size={14} />} title={sides.ours.pane} className={toneText.sky} />
           <div className="relative min-h-0 flex-1" data-testid="conflict-pane-ours">
             <Editor value={ours ?? "// No changes"} language={language} theme={theme} options={conflictPaneOptions(true)} onMount={mountPane("ours")} />
           </div>
@@ -277,7 +287,7 @@ export default function ConflictEditor({ filePath, language, ours, theirs, merge
           </div>
         </div>
         <div className="flex min-h-0 flex-col">
-          <PaneHeading icon={<GitPullRequest size={14} className="rotate-180" />} title="Theirs (Incoming changes)" className={toneText.amber} />
+          <PaneHeading icon={<GitPullRequest size={14} className="rotate-180" />} title={sides.theirs.pane} className={toneText.amber} />
           <div className="relative min-h-0 flex-1" data-testid="conflict-pane-theirs">
             <Editor value={theirs ?? "// No changes"} language={language} theme={theme} options={conflictPaneOptions(true)} onMount={mountPane("theirs")} />
           </div>

@@ -4,17 +4,20 @@ import { ChevronRight, CircleCheck, FileCodeCorner, GitBranch, GitMerge, LoaderC
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useFocusTrap } from "@/hooks/use-focus-trap";
+import { conflictSides, type ConflictSides } from "@/lib/conflict-sides";
+import { getEditorLanguage } from "@/lib/editor-language";
 import { failureMessage } from "@/lib/failure-message";
 import {
   acceptConflictVersion,
   commitMerge,
   getConflictFileStages,
+  getConflictOperation,
   getConflictedFiles,
   resolveConflictFile,
+  type ConflictOperation,
   type FileStages,
 } from "@/lib/git";
 import { pathBasename } from "@/lib/paths";
-import { editorLanguageForPath } from "@/lib/path-language";
 import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
 import { ConflictEditorLoader } from "./conflict-editor-loader";
 
@@ -36,12 +39,26 @@ function EditorLayer({ children }: { children: React.ReactNode }) {
   );
 }
 
-function FileButton({ label, title, onClick }: { label: React.ReactNode; title?: string; onClick: () => void }) {
+function FileButton({ label, title, disabled, onClick }: { label: React.ReactNode; title?: string; disabled?: boolean; onClick: () => void }) {
   return (
-    <button type="button" title={title} onClick={onClick} className="flex items-center gap-1 rounded border px-2 py-1 text-xs hover:bg-accent">
+    <button
+      type="button"
+      title={title}
+      disabled={disabled}
+      onClick={onClick}
+      className="flex items-center gap-1 rounded border px-2 py-1 text-xs hover:bg-accent disabled:opacity-50"
+    >
       {label}
     </button>
   );
+}
+
+/** A file the editor cannot settle: its bytes are not UTF-8 text, so only a side can be taken whole. */
+type UneditableFormat = Exclude<FileStages["format"], "text">;
+
+function uneditableNotice(format: UneditableFormat, sides: ConflictSides): string {
+  const what = format === "binary" ? "Binary file" : "Not UTF-8 text, which the editor would change";
+  return `${what}: keep one side whole with ${sides.ours.short} or ${sides.theirs.short}.`;
 }
 
 /** The conflicted files of a stopped merge: each settled whole or in the editor, then the merge committed. */
@@ -54,13 +71,22 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
   const [stages, setStages] = useState<FileStages | null>(null);
   const [isLoadingStages, setLoadingStages] = useState(false);
   const [isCommitting, setCommitting] = useState(false);
+  const [operation, setOperation] = useState<ConflictOperation>("none");
+  const [uneditable, setUneditable] = useState<ReadonlyMap<string, UneditableFormat>>(new Map());
+  const sides = conflictSides(operation);
 
+  // The operation is read with the list, so no side is ever shown under another's name; when it cannot be
+  // read the sides keep a merge's names.
   const loadConflicts = useCallback(
     async (isInitial: boolean) => {
       setError(null);
       try {
-        const conflicted = await getConflictedFiles(activeProjectPath);
+        const [conflicted, stopped] = await Promise.all([
+          getConflictedFiles(activeProjectPath),
+          getConflictOperation(activeProjectPath).catch((): ConflictOperation => "none"),
+        ]);
         setFiles(conflicted);
+        setOperation(stopped);
         if (isInitial) setInitialFiles(conflicted);
       } catch (failure) {
         setError(failureMessage(failure, "Failed to retrieve conflicted files."));
@@ -92,7 +118,13 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
     setLoadingStages(true);
     setSelectedFile(file);
     try {
-      setStages(await getConflictFileStages(activeProjectPath, file));
+      const loaded = await getConflictFileStages(activeProjectPath, file);
+      const { format } = loaded;
+      if (format === "text") setStages(loaded);
+      else {
+        setSelectedFile(null);
+        setUneditable((formats) => new Map(formats).set(file, format));
+      }
     } catch (failure) {
       setError(failureMessage(failure, "Failed to load conflict stages."));
       setSelectedFile(null);
@@ -144,10 +176,11 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
       <EditorLayer>
         <ConflictEditorLoader
           filePath={selectedFile}
-          language={editorLanguageForPath(selectedFile)}
+          language={getEditorLanguage(selectedFile)}
           ours={stages.ours}
           theirs={stages.theirs}
           merged={stages.merged}
+          sides={sides}
           theme={monacoThemeId}
           onSave={(text) => void saveResolution(text)}
           onCancel={closeEditor}
@@ -189,18 +222,26 @@ export function ConflictResolverDialog({ activeProjectPath, monacoThemeId, onClo
           <>
             <h3 className="mb-2 text-xs font-semibold text-muted-foreground">Conflicted Files ({files.length})</h3>
             <ul className="flex flex-col gap-2">
-              {files.map((file) => (
-                <li key={file} data-testid="conflicted-file" className="flex items-center gap-3 rounded-lg border p-2">
-                  <FileCodeCorner size={16} className={`shrink-0 ${toneText.amber}`} />
-                  <div className="min-w-0 flex-1">
-                    <div className="truncate text-sm font-medium">{pathBasename(file)}</div>
-                    <div className="truncate text-xs text-muted-foreground">{file}</div>
-                  </div>
-                  <FileButton label="Ours" title="Accept Local (Ours)" onClick={() => void acceptSide(file, 2)} />
-                  <FileButton label="Theirs" title="Accept Incoming (Theirs)" onClick={() => void acceptSide(file, 3)} />
-                  <FileButton label={<>Resolve<ChevronRight size={12} /></>} onClick={() => void openEditor(file)} />
-                </li>
-              ))}
+              {files.map((file) => {
+                const format = uneditable.get(file);
+                return (
+                  <li key={file} data-testid="conflicted-file" className="flex items-center gap-3 rounded-lg border p-2">
+                    <FileCodeCorner size={16} className={`shrink-0 ${toneText.amber}`} />
+                    <div className="min-w-0 flex-1">
+                      <div className="truncate text-sm font-medium">{pathBasename(file)}</div>
+                      <div className="truncate text-xs text-muted-foreground">{file}</div>
+                      {format && <div className={`text-xs ${toneText.amber}`}>{uneditableNotice(format, sides)}</div>}
+                    </div>
+                    <FileButton label={sides.ours.short} title={sides.ours.accept} onClick={() => void acceptSide(file, 2)} />
+                    <FileButton label={sides.theirs.short} title={sides.theirs.accept} onClick={() => void acceptSide(file, 3)} />
+                    <FileButton
+                      label={<>Resolve<ChevronRight size={12} /></>}
+                      disabled={format !== undefined}
+                      onClick={() => void openEditor(file)}
+                    />
+                  </li>
+                );
+              })}
             </ul>
           </>
         ) : (

@@ -1,9 +1,10 @@
 import { FileText } from "lucide-react";
+import { BinaryFileNotice, type BinarySizes } from "@/components/code-viewer/binary-file-notice";
 import { CodeViewer } from "@/components/code-viewer/code-viewer";
-import { LineCount, statusTone } from "@/components/review/change-counts";
+import { ChangeCounts, statusTone } from "@/components/review/change-counts";
 import { cn } from "@/lib/cn";
+import { getEditorLanguage } from "@/lib/editor-language";
 import { pathBasename, pathDirname } from "@/lib/paths";
-import { editorLanguageForPath } from "@/lib/path-language";
 import type { FileChange, ProjectStatus } from "@/lib/project";
 import type { EditorTokens } from "@/lib/theme/presets";
 import { GitLensEmptyState } from "./git-lens-empty-state";
@@ -17,6 +18,8 @@ interface ChangesViewProps {
   textsKey: string | null;
   oldContent: string;
   newContent: string;
+  /** The sizes of a binary file, shown in place of its diff; null for text. */
+  binary: BinarySizes | null;
   isLoadingFile: boolean;
   editorTokens: EditorTokens;
 }
@@ -37,8 +40,7 @@ function FileRow({ file, isSelected, onSelect }: { file: FileChange; isSelected:
           {file.oldPath ? `${file.oldPath} -> ${file.path}` : pathDirname(file.path)}
         </span>
       </span>
-      <LineCount kind="added" count={file.additions} />
-      <LineCount kind="deleted" count={file.deletions} />
+      <ChangeCounts change={file} />
     </button>
   );
 }
@@ -64,16 +66,20 @@ export function ChangesView(props: ChangesViewProps) {
         </div>
         {selectedPath !== null && (
           <div className="relative min-h-0 flex-1">
-            <CodeViewer
-              // Each file's diff is a viewer of its own, so a newly chosen one opens at its top and left edge,
-              // while the same file's contents read again keep the viewer and its place.
-              key={props.textsKey ?? ""}
-              mode="diff"
-              language={editorLanguageForPath(selectedPath)}
-              oldContent={props.oldContent}
-              newContent={props.newContent}
-              editorTokens={props.editorTokens}
-            />
+            {props.binary ? (
+              <BinaryFileNotice sizes={props.binary} />
+            ) : (
+              <CodeViewer
+                // Each file's diff is a viewer of its own, so a newly chosen one opens at its top and left edge,
+                // while the same file's contents read again keep the viewer and its place.
+                key={props.textsKey ?? ""}
+                mode="diff"
+                language={getEditorLanguage(selectedPath)}
+                oldContent={props.oldContent}
+                newContent={props.newContent}
+                editorTokens={props.editorTokens}
+              />
+            )}
             {props.isLoadingFile && (
               <span className="absolute right-3 top-2 rounded bg-popover px-2 py-0.5 text-[10px] text-muted-foreground">
                 Loading diff...

@@ -71,10 +71,16 @@ function BranchSelect({ summary, branches, switchingBranch, onSwitchBranch }: Pi
   const current = branches.find((branch) => branch.isCurrent)?.name;
   const value = current ?? summary?.branch ?? "";
   const showsDetached = current === undefined && value !== "" && !branches.some((branch) => branch.name === value);
+  // A select whose options were put in after it was first drawn (it is drawn before the branches load, with
+  // none) goes on drawing its first option once one was chosen from its menu, whatever its value becomes.
+  // One made anew for each list of options (the detached entry too) has them from the start and draws its
+  // value.
+  const optionsKey = [showsDetached ? value : "", ...branches.map((branch) => branch.fullName)].join("\n");
   return (
     <label className="flex min-w-28 items-center gap-1.5 rounded-lg border bg-background/60 px-2 py-1 text-xs">
       {switchingBranch !== null ? <LoaderCircle size={14} className="shrink-0 animate-spin" /> : <GitBranch size={14} className="shrink-0" />}
       <select
+        key={optionsKey}
         title="Switch branch"
         value={value}
         disabled={switchingBranch !== null || branches.length === 0}

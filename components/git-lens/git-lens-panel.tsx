@@ -18,6 +18,7 @@ import { GitLensSkeleton } from "./git-lens-skeleton";
 import { GitLensToolbar } from "./git-lens-toolbar";
 import { HistoryView } from "./history-view";
 import { ResultBanner } from "./result-banner";
+import { ReuseTerminalDialog } from "./reuse-terminal-dialog";
 import { LOAD_FAILED, useFileDiff, useGitLensData } from "./use-git-lens-data";
 import { useCherryPick, useGitLensOperations, useOpenInTerminal } from "./use-git-lens-operations";
 import { WorktreesView } from "./worktrees-view";
@@ -81,6 +82,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
   const operations = useGitLensOperations(context);
   const cherryPick = useCherryPick({ ...context, closeDialog: () => setCherryPickCommit(null) });
   const terminal = useOpenInTerminal({
+    isOpen,
     rootPath,
     workspaceId,
     activeSessionId,
@@ -115,6 +117,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
         textsKey={diff.textsKey}
         oldContent={diff.oldContent}
         newContent={diff.newContent}
+        binary={diff.binary}
         isLoadingFile={diff.isLoadingFile}
         editorTokens={preset.editorTokens}
       />
@@ -206,6 +209,7 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
           onClose={() => setCherryPickCommit(null)}
         />
       )}
+      {terminal.question && <ReuseTerminalDialog question={terminal.question} onAnswer={terminal.answer} />}
       {isConflictDialogOpen && rootPath && (
         <ConflictResolverDialog
           activeProjectPath={rootPath}

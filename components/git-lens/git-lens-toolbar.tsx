@@ -1,5 +1,6 @@
 import { RefreshCcw, Search } from "lucide-react";
 import { cn } from "@/lib/cn";
+import { countText } from "@/lib/count-text";
 import { zoomIn, zoomOut, type BranchScope } from "./git-lens-model";
 
 interface GitLensToolbarProps {
@@ -47,8 +48,8 @@ export function GitLensToolbar(props: GitLensToolbarProps) {
       <button type="button" aria-label="Refresh" title="Refresh" onClick={props.onRefresh} className="rounded p-1 hover:bg-accent">
         <RefreshCcw size={14} className={cn(props.isLoading && "animate-spin")} />
       </button>
-      <span className="shrink-0 text-muted-foreground">{props.commitCount} commits</span>
-      <span className="shrink-0 text-muted-foreground">{props.branchCount} branches</span>
+      <span className="shrink-0 text-muted-foreground">{countText(props.commitCount, "commit")}</span>
+      <span className="shrink-0 text-muted-foreground">{countText(props.branchCount, "branch", "branches")}</span>
     </div>
   );
 }

@@ -13,6 +13,7 @@ import {
   type GitSummary,
   type WorktreeInfo,
 } from "@/lib/git";
+import type { BinarySizes } from "@/components/code-viewer/binary-file-notice";
 import { getProjectFilePair, getProjectStatus, type ProjectStatus } from "@/lib/project";
 import type { BranchScope } from "./git-lens-model";
 
@@ -122,14 +123,18 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
   return { data: isReady ? data : emptyData, isReady, isLoading, loadFailed, selectedPath, setSelectedPath, load };
 }
 
-/** The two sides of a file, with `key` naming the root and the path they were loaded for. */
+/**
+ * The two sides of a file, with `key` naming the root and the path they were loaded for; for a binary file
+ * only its sizes.
+ */
 interface FileTexts {
   key: string | null;
   oldContent: string;
   newContent: string;
+  binary: BinarySizes | null;
 }
 
-const NO_TEXTS: FileTexts = { key: null, oldContent: "", newContent: "" };
+const NO_TEXTS: FileTexts = { key: null, oldContent: "", newContent: "", binary: null };
 
 /**
  * The two sides of the selected file; an answer for an earlier selection or status is dropped. A newly chosen
@@ -151,7 +156,9 @@ export function useFileDiff(isOpen: boolean, rootPath: string | undefined, selec
     setLoadingFile(true);
     getProjectFilePair(rootPath, selectedPath, oldPath)
       .then((pair) => {
-        if (isCurrent) setTexts({ key, oldContent: pair.oldContent, newContent: pair.newContent });
+        if (!isCurrent) return;
+        const binary = pair.isBinary ? { oldSize: pair.oldSize, newSize: pair.newSize } : null;
+        setTexts({ key, oldContent: pair.oldContent, newContent: pair.newContent, binary });
       })
       .catch((failure) => {
         if (isCurrent) setError(failureMessage(failure, "Failed to load diff"));
@@ -164,5 +171,5 @@ export function useFileDiff(isOpen: boolean, rootPath: string | undefined, selec
       setLoadingFile(false);
     };
   }, [isOpen, rootPath, selectedPath, status, setError]);
-  return { textsKey: texts.key, oldContent: texts.oldContent, newContent: texts.newContent, isLoadingFile };
+  return { textsKey: texts.key, oldContent: texts.oldContent, newContent: texts.newContent, binary: texts.binary, isLoadingFile };
 }

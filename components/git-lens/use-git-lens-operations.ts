@@ -1,9 +1,12 @@
 "use client";
 
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { afterFrames } from "@/components/sidebar/scheduling";
+import { MAX_SESSIONS_PER_WORKSPACE } from "@/components/terminal/grid-shape";
+import { isSessionBusy } from "@/components/terminal/session-busy";
 import type { CommandResult } from "@/lib/command-result";
 import { failureMessage } from "@/lib/failure-message";
+import { findSession, sessionsOfWorkspace } from "@/stores/session-store";
 import {
   checkoutGitLensBranch,
   cherryPickGitLensCommit,
@@ -86,7 +89,8 @@ export function useGitLensOperations(context: OperationContext) {
         await reload();
       }
     } catch (failure) {
-      setError(failureMessage(failure, "Failed to switch branch"));
+      // The refusal of a name (one that begins with "-", say) does not repeat it: the text names the branch.
+      setError(failureMessage(failure, `Failed to switch branch to '${name}'`));
     } finally {
       running.current.switch = false;
       setSwitchingBranch(null);
@@ -171,6 +175,7 @@ export function useCherryPick(context: CherryPickContext) {
 }
 
 interface UseInTerminalContext {
+  isOpen: boolean;
   rootPath: string | undefined;
   workspaceId: string | undefined;
   activeSessionId: string | undefined;
@@ -183,10 +188,56 @@ interface UseInTerminalContext {
   updateSessionTitle: (id: string, title: string) => void;
 }
 
-/** Points the workspace's terminal at a branch's worktree, creating the worktree when the branch has none. */
+/** Asked before a session that runs something is moved to a worktree, which starts its shell again there. */
+export interface ReuseQuestion {
+  sessionTitle: string;
+  folder: string;
+  /** Whether the workspace has room for another terminal, which "No" opens instead. */
+  canOpenNew: boolean;
+}
+
+/** "end": end what runs and reuse the session; "keep": leave it running; "cancel": do nothing. */
+export type ReuseAnswer = "end" | "keep" | "cancel";
+
+/**
+ * Points the workspace's terminal at a branch's worktree, creating the worktree when the branch has none. An
+ * idle shell is reused; a session that runs a program, or an agent's, is reused only when the user agrees to
+ * end what runs, and otherwise the worktree gets a new terminal where the workspace has room for one.
+ */
 export function useOpenInTerminal(context: UseInTerminalContext) {
   const [openingBranch, setOpeningBranch] = useState<string | null>(null);
+  const [question, setQuestion] = useState<ReuseQuestion | null>(null);
+  const answerQuestion = useRef<((answer: ReuseAnswer) => void) | null>(null);
   const opening = useRef(false);
+
+  const answer = useCallback((reply: ReuseAnswer) => {
+    answerQuestion.current?.(reply);
+    answerQuestion.current = null;
+    setQuestion(null);
+  }, []);
+  const ask = (asked: ReuseQuestion) =>
+    new Promise<ReuseAnswer>((resolve) => {
+      answerQuestion.current = resolve;
+      setQuestion(asked);
+    });
+
+  // A question left open when the panel closes is withdrawn, and nothing changes.
+  useEffect(() => {
+    if (!context.isOpen) answer("cancel");
+  }, [context.isOpen, answer]);
+
+  // The session the worktree opens in, or null when it opens in none.
+  const chooseSession = async (workspaceId: string, path: string): Promise<string | null> => {
+    const session = context.activeSessionId ? findSession(context.activeSessionId) : undefined;
+    if (!session) return context.addSession(workspaceId, path).id;
+    if (!(await isSessionBusy(session.id))) return session.id;
+    const canOpenNew = sessionsOfWorkspace(workspaceId).length < MAX_SESSIONS_PER_WORKSPACE;
+    const reply = await ask({ sessionTitle: session.title, folder: path, canOpenNew });
+    if (reply === "end") return session.id;
+    if (reply === "keep" && canOpenNew) return context.addSession(workspaceId, path).id;
+    return null;
+  };
+
   const open = async (card: BranchCard) => {
     const { rootPath, workspaceId } = context;
     if (!rootPath || !workspaceId || opening.current) return;
@@ -201,11 +252,13 @@ export function useOpenInTerminal(context: UseInTerminalContext) {
         context.setError(`The worktree folder ${path} no longer exists. Run "git worktree prune" to forget it, then open the branch again.`);
         return;
       }
-      const sessionId = context.activeSessionId ?? context.addSession(workspaceId, path).id;
-      context.updateSessionSourcePath(sessionId, path);
-      context.updateSessionTitle(sessionId, card.title);
-      context.setActiveSession(sessionId);
-      context.onClose();
+      const sessionId = await chooseSession(workspaceId, path);
+      if (sessionId !== null) {
+        context.updateSessionSourcePath(sessionId, path);
+        context.updateSessionTitle(sessionId, card.title);
+        context.setActiveSession(sessionId);
+        context.onClose();
+      }
       if (!card.worktree) await context.reload();
     } catch (failure) {
       context.setError(failureMessage(failure, "Failed to open branch in terminal"));
@@ -214,5 +267,5 @@ export function useOpenInTerminal(context: UseInTerminalContext) {
       setOpeningBranch(null);
     }
   };
-  return { openingBranch, open };
+  return { openingBranch, question, answer, open };
 }

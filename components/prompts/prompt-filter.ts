@@ -1,3 +1,4 @@
+import { countText } from "@/lib/count-text";
 import type { PromptRoleFilter, PromptTemplate } from "./prompt-templates";
 
 /** The templates of the role whose label, description or text holds the query, in table order; blanks are no query. */
@@ -17,5 +18,5 @@ export function filterPrompts(
 
 /** "28 prompts", "1 prompt". */
 export function promptCountText(count: number): string {
-  return `${count} prompt${count === 1 ? "" : "s"}`;
+  return countText(count, "prompt");
 }

@@ -2,7 +2,7 @@ import { VirtualRowList } from "@/components/frame/virtual-row-list";
 import type { FileChange } from "@/lib/project";
 import { cn } from "@/lib/cn";
 import { pathBasename, pathDirname } from "@/lib/paths";
-import { LineCount, statusTone } from "./change-counts";
+import { ChangeCounts, statusTone } from "./change-counts";
 
 /** How a change is named beside its path. */
 export function changeLabel(change: FileChange): string {
@@ -56,8 +56,7 @@ export function ChangedFileList({ files, selectedPath, onSelect }: ChangedFileLi
               {change.oldPath !== null ? `${change.oldPath} -> ${change.path}` : pathDirname(change.path)}
             </span>
           </span>
-          <LineCount kind="added" count={change.additions} />
-          <LineCount kind="deleted" count={change.deletions} />
+          <ChangeCounts change={change} />
         </button>
       )}
     />

@@ -4,6 +4,7 @@ import { ChevronRight, FileText, Search } from "lucide-react";
 import { useMemo, useState } from "react";
 import { VirtualRowList } from "@/components/frame/virtual-row-list";
 import { cn } from "@/lib/cn";
+import { countText } from "@/lib/count-text";
 import type { FileTreeEntry } from "@/lib/project";
 import { toneText } from "@/lib/theme/tones";
 
@@ -76,7 +77,7 @@ export function PreviewFileTree({ entries, selectedPath, filter, fileCount, onFi
           />
         </label>
         <div className="text-[11px] text-muted-foreground">
-          {fileCount} preview file{fileCount === 1 ? "" : "s"}
+          {countText(fileCount, "preview file")}
         </div>
       </div>
       <div className="min-h-0 flex-1">

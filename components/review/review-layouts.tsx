@@ -1,6 +1,7 @@
 "use client";
 
 import dynamic from "next/dynamic";
+import { BinaryFileNotice } from "@/components/code-viewer/binary-file-notice";
 import { EditorUnavailable } from "@/components/code-viewer/editor-unavailable";
 import { ResizablePanel } from "@/components/frame/resizable-panel";
 import { useTheme } from "@/hooks/use-theme";
@@ -37,6 +38,8 @@ function ReviewViewer({ state, path, isEditorReady }: ViewerProps) {
   if (!isEditorReady) content = <EditorLoadingPlaceholder />;
   else if (state.fileError !== null) {
     content = <ReviewEmptyState title="Could not load project" message={state.fileError} tone="error" />;
+  } else if (state.binary) {
+    content = <BinaryFileNotice sizes={state.binary} />;
   } else if (state.textsKey !== null) {
     content = (
       <MonacoDiffViewer
@@ -67,12 +70,7 @@ export function ReviewLayout({ state, isEditorReady }: { state: ReviewState; isE
         </div>
       </ResizablePanel>
       <div className="flex min-w-0 flex-1 flex-col">
-        <ReviewFileHeader
-          path={state.selectedChange}
-          additions={change?.additions}
-          deletions={change?.deletions}
-          label={change ? changeLabel(change) : undefined}
-        />
+        <ReviewFileHeader path={state.selectedChange} change={change} label={change ? changeLabel(change) : undefined} />
         {state.selectedChange !== null ? (
           <ReviewViewer state={state} path={state.selectedChange} isEditorReady={isEditorReady} />
         ) : (

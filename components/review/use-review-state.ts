@@ -1,6 +1,8 @@
 "use client";
 
 import { useCallback, useEffect, useRef, useState } from "react";
+import type { BinarySizes } from "@/components/code-viewer/binary-file-notice";
+import { looksBinary } from "@/lib/binary-text";
 import { failureMessage } from "@/lib/failure-message";
 import {
   getProjectFilePair,
@@ -21,14 +23,18 @@ export type ReviewViewMode = "review" | "files";
  */
 export type ProjectLoad = "afresh" | "again";
 
-/** The texts the viewer shows, with `key` naming the mode and the file they were loaded for. */
+/**
+ * The texts the viewer shows, with `key` naming the mode and the file they were loaded for; for a binary file
+ * its sizes, shown in their place.
+ */
 interface LoadedTexts {
   key: string | null;
   oldText: string;
   newText: string;
+  binary: BinarySizes | null;
 }
 
-const NO_TEXTS: LoadedTexts = { key: null, oldText: "", newText: "" };
+const NO_TEXTS: LoadedTexts = { key: null, oldText: "", newText: "", binary: null };
 
 /** The file a load selects for preview: a file at the top of the project, else the tree's first file. */
 function defaultPreviewPath(entries: FileTreeEntry[]): string | null {
@@ -140,8 +146,13 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
             key,
             oldText: pair.oldContent,
             newText: pair.newContent,
+            binary: pair.isBinary ? { oldSize: pair.oldSize, newSize: pair.newSize } : null,
           }))
-        : readProjectFile(rootPath, selectedPath).then((text) => ({ key, oldText: "", newText: text }));
+        : readProjectFile(rootPath, selectedPath).then((text) => {
+            if (!looksBinary(text)) return { key, oldText: "", newText: text, binary: null };
+            const size = entries.find((entry) => entry.path === selectedPath)?.size ?? text.length;
+            return { key, oldText: "", newText: "", binary: { size } };
+          });
     answer
       .then(
         (loaded) => isCurrent && setTexts(loaded),
@@ -155,7 +166,8 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
     return () => {
       isCurrent = false;
     };
-  }, [isOpen, rootPath, status, mode, selectedPath]);
+    // The tree changes with the status, in the same load, so it starts no read of its own.
+  }, [isOpen, rootPath, status, entries, mode, selectedPath]);
 
   const selectChange = (path: string) => {
     setSelectedChange(path);
@@ -176,6 +188,7 @@ export function useReviewState(isOpen: boolean, rootPath: string | undefined, op
     textsKey: texts.key,
     oldText: texts.oldText,
     newText: texts.newText,
+    binary: texts.binary,
     filter,
     isProjectLoading: projectLoad !== null,
     isProjectShownWhileLoading: projectLoad === "again" && status !== null,

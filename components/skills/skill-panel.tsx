@@ -6,6 +6,7 @@ import { HeaderModal, PanelSearchField } from "@/components/frame/header-modal";
 import { useActiveRootPath } from "@/hooks/use-sessions";
 import { isDesktop } from "@/lib/bridge";
 import { cn } from "@/lib/cn";
+import { countText } from "@/lib/count-text";
 import { toneChip, toneText } from "@/lib/theme/tones";
 import { failureMessage } from "@/lib/failure-message";
 import {
@@ -134,7 +135,7 @@ export function SkillPanel() {
       </div>
       <div className="flex min-h-7 flex-wrap items-center gap-x-3 gap-y-2 px-4 pb-3 text-sm">
         <span className="shrink-0">
-          {visible.length} skill{visible.length === 1 ? "" : "s"}
+          {countText(visible.length, "skill")}
         </span>
         {rootPath ? (
           <span className="min-w-0 flex-1 basis-0 truncate text-right text-xs text-muted-foreground">{rootPath}</span>

@@ -6,6 +6,7 @@ import {
   HIDDEN_READ_BYTES,
   ptyClose,
   ptyCreate,
+  ptyIsRunningProgram,
   ptyRead,
   ptyWrite,
   sendTerminalLine,
@@ -22,6 +23,7 @@ import { styledCursorLine } from "./cursor-line";
 import { createScrollbackCapture } from "./scrollback-capture";
 import { copySelection } from "./selection-clipboard";
 import { isTypedInput, resolveResumeCommand, restoredScrollback } from "./scrollback-text";
+import { answerSessionBusy } from "./session-busy";
 import {
   createWidget,
   disableWebglRenderer,
@@ -98,6 +100,13 @@ export function createTerminalRegistry(options: RegistryOptions) {
     fontSize,
     palette,
   }));
+  // A look that fails counts as busy, so nothing is ended on a guess.
+  const withdrawBusyCheck = answerSessionBusy(async (sessionId) => {
+    if (tracker.isAgentSession(sessionId)) return true;
+    const instance = instances.get(sessionId);
+    if (!instance || instance.disposed) return false;
+    return ptyIsRunningProgram(instance.ptyId).catch(() => true);
+  });
   let displayedWorkspaceId: string | null = null;
   let fontSize = options.fontSize;
   let palette = options.palette;
@@ -466,6 +475,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     for (const sessionId of [...instances.keys()]) discard(sessionId);
     pollWhileTerminalsLive();
     hideFromAutomation();
+    withdrawBusyCheck();
   }
 
   return {

@@ -3,8 +3,8 @@
 import { CircleAlert, CircleCheck, Download, LoaderCircle, RefreshCw } from "lucide-react";
 import { ModalDialog } from "@/components/frame/modal-dialog";
 import { cn } from "@/lib/cn";
+import { formatBytes } from "@/lib/format-bytes";
 import { solidFill, toneChip, toneText } from "@/lib/theme/tones";
-import { formatBytes } from "./format-bytes";
 import type { UpdateInfo, UpdateProgress, UpdateStatus } from "./use-updater";
 
 export interface UpdateDialogProps {

@@ -18,6 +18,7 @@ pty_write id:id data:string
 pty_read id:id maxBytes:u32?
 pty_resize id:id rows:u16 cols:u16
 pty_close id:id
+pty_is_running_program id:id
 dir_exists path:string
 agent_detect agentType:string
 agent_install agentType:string
@@ -36,6 +37,7 @@ git_lens_pull rootPath:string
 git_lens_push rootPath:string
 git_lens_conflicted_files rootPath:string
 git_lens_file_stages rootPath:string filePath:string
+git_lens_in_progress rootPath:string
 git_lens_resolve_conflict rootPath:string filePath:string content:string
 git_lens_accept_version rootPath:string filePath:string stage:u8
 git_lens_commit_merge rootPath:string

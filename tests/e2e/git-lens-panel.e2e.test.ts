@@ -4,7 +4,8 @@ import { join } from "node:path";
 import { By, Key, until, type WebElement } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, retryWhilePageSettles, useApp, type App } from "./harness";
-import { dismissOfferedPicker, seedWorkspaces, typeInto, visibleSessionIds, waitForText } from "./workbench";
+import { DRAWER, drawerButton, openDrawer } from "./review-drawer";
+import { dismissOfferedPicker, seedWorkspaces, terminalText, typeInto, visibleSessionIds, waitForText } from "./workbench";
 
 const gitEnv = { ...process.env, GIT_CONFIG_GLOBAL: "/dev/null", GIT_CONFIG_NOSYSTEM: "1" };
 
@@ -25,12 +26,18 @@ function commitFiles(repo: string, files: Record<string, string>, message: strin
 const crlf = (text: string) => text.replaceAll("\n", "\r\n");
 const appSource = (a: number, b: number) => `export const a = ${a};\n// one\n// two\n// three\nexport const b = ${b};\n`;
 
-/** main and topic both change two places of app.ts, a CRLF file and a Markdown file. */
-function conflictingRepository(repo: string) {
+/** A repository at `repo` without commits, on main, committing as the tests' user. */
+function newRepository(repo: string): string {
   mkdirSync(repo);
   git(repo, "init", "-q", "-b", "main");
   git(repo, "config", "user.name", "E2E");
   git(repo, "config", "user.email", "e2e@example.com");
+  return repo;
+}
+
+/** main and topic both change two places of app.ts, a CRLF file and a Markdown file. */
+function conflictingRepository(repo: string) {
+  newRepository(repo);
   git(repo, "config", "merge.conflictStyle", "diff3");
   git(repo, "config", "core.autocrlf", "false");
   commitFiles(repo, { "app.ts": appSource(1, 1), "win.txt": crlf("head\nvalue 1\ntail\n"), "notes.md": "# Notes\nold\n" }, "base");
@@ -46,10 +53,7 @@ function repositoryWithRemote(home: string) {
   const repo = join(home, "repo");
   const other = join(home, "other");
   git(home, "init", "-q", "--bare", "-b", "main", remote);
-  mkdirSync(repo);
-  git(repo, "init", "-q", "-b", "main");
-  git(repo, "config", "user.name", "E2E");
-  git(repo, "config", "user.email", "e2e@example.com");
+  newRepository(repo);
   commitFiles(repo, { "readme.md": "first\n" }, "first");
   git(repo, "remote", "add", "origin", remote);
   git(repo, "push", "-q", "-u", "origin", "main");
@@ -128,6 +132,8 @@ async function saveAndResolve(app: App) {
   await click(app, save);
 }
 
+const message = (repo: string, revision: string) => git(repo, "log", "-1", "--format=%B", revision);
+
 describe("the Git Lens panel", () => {
   const app = useApp();
 
@@ -167,6 +173,8 @@ describe("the Git Lens panel", () => {
     await waitForCount(app(), dialogXpath("Resolve Merge Conflicts"), (count) => count === 0, "the resolver stays");
 
     expect(git(repo, "log", "-1", "--format=%P").trim().split(" ")).toEqual([ours, theirs]);
+    // Without git's comment lines that list the conflicts.
+    expect(message(repo, "HEAD")).toBe("Merge branch 'topic'\n\n");
     expect(git(repo, "status", "--porcelain")).toBe("");
     expect(existsSync(join(repo, ".git", "MERGE_HEAD"))).toBe(false);
     const check = spawnSync("git", ["-c", "core.whitespace=cr-at-eol", "diff", "--check", "HEAD^", "HEAD"], { cwd: repo, env: gitEnv });
@@ -221,11 +229,7 @@ describe("the Git Lens panel", () => {
   });
 
   it("opens a newly chosen change at its top and left edge, and keeps a refreshed one where it was", async () => {
-    const repo = join(app().home, "repo");
-    mkdirSync(repo);
-    git(repo, "init", "-q", "-b", "main");
-    git(repo, "config", "user.name", "E2E");
-    git(repo, "config", "user.email", "e2e@example.com");
+    const repo = newRepository(join(app().home, "repo"));
     // Two long and wide files, each changed in two places: panes kept from one would stay scrolled on the other.
     const wide = (name: string, marks: Record<number, string> = {}) =>
       Array.from({ length: 400 }, (_, index) => `const ${name}${index} = "${marks[index] ?? ""}${"x".repeat(300)}";\n`).join("");
@@ -274,5 +278,235 @@ describe("the Git Lens panel", () => {
     await click(app(), By.css("[role=dialog][aria-label='Git Lens'] button[aria-label=Refresh]"));
     await diffShows("refreshed");
     expect(await places()).toEqual(scrolled);
+  });
+});
+
+/** The heading and the text of one of the conflict editor's side panes ("ours" or "theirs"). */
+async function sidePane(app: App, side: "ours" | "theirs"): Promise<{ title: string; text: string }> {
+  return app.driver.executeScript(
+    `const pane = document.querySelector("[data-testid=conflict-pane-" + arguments[0] + "]");
+     const lines = pane?.querySelector(".view-lines")?.textContent.replace(/\\u00a0/g, " ") ?? "";
+     return { title: pane?.previousElementSibling.textContent ?? "", text: lines };`,
+    side,
+  );
+}
+
+async function waitForSidePane(app: App, side: "ours" | "theirs", text: string) {
+  await app.driver.wait(async () => (await sidePane(app, side)).text.includes(text), 15000, `the ${side} pane does not show ${text}`);
+}
+
+/** The title of each of a listed file's buttons, by their labels. */
+async function fileButtonTitles(app: App, file: string): Promise<Record<string, string>> {
+  return app.driver.executeScript(
+    `const row = [...document.querySelectorAll("[data-testid=conflicted-file]")].find((each) => each.textContent.includes(arguments[0]));
+     return Object.fromEntries([...row.querySelectorAll("button")].map((button) => [button.textContent, button.title]));`,
+    file,
+  );
+}
+
+interface SideNames {
+  button: string;
+  tooltip: string;
+  pane: string;
+  /** What the pane shows. */
+  text: string;
+}
+
+/** Checks how the list and the editor name each side of the file, and leaves the editor open. */
+async function expectSides(app: App, file: string, ours: SideNames, theirs: SideNames) {
+  await waitForFiles(app, 1);
+  expect(await fileButtonTitles(app, file)).toMatchObject({ [ours.button]: ours.tooltip, [theirs.button]: theirs.tooltip });
+  await retryWhilePageSettles(async () => (await fileButton(app, file, "Resolve")).click());
+  await waitForSidePane(app, "ours", ours.text);
+  await waitForSidePane(app, "theirs", theirs.text);
+  expect((await sidePane(app, "ours")).title).toBe(ours.pane);
+  expect((await sidePane(app, "theirs")).title).toBe(theirs.pane);
+}
+
+async function completeMerge(app: App) {
+  await waitForCount(app, textXpath("All Conflicts Resolved"), (count) => count > 0, "conflicts remain");
+  await click(app, By.xpath(`//button[normalize-space()="Complete Merge"]`));
+  await waitForCount(app, dialogXpath("Resolve Merge Conflicts"), (count) => count === 0, "the resolver stays");
+}
+
+describe("what Git Lens keeps of the user's work", () => {
+  const app = useApp();
+
+  it("asks before a worktree takes over a terminal that runs a program, and on No opens another", { timeout: 240_000 }, async () => {
+    const repo = newRepository(join(app().home, "repo"));
+    commitFiles(repo, { "readme.md": "first\n" }, "first");
+    git(repo, "branch", "side1");
+    git(repo, "branch", "side2");
+    await seedWorkspaces(app(), [{ id: "ws-busy", name: "Busy", path: repo }]);
+    await dismissOfferedPicker(app());
+    const createAndUse = async (branchName: string) => {
+      await app().click("button[aria-label='Git Lens']");
+      await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+      await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="${branchName}"]]//button[normalize-space()="Create and use"]`));
+    };
+    const panelCloses = () =>
+      waitForCount(app(), `//*[@role="dialog"][@aria-label="Git Lens"]`, (count) => count === 0, "the panel stays", 30000);
+    const sleepers = () => app().descendants().filter((process) => process.name === "sleep").map((process) => process.pid);
+
+    await createAndUse("side1");
+    await panelCloses();
+    await app().driver.wait(async () => (await visibleSessionIds(app())).length === 1, 15000, "no terminal opened");
+    const [first] = await visibleSessionIds(app());
+    await typeInto(app(), first, "sleep 4242");
+    await app().driver.wait(async () => sleepers().length === 1, 15000, "the sleep did not start");
+    const [sleeper] = sleepers();
+
+    await createAndUse("side2");
+    const question = `//*[@role="dialog"][.//h2[starts-with(normalize-space(), "End what runs in side1 and open it in ")]]`;
+    await waitForCount(app(), question, (count) => count === 1, "no question before the busy terminal is reused");
+    expect(await app().driver.executeScript("return document.activeElement.textContent")).toBe("No");
+    await click(app(), By.xpath(`${question}//button[normalize-space()="No"]`));
+    await panelCloses();
+    await app().driver.wait(async () => (await visibleSessionIds(app())).length === 2, 15000, "no second terminal opened");
+    const second = (await visibleSessionIds(app())).find((id) => id !== first)!;
+    const worktree = git(repo, "worktree", "list", "--porcelain")
+      .split("\n\n")
+      .find((entry) => entry.includes("branch refs/heads/side2"))!
+      .split("\n")[0]
+      .slice("worktree ".length);
+    await typeInto(app(), second, "pwd");
+    await waitForText(app(), second, worktree, 15000);
+    expect(sleepers()).toEqual([sleeper]);
+    expect(await terminalText(app(), first)).toContain("sleep 4242");
+  });
+
+  it("shows a binary file as a notice with its sizes in the drawer and the Changes tab, and settles its conflict whole", { timeout: 240_000 }, async () => {
+    const repo = newRepository(join(app().home, "repo"));
+    // Binary by git's test, a NUL near the start, with line feeds that rows of text would be made of.
+    const image = (size: number, fill: string) => `\0${"\n".repeat(10)}${fill.repeat(size - 11)}`;
+    commitFiles(repo, { "shot.png": image(1024, "a") }, "base");
+    git(repo, "switch", "-q", "-c", "topic");
+    commitFiles(repo, { "shot.png": image(2048, "t") }, "their image");
+    git(repo, "switch", "-q", "main");
+    commitFiles(repo, { "shot.png": image(1536, "m") }, "my image");
+    writeFiles(repo, { "shot.png": image(3072, "w"), "new.bin": image(512, "n") });
+    await seedWorkspaces(app(), [{ id: "ws-binary", name: "Binary", path: repo }]);
+    await dismissOfferedPicker(app());
+
+    // The two counts at the end of the file's row in a list.
+    const counts = (scope: string, file: string) =>
+      app().driver.executeScript<string[]>(
+        `const row = [...document.querySelectorAll(arguments[0] + " button")]
+           .find((button) => [...button.querySelectorAll("span")].some((span) => span.textContent === arguments[1]));
+         return row ? [...row.querySelectorAll(":scope > span")].slice(-2).map((span) => span.textContent) : [];`,
+        scope,
+        file,
+      );
+    const notice = "Binary file not shown (before: 1.5 KB, now: 3.0 KB)";
+
+    await openDrawer(app());
+    await click(app(), drawerButton("shot.png"));
+    await waitForCount(app(), `//aside[@aria-label="Review panel"]//div[normalize-space()="${notice}"]`, (count) => count > 0, "no binary notice in the drawer");
+    expect(await countOf(app(), `//aside[@aria-label="Review panel"]//*[contains(@class, "changes-code-viewer")]`)).toBe(0);
+    expect(await counts(DRAWER, "shot.png")).toEqual(["-", "-"]);
+    expect(await counts(DRAWER, "new.bin")).toEqual(["-", "-"]);
+    await app().click("button[aria-label='Hide review panel']");
+
+    await app().click("button[aria-label='Git Lens']");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Changes"]`));
+    await click(app(), By.xpath(`//*[@role="dialog"][@aria-label="Git Lens"]//button[.//span[normalize-space()="shot.png"]]`));
+    await waitForCount(app(), `//*[@role="dialog"][@aria-label="Git Lens"]//div[normalize-space()="${notice}"]`, (count) => count > 0, "no binary notice in the Changes tab");
+    expect(await counts("[role=dialog][aria-label='Git Lens']", "shot.png")).toEqual(["-", "-"]);
+
+    git(repo, "checkout", "--", "shot.png");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+    await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="topic"]]//button[@aria-label="Branch actions"]`));
+    await click(app(), By.xpath(textXpath("Merge 'topic' into 'main'")));
+    await waitForFiles(app(), 1);
+    await retryWhilePageSettles(async () => (await fileButton(app(), "shot.png", "Resolve")).click());
+    await waitForCount(app(), textXpath("Binary file: keep one side whole with Ours or Theirs."), (count) => count === 1, "no binary notice in the resolver");
+    await retryWhilePageSettles(async () => (await fileButton(app(), "shot.png", "Theirs")).click());
+    await completeMerge(app());
+    expect(git(repo, "show", "HEAD:shot.png")).toBe(image(2048, "t"));
+  });
+
+  it("draws the branch selector's value after a choice from its menu and after HEAD is detached outside the app", { timeout: 120_000 }, async () => {
+    const repo = newRepository(join(app().home, "repo"));
+    commitFiles(repo, { "readme.md": "first\n" }, "first");
+    git(repo, "branch", "side2");
+    await seedWorkspaces(app(), [{ id: "ws-detach", name: "Detach", path: repo }]);
+    await dismissOfferedPicker(app());
+    await app().click("button[aria-label='Git Lens']");
+    const select = By.css("select[title='Switch branch']");
+    const selectValue = () => app().driver.executeScript<string>(`return document.querySelector("select[title='Switch branch']")?.value`);
+    await app().driver.wait(async () => (await selectValue()) === "main", 15000, "the selector does not show main");
+    // What the web view draws, beside what it draws for the same select laid out afresh.
+    const drawsItsValue = async () => {
+      const shown = await (await app().driver.findElement(select)).takeScreenshot();
+      await app().driver.executeScript(
+        `const element = document.querySelector("select[title='Switch branch']");
+         element.style.display = "none";
+         element.getBoundingClientRect();
+         element.style.display = "";`,
+      );
+      return shown === (await (await app().driver.findElement(select)).takeScreenshot());
+    };
+
+    // Chosen as a user does, in the menu the select opens.
+    await app().driver.actions().move({ origin: await app().driver.findElement(select) }).click().sendKeys(Key.ARROW_DOWN, Key.ENTER).perform();
+    await app().driver.wait(async () => git(repo, "branch", "--show-current").trim() === "side2" && (await selectValue()) === "side2", 15000, "no switch to side2");
+    expect(await drawsItsValue()).toBe(true);
+
+    git(repo, "checkout", "-q", "--detach");
+    const head = git(repo, "rev-parse", "--short", "HEAD").trim();
+    await click(app(), By.css("[role=dialog][aria-label='Git Lens'] button[aria-label=Refresh]"));
+    await app().driver.wait(async () => (await selectValue()) === head, 15000, "the selector's value is not the detached commit");
+    expect(await drawsItsValue()).toBe(true);
+  });
+
+  it("names each side of a stopped rebase and a stopped pick for what it holds, and commits without git's comment lines", { timeout: 240_000 }, async () => {
+    const repo = newRepository(join(app().home, "repo"));
+    commitFiles(repo, { "f.txt": "base\n" }, "base");
+    git(repo, "switch", "-q", "-c", "conf");
+    commitFiles(repo, { "f.txt": "mine\n" }, "my work");
+    git(repo, "switch", "-q", "-c", "other", "main");
+    commitFiles(repo, { "f.txt": "picked\n" }, "picked change");
+    git(repo, "switch", "-q", "main");
+    commitFiles(repo, { "f.txt": "upstream\n" }, "main work");
+    git(repo, "switch", "-q", "conf");
+    await seedWorkspaces(app(), [{ id: "ws-sides", name: "Sides", path: repo }]);
+    await dismissOfferedPicker(app());
+
+    // The rebase replays the user's commit onto main: stage 2 is main's text, stage 3 the user's.
+    await app().click("button[aria-label='Git Lens']");
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="Worktrees"]`));
+    await click(app(), By.xpath(`//div[@data-testid="branch-card"][.//span[normalize-space()="main"]]//button[@aria-label="Branch actions"]`));
+    await click(app(), By.xpath(textXpath("Rebase 'conf' onto 'main'")));
+    await expectSides(
+      app(),
+      "f.txt",
+      { button: "Upstream", tooltip: "Accept Upstream (Rebasing Onto)", pane: "Upstream (Rebasing Onto)", text: "upstream" },
+      { button: "Yours", tooltip: "Accept Yours (Commit Being Rebased)", pane: "Yours (Commit Being Rebased)", text: "mine" },
+    );
+    await clickLens(app(), "Accept Yours");
+    await saveAndResolve(app());
+    await completeMerge(app());
+    expect(git(repo, "rev-parse", "conf~1").trim()).toBe(git(repo, "rev-parse", "main").trim());
+    expect(git(repo, "show", "conf:f.txt")).toBe("mine\n");
+    expect(message(repo, "conf")).toBe("my work\n\n");
+
+    // A pick brings the picked commit in as stage 3 onto the branch checked out.
+    await click(app(), By.xpath(`//button[@role="tab"][normalize-space()="History"]`));
+    const picked = git(repo, "rev-parse", "--short", "other").trim();
+    await click(app(), By.css(`button[aria-label="Cherry-pick ${picked}"]`));
+    const dialog = await app().driver.wait(until.elementLocated(By.xpath(dialogXpath("Cherry-pick commit"))), 15000);
+    await dialog.findElement(By.css("select option[value='main']")).click();
+    await click(app(), By.xpath(`${dialogXpath("Cherry-pick commit")}//button[normalize-space()="Cherry-pick"]`));
+    await expectSides(
+      app(),
+      "f.txt",
+      { button: "Ours", tooltip: "Accept Current Branch (Ours)", pane: "Ours (Current Branch)", text: "upstream" },
+      { button: "Theirs", tooltip: "Accept Picked Commit (Theirs)", pane: "Theirs (Picked Commit)", text: "picked" },
+    );
+    await click(app(), By.xpath(`//button[normalize-space()="Cancel"]`));
+    await retryWhilePageSettles(async () => (await fileButton(app(), "f.txt", "Theirs")).click());
+    await completeMerge(app());
+    expect(git(repo, "show", "main:f.txt")).toBe("picked\n");
+    expect(message(repo, "main")).toBe("picked change\n\n");
   });
 });

@@ -55,6 +55,7 @@ describe("merge conflicts through the bridge", () => {
         ours: "ours\n",
         theirs: "theirs\n",
         merged: "<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> feature\n",
+        format: "text",
       },
     });
 

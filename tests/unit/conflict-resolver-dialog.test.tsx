@@ -1,7 +1,15 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ConflictResolverDialog } from "@/components/conflicts/conflict-resolver-dialog";
+import type { ConflictSides } from "@/lib/conflict-sides";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
+
+// The editor stands in as its panes' headings and language, which is what the dialog hands it.
+vi.mock("@/components/conflicts/conflict-editor-loader", () => ({
+  ConflictEditorLoader: (props: { language: string; sides: ConflictSides }) => (
+    <div data-testid="editor">{`${props.language}: ${props.sides.ours.pane} | ${props.sides.theirs.pane}`}</div>
+  ),
+}));
 
 afterEach(() => {
   cleanup();
@@ -66,5 +74,45 @@ describe("the conflict resolver's list", () => {
     fireEvent.click(completeButton());
     await waitFor(() => expect(screen.getByRole("alert").textContent).toBe(text));
     expect(onClose).not.toHaveBeenCalled();
+  });
+});
+
+describe("the sides of a conflicted file", () => {
+  const stages = { base: "b\n", ours: "o\n", theirs: "t\n", merged: "<<<<<<< HEAD\no\n=======\nt\n>>>>>>> x\n", format: "text" };
+
+  it.each([
+    { operation: "merge", buttons: ["Ours", "Theirs"], panes: "Ours (Local Changes) | Theirs (Incoming changes)" },
+    { operation: "rebase", buttons: ["Upstream", "Yours"], panes: "Upstream (Rebasing Onto) | Yours (Commit Being Rebased)" },
+    { operation: "cherry-pick", buttons: ["Ours", "Theirs"], panes: "Ours (Current Branch) | Theirs (Picked Commit)" },
+  ])("are named for what they hold in a $operation, in the list and in the editor", async ({ operation, buttons, panes }) => {
+    installFakeBridge({
+      git_lens_conflicted_files: () => ["src/Main.java"],
+      git_lens_in_progress: () => operation,
+      git_lens_file_stages: () => stages,
+    });
+    renderDialog();
+    await screen.findByText("Conflicted Files (1)");
+    for (const name of buttons) expect(screen.getByRole("button", { name })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Resolve" }));
+    expect((await screen.findByTestId("editor")).textContent).toBe(`java: ${panes}`);
+  });
+
+  it.each([
+    { format: "binary", notice: "Binary file: keep one side whole with Upstream or Yours." },
+    { format: "not-utf8", notice: "Not UTF-8 text, which the editor would change: keep one side whole with Upstream or Yours." },
+  ])("of a $format file are offered whole, with the reason", async ({ format, notice }) => {
+    installFakeBridge({
+      git_lens_conflicted_files: () => ["shot.png"],
+      git_lens_in_progress: () => "rebase",
+      git_lens_file_stages: () => ({ base: null, ours: null, theirs: null, merged: "", format }),
+    });
+    renderDialog();
+    await screen.findByText("Conflicted Files (1)");
+    fireEvent.click(screen.getByRole("button", { name: "Resolve" }));
+    expect(await screen.findByText(notice)).toBeTruthy();
+    expect(screen.queryByTestId("editor")).toBeNull();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect((screen.getByRole("button", { name: "Resolve" }) as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByRole("button", { name: "Yours" }) as HTMLButtonElement).disabled).toBe(false);
   });
 });

@@ -2,6 +2,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { branchCards, defaultCherryPickTarget } from "@/components/git-lens/git-lens-model";
 import { GitLensPanel } from "@/components/git-lens/git-lens-panel";
+import { GitLensToolbar } from "@/components/git-lens/git-lens-toolbar";
+import { answerSessionBusy } from "@/components/terminal/session-busy";
 import { WorktreesView } from "@/components/git-lens/worktrees-view";
 import type { Workspace } from "@/lib/documents/workspaces";
 import type { BranchInfo } from "@/lib/git";
@@ -56,7 +58,7 @@ function status(rootPath: string, paths: string[] = []) {
     isGitRepo: true,
     branch: "main",
     upstream: null,
-    files: paths.map((path) => ({ path, oldPath: null, status: "M", additions: 1, deletions: 0, isUntracked: true })),
+    files: paths.map((path) => ({ path, oldPath: null, status: "M", additions: 1, deletions: 0, isUntracked: true, isBinary: false })),
     additions: 0,
     deletions: 0,
   };
@@ -317,5 +319,104 @@ describe("opening the panel", () => {
     expect(screen.getByRole("button", { name: "Cherry-pick abc1234" })).toBeTruthy();
     expect(optionLabels()).toEqual(["main", "dev"]);
     expect(calls).toHaveLength(6);
+  });
+});
+
+describe("a busy terminal and a worktree", () => {
+  // The question's "No" takes the focus as it mounts, over the panel; the page has no layout, so what shows at
+  // a control's middle is taken to be the control itself.
+  beforeEach(() => {
+    document.elementFromPoint = () => document.activeElement;
+  });
+  afterEach(() => {
+    delete (document as Partial<Document>).elementFromPoint;
+  });
+
+  const worktree = { path: "/a-dev", branch: "dev", head: "abc1234", isCurrent: false, isBare: false, isDetached: false };
+
+  /** The workspace with `count` terminals, the first active and busy as `busy` says. */
+  function terminals(count: number, busy: boolean) {
+    const store = useSessionStore.getState();
+    const ids = Array.from({ length: count }, () => store.addSession("a", "/a").id);
+    store.setActiveSession(ids[0]);
+    const withdraw = answerSessionBusy(async (sessionId) => busy && sessionId === ids[0]);
+    return { ids, withdraw };
+  }
+
+  async function useDevWorktree(onClose = vi.fn()) {
+    installFakeBridge(repositoryHandlers({ git_lens_worktrees: () => [worktree], dir_exists: () => true }));
+    render(<GitLensPanel isOpen onClose={onClose} />);
+    await waitFor(() => expect(optionLabels()).toEqual(["main", "dev"]));
+    fireEvent.click(screen.getByRole("tab", { name: "Worktrees" }));
+    fireEvent.click(screen.getByRole("button", { name: "Use in terminal" }));
+    return onClose;
+  }
+
+  const sources = () => useSessionStore.getState().sessions.map((session) => session.sourcePath);
+  const question = "End what runs in Terminal 1 and open it in /a-dev?";
+
+  it("reuses an idle shell without asking", async () => {
+    const { withdraw } = terminals(1, false);
+    const onClose = await useDevWorktree();
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(sources()).toEqual(["/a-dev"]);
+    expect(screen.queryByRole("dialog", { name: question })).toBeNull();
+    withdraw();
+  });
+
+  it.each([
+    { name: "No with room opens a new terminal", count: 1, answer: "No", after: ["/a", "/a-dev"], closes: true, stays: false },
+    { name: "No without room changes nothing", count: 4, answer: "No", after: ["/a", "/a", "/a", "/a"], closes: false, stays: true },
+    { name: "Yes moves the busy terminal", count: 1, answer: "Yes, end it", after: ["/a-dev"], closes: true, stays: true },
+  ])("asks before it ends what runs: $name", async ({ count, answer, after, closes, stays }) => {
+    const { ids, withdraw } = terminals(count, true);
+    const onClose = await useDevWorktree();
+    const dialog = await screen.findByRole("dialog", { name: question });
+    expect(document.activeElement?.textContent).toBe("No");
+    fireEvent.click(within(dialog).getByRole("button", { name: answer }));
+    await waitFor(() => expect(screen.queryByRole("dialog", { name: question })).toBeNull());
+    await waitFor(() => expect(sources()).toEqual(after));
+    if (closes) await waitFor(() => expect(onClose).toHaveBeenCalled());
+    else expect(onClose).not.toHaveBeenCalled();
+    expect(useSessionStore.getState().activeSessionId === ids[0]).toBe(stays);
+    withdraw();
+  });
+});
+
+describe("small texts", () => {
+  it.each([
+    { commits: 1, branches: 1, texts: ["1 commit", "1 branch"] },
+    { commits: 0, branches: 2, texts: ["0 commits", "2 branches"] },
+  ])("counts $commits commits and $branches branches", ({ commits, branches, texts }) => {
+    render(
+      <GitLensToolbar
+        branchScope="all"
+        onBranchScope={() => {}}
+        query=""
+        onQuery={() => {}}
+        zoom={1}
+        onZoom={() => {}}
+        isLoading={false}
+        onRefresh={() => {}}
+        commitCount={commits}
+        branchCount={branches}
+      />,
+    );
+    for (const text of texts) expect(screen.getByText(text)).toBeTruthy();
+  });
+
+  it("names the branch whose switch was refused", async () => {
+    installFakeBridge(
+      repositoryHandlers({
+        git_lens_branches: () => [branch("main", true), branch("-dash")],
+        git_lens_checkout_branch: () => {
+          throw "Invalid branch name";
+        },
+      }),
+    );
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(optionLabels()).toEqual(["main", "-dash"]));
+    fireEvent.change(branchSelect(), { target: { value: "-dash" } });
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("Failed to switch branch to '-dash'"));
   });
 });

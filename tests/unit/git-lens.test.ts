@@ -7,6 +7,7 @@ import {
   commitMerge,
   ensureGitLensWorktree,
   getConflictFileStages,
+  getConflictOperation,
   getConflictedFiles,
   getGitLensBranches,
   getGitLensCommits,
@@ -57,7 +58,7 @@ const worktree = {
   isBare: false,
   isDetached: false,
 };
-const stages = { base: "b\n", ours: null, theirs: "t\n", merged: "m\n" };
+const stages = { base: "b\n", ours: null, theirs: "t\n", merged: "m\n", format: "text" };
 const result = { success: true, stdout: "done", stderr: "" };
 const desktopOnly = { success: false, stdout: "", stderr: expect.stringContaining("desktop app") };
 
@@ -170,7 +171,15 @@ const wrappers = [
     args: { rootPath: "/r", filePath: "sub/a.txt" },
     reply: stages,
     refused: { ...stages, merged: null },
-    browser: { base: null, ours: null, theirs: null, merged: "" },
+    browser: { base: null, ours: null, theirs: null, merged: "", format: "text" },
+  },
+  {
+    call: () => getConflictOperation("/r"),
+    command: "git_lens_in_progress",
+    args: { rootPath: "/r" },
+    reply: "rebase",
+    refused: "bisect",
+    browser: "none",
   },
   {
     call: () => acceptConflictVersion("/r", "-A", 3),

@@ -9,7 +9,7 @@ import {
 } from "@/lib/project";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 
-const change = { path: "a.ts", oldPath: null, status: "M", additions: 1, deletions: 2, isUntracked: false };
+const change = { path: "a.ts", oldPath: null, status: "M", additions: 1, deletions: 2, isUntracked: false, isBinary: false };
 const status = {
   rootPath: "/r",
   gitRoot: "/r",
@@ -22,7 +22,7 @@ const status = {
 };
 const treeEntry = { path: "src", isDir: true, size: null };
 const snapshotEntry = { path: "a.ts", size: 4, modifiedMs: 1700000000000 };
-const pair = { path: "a.ts", oldContent: "old\n", newContent: "new\n" };
+const pair = { path: "a.ts", oldContent: "old\n", newContent: "new\n", isBinary: false, oldSize: 4, newSize: 4 };
 
 afterEach(removeFakeBridge);
 
@@ -84,6 +84,7 @@ describe("in the desktop app", () => {
       () => getProjectFilePair("/r", "a.ts"),
       { ...pair, newContent: null },
     ],
+    ["a pair without isBinary", "project_file_pair", () => getProjectFilePair("/r", "a.ts"), { ...pair, isBinary: undefined }],
   ])("rejects %s", async (_case, command, call, answer) => {
     installFakeBridge({ [command]: () => answer });
     await expect(call()).rejects.toBeInstanceOf(ZodError);
@@ -105,7 +106,7 @@ describe("in the desktop app", () => {
       [{ ...snapshotEntry, inode: 7 }],
       [snapshotEntry],
     ],
-    ["a pair", "project_file_pair", () => getProjectFilePair("/r", "a.ts"), { ...pair, binary: false }, pair],
+    ["a pair", "project_file_pair", () => getProjectFilePair("/r", "a.ts"), { ...pair, mode: 0o644 }, pair],
   ])("drops keys of %s that it does not know", async (_case, command, call, answer, expected) => {
     installFakeBridge({ [command]: () => answer });
     expect(await call()).toEqual(expected);

@@ -7,6 +7,7 @@ import { ReviewPanel } from "@/components/review/review-panel";
 import { useActivityStore } from "@/stores/activity-store";
 import { useSessionStore } from "@/stores/session-store";
 import { useWorkspaceStore } from "@/stores/workspace-store";
+import { textPair } from "./support/text-pair";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
 import { FakeIntersectionObserver } from "./support/fake-intersection-observer";
 import { liveElements, retainedAfterCollection, stopWatchingPage, watchPage } from "./support/page-leftovers";
@@ -40,11 +41,11 @@ it("keeps nothing of a thousand openings and closings of the review drawer on a 
   });
   useSessionStore.setState({ sessions: [], activeSessionId: null, isHydrated: true });
   useActivityStore.setState(useActivityStore.getInitialState(), true);
-  const files = [{ path: "src/app.ts", oldPath: null, status: "M", additions: 2, deletions: 2, isUntracked: false }];
+  const files = [{ path: "src/app.ts", oldPath: null, status: "M", additions: 2, deletions: 2, isUntracked: false, isBinary: false }];
   installFakeBridge({
     project_status: () => ({ rootPath: "/work/app", gitRoot: "/work/app", isGitRepo: true, branch: "main", upstream: null, files, additions: 2, deletions: 2 }),
     project_file_tree: () => [{ path: "src/app.ts", isDir: false, size: 1 }],
-    project_file_pair: () => ({ path: "src/app.ts", oldContent: "const a = 1;\nconst b = 2;\n", newContent: "const a = 1;\nconst b = 3;\n" }),
+    project_file_pair: () => textPair("src/app.ts", "const a = 1;\nconst b = 2;\n", "const a = 1;\nconst b = 3;\n"),
   });
   const { rerender } = render(<ReviewPanel isOpen={false} />);
   const drawer = screen.getByRole("complementary", { name: "Review panel" });

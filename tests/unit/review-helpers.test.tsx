@@ -21,6 +21,10 @@ describe("getEditorLanguage", () => {
     ["icons/logo.svg", "xml"],
     ["scripts/run.zsh", "shell"],
     ["weird.constructor", "plaintext"],
+    ["x.__proto__", "plaintext"],
+    ["README.MD", "markdown"],
+    ["src/Main.java", "java"],
+    ["lib/task.rb", "ruby"],
   ])("%s is %s", (path, language) => {
     expect(getEditorLanguage(path)).toBe(language);
   });

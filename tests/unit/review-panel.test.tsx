@@ -8,6 +8,7 @@ import { useActivityStore } from "@/stores/activity-store";
 import { useSessionStore } from "@/stores/session-store";
 import { useWorkspaceStore } from "@/stores/workspace-store";
 import { deferred } from "./support/deferred";
+import { textPair } from "./support/text-pair";
 import { installFakeBridge, removeFakeBridge, type BridgeCall } from "./support/fake-bridge";
 
 // The viewer chunk stands in as its texts, so the drawer's choices can be read off the page.
@@ -45,6 +46,7 @@ const change = (path: string, statusLetters: string, extra: Partial<FileChange> 
   additions: 2,
   deletions: 1,
   isUntracked: statusLetters === "??",
+  isBinary: false,
   ...extra,
 });
 
@@ -116,7 +118,7 @@ describe("the review drawer", () => {
     const calls = installFakeBridge({
       project_status: () => status("/work/app", files),
       project_file_tree: () => tree,
-      project_file_pair: (args) => ({ path: args.relativePath, oldContent: "old", newContent: "new" }),
+      project_file_pair: (args) => textPair(args.relativePath as string, "old", "new"),
     });
     render(<ReviewPanel isOpen />);
     await viewerShows("old|new");
@@ -199,7 +201,7 @@ describe("the review drawer", () => {
     installFakeBridge({
       project_status: () => reload?.promise ?? status("/work/app", files),
       project_file_tree: () => tree,
-      project_file_pair: (args) => ({ path: args.relativePath, oldContent: `old ${args.relativePath}`, newContent: "new" }),
+      project_file_pair: (args) => textPair(args.relativePath as string, `old ${args.relativePath}`, "new"),
     });
     render(<ReviewPanel isOpen />);
     await viewerShows("old a.ts|new");
@@ -311,7 +313,7 @@ describe("file-navigation requests", () => {
     installFakeBridge({
       project_status: () => status("/work/app", [change("src/util.ts", "M")]),
       project_file_tree: () => tree,
-      project_file_pair: () => ({ path: "src/util.ts", oldContent: "a", newContent: "b" }),
+      project_file_pair: () => textPair("src/util.ts", "a", "b"),
     });
     render(<ReviewPanel />);
     request("/elsewhere", "src/app.ts");

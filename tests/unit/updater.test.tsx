@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { formatBytes } from "@/components/update/format-bytes";
+import { formatBytes } from "@/lib/format-bytes";
 import { progressPercent, UpdateDialog, type UpdateDialogProps } from "@/components/update/update-dialog";
 import { UpdatesTab } from "@/components/update/updates-tab";
 import { useUpdater, type UpdateInfo } from "@/components/update/use-updater";

@@ -7,6 +7,7 @@
 #include "git/branch_operations.h"
 #include "git/branches.h"
 #include "git/commits.h"
+#include "git/conflict_operation.h"
 #include "git/git_sync.h"
 #include "git/merge_conflicts.h"
 #include "git/summary.h"
@@ -71,6 +72,7 @@ namespace {
             .answered_in_place(&terminal::answer_idle_read),
         command<&terminal::pty_resize>("pty_resize", Direct, Terminal, {"id", "rows", "cols"}),
         command<&terminal::pty_close>("pty_close", Direct, Terminal, {"id"}),
+        command<&terminal::pty_is_running_program>("pty_is_running_program", Direct, Concurrent, {"id"}),
         command<&openspec::dir_exists>("dir_exists", Direct, Concurrent, {"path"}),
         command<&agents::agent_detect>("agent_detect", Direct, Concurrent, {"agentType"}),
         command<&agents::agent_detect_all>("agent_detect_all", Direct, Concurrent),
@@ -97,6 +99,7 @@ namespace {
         command<&git_lens_push>("git_lens_push", Direct, ProjectChange, {"rootPath"}),
         command<&git_lens_conflicted_files>("git_lens_conflicted_files", Direct, Concurrent, {"rootPath"}),
         command<&git_lens_file_stages>("git_lens_file_stages", Direct, Concurrent, {"rootPath", "filePath"}),
+        command<&git_lens_in_progress>("git_lens_in_progress", Direct, Concurrent, {"rootPath"}),
         command<&git_lens_resolve_conflict>(
             "git_lens_resolve_conflict", Direct, ProjectChange, {"rootPath", "filePath", "content"}),
         command<&git_lens_accept_version>(

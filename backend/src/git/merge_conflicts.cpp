@@ -2,6 +2,7 @@
 
 #include "core/json_values.h"
 #include "core/text.h"
+#include "git/conflict_operation.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"
@@ -9,6 +10,7 @@
 #include "project/file_text.h"
 #include "project/project_root.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace kestrow {
@@ -33,7 +35,7 @@ namespace {
         return ConflictFile {.top_level = std::move(repository->top_level), .on_disk = std::move(*on_disk)};
     }
 
-    // The blob at index stage `stage` of `path`, untrimmed; none where git has no such stage.
+    // The blob at index stage `stage` of `path`, untrimmed and undecoded; none where git has no such stage.
     std::optional<std::string> git_show_stage(
         std::filesystem::path const& top_level, int stage, std::string const& path)
     {
@@ -41,7 +43,25 @@ namespace {
             = git_output(top_level, {"cat-file", "blob", fmt::format(":{}:{}", stage, path)}, GitRole::Query);
         if (!run || !run->succeeded())
             return std::nullopt;
-        return utf8_lossy(run->out);
+        return std::move(run->out);
+    }
+
+    std::optional<std::string> decoded(std::optional<std::string> const& bytes)
+    {
+        return bytes ? std::optional(utf8_lossy(*bytes)) : std::nullopt;
+    }
+
+    std::string_view format_name(StagesFormat format)
+    {
+        switch (format) {
+        case StagesFormat::Text:
+            return "text";
+        case StagesFormat::Binary:
+            return "binary";
+        case StagesFormat::NotUtf8:
+            return "not-utf8";
+        }
+        return "text";
     }
 
     // Runs `args` (a git command that takes the path after "--"); a failure is `failure` and git's message.
@@ -87,25 +107,6 @@ namespace {
         return run_on_path(top_level, {"add"}, path, "Failed to run git add: ");
     }
 
-    // A rebase stopped in the middle leaves one of these folders in the git folder; "rebase-apply" holding
-    // "applying" is a mailbox being applied instead.
-    bool rebase_in_progress(std::filesystem::path const& top_level)
-    {
-        auto paths = git_stdout_if_success(
-            top_level, {"rev-parse", "--git-path", "rebase-merge", "--git-path", "rebase-apply"});
-        if (!paths)
-            return false;
-        auto line_break = paths->find('\n');
-        if (line_break == std::string::npos)
-            return false;
-        std::error_code error;
-        auto merge_backend = top_level / paths->substr(0, line_break);
-        auto apply_backend = top_level / paths->substr(line_break + 1);
-        return std::filesystem::is_directory(merge_backend, error)
-            || (std::filesystem::is_directory(apply_backend, error)
-                && !std::filesystem::exists(apply_backend / "applying", error));
-    }
-
 } // namespace
 
 void to_json(nlohmann::ordered_json& json, FileStages const& stages)
@@ -115,6 +116,7 @@ void to_json(nlohmann::ordered_json& json, FileStages const& stages)
     json["ours"] = text_or_null(stages.ours);
     json["theirs"] = text_or_null(stages.theirs);
     json["merged"] = stages.merged;
+    json["format"] = format_name(stages.format);
 }
 
 std::vector<std::string> collect_conflicted_files(std::string_view output)
@@ -148,14 +150,25 @@ std::expected<FileStages, std::string> git_lens_file_stages(std::string root_pat
     auto file = open_conflict_file(root_path, file_path);
     if (!file)
         return std::unexpected(std::move(file.error()));
-    // Read strictly: this text goes into the editor and is written back as the resolution.
-    auto merged = read_text_strict(file->on_disk);
+    // Read undecoded: this text goes into the editor and is written back as the resolution, where a
+    // replaced byte would be lost.
+    auto merged = read_text_bytes(file->on_disk);
     if (!merged)
         return std::unexpected("Failed to read file from disk: " + merged.error());
+    std::optional<std::string> stages[] = {
+        git_show_stage(file->top_level, 1, file_path),
+        git_show_stage(file->top_level, 2, file_path),
+        git_show_stage(file->top_level, 3, file_path),
+    };
+    auto is_binary = [](std::optional<std::string> const& bytes) { return bytes && looks_binary(*bytes); };
+    if (looks_binary(*merged) || std::ranges::any_of(stages, is_binary))
+        return FileStages {.format = StagesFormat::Binary};
+    if (!is_utf8(*merged))
+        return FileStages {.format = StagesFormat::NotUtf8};
     return FileStages {
-        .base = git_show_stage(file->top_level, 1, file_path),
-        .ours = git_show_stage(file->top_level, 2, file_path),
-        .theirs = git_show_stage(file->top_level, 3, file_path),
+        .base = decoded(stages[0]),
+        .ours = decoded(stages[1]),
+        .theirs = decoded(stages[2]),
         .merged = std::move(*merged),
     };
 }
@@ -199,9 +212,11 @@ std::expected<CommandResult, std::string> git_lens_commit_merge(std::string root
         return std::unexpected(std::move(repository.error()));
     auto const& top_level = repository->top_level;
     // During a rebase a commit would leave the rebase stopped where it is.
-    if (rebase_in_progress(top_level))
+    if (conflict_operation(top_level) == ConflictOperation::Rebase)
         return run_git_operation(top_level, {"rebase", "--continue"});
-    return run_git_operation(top_level, {"commit", "--no-edit"});
+    // The message git prepared lists the conflicts on comment lines, which git's editor would strip: the
+    // commit strips them as that editor's default does, without starting one.
+    return run_git_operation(top_level, {"commit", "--no-edit", "--cleanup=strip"});
 }
 
 } // namespace kestrow

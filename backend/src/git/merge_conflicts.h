@@ -15,12 +15,24 @@
 
 namespace kestrow {
 
+// Whether a conflicted file can be settled in the editor, whose text is written back whole.
+enum class StagesFormat : std::uint8_t {
+    Text,
+    // A version or the working copy is binary by git's test.
+    Binary,
+    // The working copy is text but not UTF-8: written back from the editor, its bytes would change.
+    NotUtf8,
+};
+
 // One conflicted file: its three index versions as stored (null where git has none) and its working copy.
+// A file in any format but text carries no texts (all null, `merged` empty): only one side can be taken
+// whole.
 struct FileStages {
     std::optional<std::string> base;
     std::optional<std::string> ours;
     std::optional<std::string> theirs;
     std::string merged;
+    StagesFormat format = StagesFormat::Text;
 };
 
 void to_json(nlohmann::ordered_json& json, FileStages const& stages);

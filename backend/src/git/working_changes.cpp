@@ -48,15 +48,20 @@ std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view outpu
     std::unordered_map<std::string, LineCounts> counts;
     while (!output.empty()) {
         auto record = take_field(output, '\0');
-        auto additions = count_or_zero(take_field(record, '\t'));
-        auto deletions = count_or_zero(take_field(record, '\t'));
+        auto added = take_field(record, '\t');
+        auto deleted = take_field(record, '\t');
+        LineCounts line_counts {
+            .additions = count_or_zero(added),
+            .deletions = count_or_zero(deleted),
+            .is_binary = added == "-" && deleted == "-",
+        };
         auto path = record;
         // A rename leaves the path empty and gives its source and destination as the next two fields.
         if (path.empty()) {
             take_field(output, '\0');
             path = take_field(output, '\0');
         }
-        counts.try_emplace(std::string(path), LineCounts {additions, deletions});
+        counts.try_emplace(std::string(path), line_counts);
     }
     return counts;
 }

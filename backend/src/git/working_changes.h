@@ -25,14 +25,17 @@ struct StatusEntry {
 struct LineCounts {
     std::uint32_t additions = 0;
     std::uint32_t deletions = 0;
+    // git counts no lines of a binary file, and marks both counts "-".
+    bool is_binary = false;
 };
 
 // Reads `git status --porcelain -z` output. With -z no name is quoted and a rename's two paths are separate
 // fields, so a name holding " -> ", quotes or non-ASCII bytes stays one path.
 std::vector<StatusEntry> parse_status(std::string_view output);
 
-// Reads `git diff --numstat -z` output into counts by path. A binary file ("-") or a count that does not fit
-// 32 bits counts 0; when a path appears twice, its first entry counts.
+// Reads `git diff --numstat -z` output into counts by path. A binary file ("-" for both) counts 0 and is
+// marked binary; a count that does not fit 32 bits counts 0; when a path appears twice, its first entry
+// counts.
 std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view output);
 
 // The changed and untracked files of the repository at `git_root`, limited to `pathspec` (a folder below the

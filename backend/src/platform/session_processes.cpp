@@ -113,6 +113,13 @@ bool session_has_live_process(pid_t session)
     return found;
 }
 
+bool session_has_live_process_besides_leader(pid_t session)
+{
+    bool found = false;
+    for_each_live_member(session, any_group, [&](pid_t pid) { found = found || pid != session; });
+    return found;
+}
+
 void end_session(pid_t leader, pid_t foreground, std::chrono::milliseconds grace)
 {
     bool reaped = false;

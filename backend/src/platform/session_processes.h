@@ -16,4 +16,9 @@ void end_session(pid_t leader, pid_t foreground, std::chrono::milliseconds grace
 // True while some process that is not a zombie belongs to session `session`.
 [[nodiscard]] bool session_has_live_process(pid_t session);
 
+// True while a process of session `session` other than its leader (the process whose id the session
+// bears) is alive: a program the leader started, in the foreground or as a background job, which ending
+// the session would end too.
+[[nodiscard]] bool session_has_live_process_besides_leader(pid_t session);
+
 } // namespace kestrow

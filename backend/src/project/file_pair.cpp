@@ -12,25 +12,58 @@ namespace kestrow {
 
 namespace {
 
+    // One side of the pair: its text, unless it is binary, and its size; no size when the side is absent.
+    struct Side {
+        std::string text;
+        bool is_binary = false;
+        std::optional<std::uint64_t> size;
+    };
+
     // The blob at `path` in HEAD. A path that is missing there, or names a folder or a submodule, has no
-    // committed text.
-    std::string committed_text(std::filesystem::path const& git_root, std::string const& path)
+    // committed side.
+    Side committed_side(std::filesystem::path const& git_root, std::string const& path)
     {
         auto run = git_output(git_root, {"cat-file", "blob", "HEAD:" + path}, GitRole::Query);
         if (!run || !run->succeeded())
-            return "";
-        if (is_utf8(run->out))
-            return std::move(run->out);
-        return utf8_lossy(run->out);
+            return {};
+        Side side {.is_binary = looks_binary(run->out), .size = run->out.size()};
+        if (side.is_binary)
+            return side;
+        side.text = is_utf8(run->out) ? std::move(run->out) : utf8_lossy(run->out);
+        return side;
     }
 
-    std::expected<std::string, std::string> text_on_disk(std::filesystem::path const& path)
+    // A binary file is only looked at, never read whole, so one of any size gets its notice.
+    std::expected<Side, std::string> side_on_disk(std::filesystem::path const& path)
     {
         std::error_code error;
         auto status = std::filesystem::status(path, error);
         if (error || !std::filesystem::is_regular_file(status))
-            return "";
-        return read_text_lossy(path);
+            return Side {};
+        auto probe = probe_binary(path);
+        if (!probe)
+            return std::unexpected(std::move(probe.error()));
+        Side side {.is_binary = probe->is_binary, .size = probe->size};
+        if (side.is_binary)
+            return side;
+        auto text = read_text_lossy(path);
+        if (!text)
+            return std::unexpected(std::move(text.error()));
+        side.text = std::move(*text);
+        return side;
+    }
+
+    void append_json_size(std::string& out, std::optional<std::uint64_t> size)
+    {
+        if (size)
+            append_json_number(out, *size);
+        else
+            out += "null";
+    }
+
+    nlohmann::ordered_json size_or_null(std::optional<std::uint64_t> size)
+    {
+        return size ? nlohmann::ordered_json(*size) : nlohmann::ordered_json(nullptr);
     }
 
 } // namespace
@@ -41,6 +74,9 @@ void to_json(nlohmann::ordered_json& json, FilePair const& pair)
     json["path"] = pair.path;
     json["oldContent"] = pair.old_content;
     json["newContent"] = pair.new_content;
+    json["isBinary"] = pair.is_binary;
+    json["oldSize"] = size_or_null(pair.old_size);
+    json["newSize"] = size_or_null(pair.new_size);
 }
 
 void write_json(std::string& out, FilePair const& pair)
@@ -48,13 +84,19 @@ void write_json(std::string& out, FilePair const& pair)
     // Room for the texts, an eighth more for escapes (mostly line feeds) and the few bytes around them; room
     // is only address space until it is written.
     auto texts = pair.path.size() + pair.old_content.size() + pair.new_content.size();
-    reserve_large(out, out.size() + texts + texts / 8 + 64);
+    reserve_large(out, out.size() + texts + texts / 8 + 128);
     out += R"({"path":)";
     append_json_string(out, pair.path);
     out += R"(,"oldContent":)";
     append_json_string(out, pair.old_content);
     out += R"(,"newContent":)";
     append_json_string(out, pair.new_content);
+    out += R"(,"isBinary":)";
+    append_json_bool(out, pair.is_binary);
+    out += R"(,"oldSize":)";
+    append_json_size(out, pair.old_size);
+    out += R"(,"newSize":)";
+    append_json_size(out, pair.new_size);
     out += '}';
 }
 
@@ -73,14 +115,19 @@ std::expected<FilePair, std::string> project_file_pair(
     if (committed_path.find('\0') != std::string::npos)
         return std::unexpected("Invalid path");
 
-    auto old_content = committed_text(git_root, committed_path);
-    auto new_content = text_on_disk(*path);
-    if (!new_content)
-        return std::unexpected(std::move(new_content.error()));
+    auto old_side = committed_side(git_root, committed_path);
+    auto new_side = side_on_disk(*path);
+    if (!new_side)
+        return std::unexpected(std::move(new_side.error()));
+    // As git's diff: binary when either side is.
+    bool is_binary = old_side.is_binary || new_side->is_binary;
     return FilePair {
         .path = std::move(relative_path),
-        .old_content = std::move(old_content),
-        .new_content = std::move(*new_content),
+        .old_content = is_binary ? "" : std::move(old_side.text),
+        .new_content = is_binary ? "" : std::move(new_side->text),
+        .is_binary = is_binary,
+        .old_size = old_side.size,
+        .new_size = new_side->size,
     };
 }
 

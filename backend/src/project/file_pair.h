@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,6 +15,11 @@ struct FilePair {
     std::string old_content;
     // The file's text on disk; empty when it is gone or is no file.
     std::string new_content;
+    // Either side is binary by git's test: neither text is sent, as rows of it would be noise.
+    bool is_binary = false;
+    // The two sides' sizes in bytes; none for a side that does not exist.
+    std::optional<std::uint64_t> old_size;
+    std::optional<std::uint64_t> new_size;
 };
 
 void to_json(nlohmann::ordered_json& json, FilePair const& pair);

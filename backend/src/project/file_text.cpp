@@ -16,18 +16,17 @@ namespace {
 
     constexpr std::string_view not_a_file = "Selected path is not a file";
     constexpr std::string_view too_large = "File is too large to show (over 64 MiB)";
-    constexpr std::string_view not_utf8 = "File is not valid UTF-8 text";
 
-    // Opens `path` for reading when it is a regular file of at most max_text_file_size bytes. The type is
-    // checked before opening, so no device is ever opened, and again on the open descriptor, so a file
-    // swapped in between is caught; O_NONBLOCK keeps a FIFO swapped in from blocking the open.
+    // Opens `path` for reading when it is a regular file. The type is checked before opening, so no device
+    // is ever opened, and again on the open descriptor, so a file swapped in between is caught; O_NONBLOCK
+    // keeps a FIFO swapped in from blocking the open.
     struct OpenTextFile {
         UniqueFd fd;
         // The size when it was opened.
         std::size_t size = 0;
     };
 
-    std::expected<OpenTextFile, std::string> open_text_file(std::filesystem::path const& path)
+    std::expected<OpenTextFile, std::string> open_regular_file(std::filesystem::path const& path)
     {
         struct stat info { };
         if (::stat(path.c_str(), &info) != 0)
@@ -41,9 +40,16 @@ namespace {
             return std::unexpected(os_error_text(errno));
         if (!S_ISREG(info.st_mode))
             return std::unexpected(std::string(not_a_file));
-        if (static_cast<std::uint64_t>(info.st_size) > max_text_file_size)
-            return std::unexpected(std::string(too_large));
         return OpenTextFile {std::move(file), static_cast<std::size_t>(info.st_size)};
+    }
+
+    // The same, for a file of at most max_text_file_size bytes.
+    std::expected<OpenTextFile, std::string> open_text_file(std::filesystem::path const& path)
+    {
+        auto file = open_regular_file(path);
+        if (file && file->size > max_text_file_size)
+            return std::unexpected(std::string(too_large));
+        return file;
     }
 
     // Hands the file's bytes to `take` chunk by chunk; a file that grew past the limit while it was read is
@@ -121,12 +127,34 @@ std::expected<std::string, std::string> read_text_lossy(std::filesystem::path co
     return utf8_lossy(*bytes);
 }
 
-std::expected<std::string, std::string> read_text_strict(std::filesystem::path const& path)
+std::expected<std::string, std::string> read_text_bytes(std::filesystem::path const& path)
 {
-    auto bytes = read_bytes(path);
-    if (bytes && !is_utf8(*bytes))
-        return std::unexpected(std::string(not_utf8));
-    return bytes;
+    return read_bytes(path);
+}
+
+bool looks_binary(std::string_view bytes)
+{
+    return bytes.substr(0, binary_probe_size).find('\0') != std::string_view::npos;
+}
+
+std::expected<BinaryProbe, std::string> probe_binary(std::filesystem::path const& path)
+{
+    auto file = open_regular_file(path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    std::array<char, binary_probe_size> head;
+    std::size_t filled = 0;
+    while (filled < head.size()) {
+        auto count = ::read(file->fd.get(), head.data() + filled, head.size() - filled);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::unexpected(os_error_text(errno));
+        if (count == 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    return BinaryProbe {.is_binary = looks_binary({head.data(), filled}), .size = file->size};
 }
 
 std::expected<std::uint32_t, std::string> count_text_lines(std::filesystem::path const& path)

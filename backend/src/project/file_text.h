@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kestrow {
 
@@ -16,9 +17,26 @@ inline constexpr std::uint64_t max_text_file_size = 64 * 1024 * 1024;
 // message.
 std::expected<std::string, std::string> read_text_lossy(std::filesystem::path const& path);
 
-// The whole file as text under the same rules, refused with "File is not valid UTF-8 text" when its
-// bytes are not UTF-8: for a file whose text is written back, where a replaced byte would be lost.
-std::expected<std::string, std::string> read_text_strict(std::filesystem::path const& path);
+// The whole file's bytes under the same rules, undecoded: for a file whose text is written back, where a
+// replaced byte would be lost, so the caller looks at what the bytes are first.
+std::expected<std::string, std::string> read_text_bytes(std::filesystem::path const& path);
+
+// How many bytes at a file's start git looks at to tell binary from text.
+inline constexpr std::size_t binary_probe_size = 8000;
+
+// Whether git would call a file that begins with `bytes` binary: a NUL among its first binary_probe_size
+// bytes (git's own test; a repository's attributes can say more, and are not read here).
+bool looks_binary(std::string_view bytes);
+
+struct BinaryProbe {
+    bool is_binary = false;
+    // The file's size when it was opened.
+    std::uint64_t size = 0;
+};
+
+// The same test on a regular file, reading only its first bytes, so a file of any size can be told binary
+// and given a size. The error is the system's error text or "Selected path is not a file".
+std::expected<BinaryProbe, std::string> probe_binary(std::filesystem::path const& path);
 
 // The number of lines of the file, read under the same rules: a last line without a line feed counts, an
 // empty file has none.

@@ -43,11 +43,17 @@ namespace {
         };
         change.is_untracked = change.status == "??";
         if (change.is_untracked) {
-            // An untracked file counts its lines as added; one that cannot be read counts none.
-            change.additions = count_text_lines(git_root / entry.path).value_or(0);
+            // An untracked file counts its lines as added, unless it is binary; one that cannot be read
+            // counts none.
+            auto file = git_root / entry.path;
+            auto probe = probe_binary(file);
+            change.is_binary = probe && probe->is_binary;
+            if (!change.is_binary)
+                change.additions = count_text_lines(file).value_or(0);
         } else if (auto counts = line_counts.find(entry.path); counts != line_counts.end()) {
             change.additions = counts->second.additions;
             change.deletions = counts->second.deletions;
+            change.is_binary = counts->second.is_binary;
         }
         return change;
     }
@@ -69,6 +75,7 @@ void to_json(nlohmann::ordered_json& json, FileChange const& change)
     json["additions"] = change.additions;
     json["deletions"] = change.deletions;
     json["isUntracked"] = change.is_untracked;
+    json["isBinary"] = change.is_binary;
 }
 
 void to_json(nlohmann::ordered_json& json, ProjectStatus const& status)
@@ -98,6 +105,8 @@ void write_json(std::string& out, FileChange const& change)
     append_json_number(out, change.deletions);
     out += R"(,"isUntracked":)";
     append_json_bool(out, change.is_untracked);
+    out += R"(,"isBinary":)";
+    append_json_bool(out, change.is_binary);
     out += '}';
 }
 

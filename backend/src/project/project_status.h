@@ -17,6 +17,9 @@ struct FileChange {
     std::uint32_t additions = 0;
     std::uint32_t deletions = 0;
     bool is_untracked = false;
+    // By git's test: a tracked file that git's line counts mark "-", an untracked one with a NUL among its
+    // first bytes. Its counts are 0.
+    bool is_binary = false;
 };
 
 struct ProjectStatus {

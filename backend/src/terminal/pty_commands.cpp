@@ -86,6 +86,14 @@ std::expected<void, std::string> pty_resize(
     return (*session)->resize({.rows = rows, .cols = cols});
 }
 
+std::expected<bool, std::string> pty_is_running_program(PtyState& state, TerminalId id)
+{
+    auto session = state.find(id);
+    if (!session)
+        return std::unexpected(std::move(session.error()));
+    return *session && (*session)->runs_program();
+}
+
 std::expected<void, std::string> pty_close(PtyState& state, TerminalId id)
 {
     auto session = state.take(id);

@@ -29,6 +29,9 @@ std::expected<std::string, std::string> pty_read(
 bool answer_idle_read(CommandEntry const& entry, CommandContext const& context, Call& call);
 std::expected<void, std::string> pty_resize(
     PtyState& state, TerminalId id, std::uint16_t rows, std::uint16_t cols);
+// Whether a program other than the shell runs in the terminal (see PtySession::runs_program); false for a
+// closed terminal, where nothing runs any more.
+std::expected<bool, std::string> pty_is_running_program(PtyState& state, TerminalId id);
 // Ends the terminal and everything running in it. Closing an unknown or closed id succeeds.
 std::expected<void, std::string> pty_close(PtyState& state, TerminalId id);
 

@@ -1,6 +1,7 @@
 #include "terminal/pty_session.h"
 
 #include "core/error_text.h"
+#include "platform/session_processes.h"
 
 #include <algorithm>
 #include <array>
@@ -98,6 +99,7 @@ std::expected<std::shared_ptr<PtySession>, std::string> PtySession::start(PtyLau
 
 PtySession::PtySession(Token, PtyProcess process, Wakeup stop, Wakeup drained)
     : m_process(std::move(process))
+    , m_shell(m_process.pid())
     , m_stop(std::move(stop))
     , m_drained(std::move(drained))
     , m_output(output_capacity)
@@ -166,6 +168,11 @@ std::expected<void, std::string> PtySession::resize(TerminalSize size)
     if (m_closed)
         return std::unexpected(closed_error);
     return m_process.resize(size);
+}
+
+bool PtySession::runs_program() const
+{
+    return session_has_live_process_besides_leader(m_shell);
 }
 
 void PtySession::close()

@@ -48,6 +48,10 @@ public:
     // output waits, or when the queue is poisoned, for read() to report.
     [[nodiscard]] bool read_if_empty();
     [[nodiscard]] std::expected<void, std::string> resize(TerminalSize size);
+    // True while a program other than the shell runs in the terminal, in the foreground or in the
+    // background: closing the terminal, or starting its shell again elsewhere, would end it. Takes no lock,
+    // so a write stuck on a program that does not read cannot hold the answer up.
+    [[nodiscard]] bool runs_program() const;
     // Types "exit\n", stops the reader, hangs the terminal up and ends its programs. Later calls do nothing.
     void close();
 
@@ -57,6 +61,8 @@ private:
 
     std::mutex m_io;
     PtyProcess m_process;
+    // The shell's process id, which its session bears; kept apart from m_process, whose id close() clears.
+    pid_t const m_shell;
     bool m_closed = false;
     // Signalled once, by close(): the reader and a waiting write stop.
     Wakeup m_stop;

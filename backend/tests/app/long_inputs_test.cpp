@@ -146,7 +146,7 @@ namespace {
             args["rootPath"] = huge;
             cases.push_back({entry.name.data(), args, root_error(entry.name), true});
         }
-        EXPECT_EQ(cases.size(), 6u + 24u);
+        EXPECT_EQ(cases.size(), 6u + 25u);
         for (auto const& test : cases) {
             SCOPED_TRACE(test.command);
             bool at_once = false;

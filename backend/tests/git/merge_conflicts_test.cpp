@@ -1,9 +1,11 @@
 #include "git/merge_conflicts.h"
 
 #include "git/branch_operations.h"
+#include "git/conflict_operation.h"
 #include "git/git_lens_fixture.h"
 #include "support/outcome.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -59,13 +61,14 @@ namespace {
         EXPECT_EQ(conflicted(), R"(["-A","sub/a.txt","sub/gone.txt","sub/run.sh"])");
         EXPECT_EQ(stages_of("sub/a.txt"),
             R"({"base":"base\n","ours":"ours\n","theirs":"theirs\n",)"
-            R"("merged":"<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> theirs\n"})");
+            R"("merged":"<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> theirs\n","format":"text"})");
         EXPECT_EQ(stages_of("sub/gone.txt"),
-            R"({"base":"keep\n","ours":"changed\n","theirs":null,"merged":"changed\n"})");
+            R"({"base":"keep\n","ours":"changed\n","theirs":null,"merged":"changed\n","format":"text"})");
 
+        // Written back from the editor, a working copy that is not UTF-8 would change its bytes: only a side
+        // can be taken whole, and the answer says why.
         write_file(repo / "sub/a.txt", "caf\xE9\n");
-        EXPECT_EQ(
-            stages_of("sub/a.txt"), "error: Failed to read file from disk: File is not valid UTF-8 text");
+        EXPECT_EQ(stages_of("sub/a.txt"), R"({"base":null,"ours":null,"theirs":null,"merged":"","format":"not-utf8"})");
         fs::remove(repo / "sub/gone.txt");
         EXPECT_EQ(stages_of("sub/gone.txt"),
             "error: Failed to read file from disk: No such file or directory (os error 2)");
@@ -107,6 +110,8 @@ namespace {
         ASSERT_TRUE(committed) << committed.error();
         EXPECT_TRUE(committed->success) << committed->err;
         EXPECT_EQ(git(repo, {"log", "-1", "--format=%P"}).find(' ') != std::string::npos, true);
+        // git's list of the conflicts is on comment lines, which the commit leaves out.
+        EXPECT_EQ(git(repo, {"log", "-1", "--format=%B"}), "Merge branch 'theirs'\n\n");
         EXPECT_EQ(git(repo, {"show", "HEAD:sub/run.sh"}), "echo both\n");
 
         auto nothing = git_lens_commit_merge(project.string());
@@ -236,8 +241,62 @@ namespace {
         auto finished = git_lens_commit_merge(repo.string());
         ASSERT_TRUE(finished) << finished.error();
         EXPECT_TRUE(finished->success) << finished->err;
-        EXPECT_EQ(git(repo, {"log", "-1", "--format=%s"}), "topic change\n");
+        EXPECT_EQ(git(repo, {"log", "-1", "--format=%B"}), "topic change\n\n");
         EXPECT_FALSE(fs::exists(repo / ".git/CHERRY_PICK_HEAD"));
+    }
+
+    // A conflict in a binary file: the editor is not offered, the file is named binary and either side is
+    // taken whole.
+    TEST_F(StoppedOperationTest, ABinaryConflictIsNamedAndSettledByTakingASide)
+    {
+        git(repo, {"switch", "-q", "topic"});
+        commit(repo, "shot.png", std::string("topic\0", 6), "topic image");
+        git(repo, {"switch", "-q", "main"});
+        commit(repo, "shot.png", std::string("main\0", 5), "main image");
+        auto merge = git_lens_merge_branch(repo.string(), "topic", "main");
+        ASSERT_TRUE(merge && !merge->success);
+        EXPECT_EQ(testing::answer_json(git_lens_file_stages(repo.string(), "shot.png")),
+            R"({"base":null,"ours":null,"theirs":null,"merged":"","format":"binary"})");
+        EXPECT_EQ(testing::answer_json(git_lens_accept_version(repo.string(), "shot.png", 3)), "null");
+        EXPECT_EQ(read_file(repo / "shot.png"), std::string("topic\0", 6));
+    }
+
+    // Stages 2 and 3 mean different things in each operation, so the resolver is told which one stopped.
+    TEST_F(StoppedOperationTest, NamesTheOperationThatStoppedOnTheConflicts)
+    {
+        auto operation = [&] { return testing::answer_json(git_lens_in_progress(repo.string())); };
+        EXPECT_EQ(operation(), R"("none")");
+        struct Case {
+            char const* expected;
+            std::function<void()> stop;
+            std::vector<std::string> abort;
+        };
+        Case const cases[] = {
+            {R"("merge")", [&] { (void)git_lens_merge_branch(repo.string(), "topic", "main"); },
+                {"merge", "--abort"}},
+            {R"("rebase")", [&] { (void)git_lens_rebase_branch(repo.string(), "main", "topic"); },
+                {"rebase", "--abort"}},
+            {R"("cherry-pick")", [&] { (void)git_lens_cherry_pick(repo.string(), rev(repo, "topic~1"), "main"); },
+                {"cherry-pick", "--abort"}},
+            {R"("revert")",
+                [&] {
+                    git(repo, {"switch", "-q", "main"});
+                    commit(repo, "a.txt", "later\n", "later change");
+                    // Stops on the conflict, which git reports as a failure.
+                    (void)run_process({.argv = {"git", "revert", "--no-edit", "HEAD~1"}, .working_dir = repo});
+                },
+                {"revert", "--abort"}},
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.expected);
+            c.stop();
+            ASSERT_EQ(git_lens_conflicted_files(repo.string()), (std::vector<std::string> {"a.txt"}));
+            EXPECT_EQ(operation(), c.expected);
+            git(repo, c.abort);
+            EXPECT_EQ(operation(), R"("none")");
+        }
+        EXPECT_EQ(testing::answer_json(git_lens_in_progress(path("nowhere").string())),
+            "error: No such file or directory (os error 2)");
     }
 
 } // namespace

@@ -43,7 +43,7 @@ namespace {
         EXPECT_EQ(replies[0],
             R"({"ok":true,"value":{"rootPath":")" + root + R"(","gitRoot":")" + root
                 + R"(","isGitRepo":true,"branch":"main","upstream":null,"files":[{"path":"src/app.ts","oldPath":null,)"
-                  R"("status":"M","additions":1,"deletions":1,"isUntracked":false}],"additions":1,"deletions":1}})");
+                  R"("status":"M","additions":1,"deletions":1,"isUntracked":false,"isBinary":false}],"additions":1,"deletions":1}})");
         EXPECT_EQ(replies[1],
             R"({"ok":true,"value":[{"path":"src","isDir":true,"size":null},{"path":"src/app.ts","isDir":false,"size":11}]})");
         auto snapshot = nlohmann::json::parse(replies[2]);
@@ -52,7 +52,8 @@ namespace {
         EXPECT_GT(snapshot["value"][0]["modifiedMs"].get<std::uint64_t>(), 1'600'000'000'000u);
         EXPECT_EQ(replies[3], R"({"ok":true,"value":"let a = 2;\n"})");
         EXPECT_EQ(replies[4],
-            R"({"ok":true,"value":{"path":"src/app.ts","oldContent":"let a = 1;\n","newContent":"let a = 2;\n"}})");
+            R"({"ok":true,"value":{"path":"src/app.ts","oldContent":"let a = 1;\n","newContent":"let a = 2;\n",)"
+            R"("isBinary":false,"oldSize":11,"newSize":11}})");
         // Without a remote, fetch --all has nothing to do while pull and push fail; both are answers.
         EXPECT_EQ(replies[5], R"({"ok":true,"value":{"success":true,"stdout":"","stderr":""}})");
         for (std::size_t i = 6; i < 8; ++i) {

@@ -137,10 +137,10 @@ namespace {
             text += "line " + std::to_string(line) + "\n";
         testing::write_file(temp / "large", text);
         EXPECT_EQ(read_text_lossy(temp / "large"), text);
-        EXPECT_EQ(read_text_strict(temp / "large"), text);
+        EXPECT_EQ(read_text_bytes(temp / "large"), text);
         testing::write_file(temp / "stray", text + "\xFF" + text);
         EXPECT_EQ(read_text_lossy(temp / "stray"), text + "\xEF\xBF\xBD" + text);
-        EXPECT_EQ(read_text_strict(temp / "stray"), std::unexpected("File is not valid UTF-8 text"));
+        EXPECT_EQ(read_text_bytes(temp / "stray"), text + "\xFF" + text);
     }
 
     TEST(CountTextLines, CountsALastLineWithoutLineFeed)

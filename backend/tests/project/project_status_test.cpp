@@ -12,14 +12,15 @@ namespace {
     using testing::write_file;
     namespace fs = std::filesystem;
 
-    // Each changed file as "status path [<- old] +additions -deletions".
+    // Each changed file as "status path [<- old] +additions -deletions [binary]".
     std::vector<std::string> changes_of(ProjectStatus const& status)
     {
         std::vector<std::string> lines;
         for (auto const& file : status.files) {
             EXPECT_EQ(file.is_untracked, file.status == "??") << file.path;
             lines.push_back(file.status + " " + file.path + (file.old_path ? " <- " + *file.old_path : "")
-                + " +" + std::to_string(file.additions) + " -" + std::to_string(file.deletions));
+                + " +" + std::to_string(file.additions) + " -" + std::to_string(file.deletions)
+                + (file.is_binary ? " binary" : ""));
         }
         std::ranges::sort(lines);
         return lines;
@@ -50,6 +51,8 @@ namespace {
             write_file(repo / "na\xC3\xAFve \"quoted\".txt", "1\n2\n3\n");
             write_file(repo / "a -> b.txt", "");
             write_file(repo / "web/new/deep.ts", "new\n");
+            // Binary by git's test although it holds line feeds: a NUL in its first 8,000 bytes.
+            write_file(repo / "shot.png", std::string(7999, '\n') + std::string("\0", 1));
             return repo;
         }
     };
@@ -69,10 +72,11 @@ namespace {
                 "?? a -> b.txt +0 -0",
                 "?? my file.txt +2 -0",
                 "?? na\xC3\xAFve \"quoted\".txt +3 -0",
+                "?? shot.png +0 -0 binary",
                 "?? web/new/deep.ts +1 -0",
                 "D gone.txt +0 -2",
                 "M edited.txt +2 -1",
-                "M image.bin +0 -0",
+                "M image.bin +0 -0 binary",
                 "M web/src/app.ts +2 -1",
                 "R new name.txt <- old name.txt +3 -0",
             }));
@@ -201,7 +205,10 @@ namespace {
         EXPECT_EQ(counts["a.txt"].additions, 3u);
         EXPECT_EQ(counts["a.txt"].deletions, 1u);
         EXPECT_EQ(counts["bin"].additions, 0u);
+        EXPECT_TRUE(counts["bin"].is_binary);
+        EXPECT_FALSE(counts["a.txt"].is_binary);
         EXPECT_EQ(counts["big"].additions, 7u);
+        EXPECT_FALSE(counts["big"].is_binary) << "a count out of range is no binary mark";
         EXPECT_EQ(counts["big"].deletions, 0u);
         EXPECT_EQ(counts["to"].deletions, 2u);
     }

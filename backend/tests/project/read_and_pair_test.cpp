@@ -1,4 +1,5 @@
 #include "project/file_pair.h"
+#include "project/file_text.h"
 #include "project/read_file.h"
 
 #include "support/git_sandbox.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrow {
 namespace {
@@ -56,7 +58,7 @@ namespace {
         auto repo = make_repo("repo",
             {{"kept.txt", "old\n"}, {"deleted.txt", "gone\n"}, {"before.txt", "moved\n"},
                 {"web/src/app.ts", "a\n"}, {"was-dir/inner.txt", "x"},
-                {"binary.bin", std::string("\xFF\0", 2)}});
+                {"binary.bin", std::string("\xFF\0", 2)}, {"became-binary.txt", "text\n"}});
         write_file(repo / "kept.txt", "new\n");
         write_file(repo / "untracked.txt", "fresh\n");
         fs::remove(repo / "deleted.txt");
@@ -65,22 +67,39 @@ namespace {
         fs::remove_all(repo / "was-dir");
         write_file(repo / "was-dir", "now a file\n");
         fs::create_directories(repo / "folder");
+        write_file(repo / "binary.bin", std::string("\xFF\0\1", 3));
+        write_file(repo / "became-binary.txt", std::string("\0\n", 2));
+        // Past the largest text shown: a binary file is only looked at, so it still gets its sizes.
+        write_file(repo / "huge.bin", "");
+        ASSERT_EQ(::truncate((repo / "huge.bin").c_str(), static_cast<off_t>(max_text_file_size + 1)), 0);
 
         struct Case {
             std::string relative;
             std::optional<std::string> old;
             std::string expected;
         };
+        // A text pair: both texts and both sizes (none for a side that is absent).
+        auto text = [](std::string const& path, std::string const& old_text, std::string const& new_text,
+                        std::string const& sizes) {
+            return R"({"path":")" + path + R"(","oldContent":")" + old_text + R"(","newContent":")" + new_text
+                + R"(","isBinary":false,)" + sizes + "}";
+        };
         Case const cases[] = {
-            {"kept.txt", {}, R"({"path":"kept.txt","oldContent":"old\n","newContent":"new\n"})"},
-            {"./kept.txt", {}, R"({"path":"./kept.txt","oldContent":"old\n","newContent":"new\n"})"},
-            {"untracked.txt", {}, R"({"path":"untracked.txt","oldContent":"","newContent":"fresh\n"})"},
-            {"deleted.txt", {}, R"({"path":"deleted.txt","oldContent":"gone\n","newContent":""})"},
-            {"after.txt", "before.txt",
-                R"({"path":"after.txt","oldContent":"moved\n","newContent":"moved\n"})"},
-            {"was-dir", {}, R"({"path":"was-dir","oldContent":"","newContent":"now a file\n"})"},
-            {"folder", {}, R"({"path":"folder","oldContent":"","newContent":""})"},
-            {"binary.bin", {}, R"({"path":"binary.bin","oldContent":"�\u0000","newContent":"�\u0000"})"},
+            {"kept.txt", {}, text("kept.txt", "old\\n", "new\\n", R"("oldSize":4,"newSize":4)")},
+            {"./kept.txt", {}, text("./kept.txt", "old\\n", "new\\n", R"("oldSize":4,"newSize":4)")},
+            {"untracked.txt", {}, text("untracked.txt", "", "fresh\\n", R"("oldSize":null,"newSize":6)")},
+            {"deleted.txt", {}, text("deleted.txt", "gone\\n", "", R"("oldSize":5,"newSize":null)")},
+            {"after.txt", "before.txt", text("after.txt", "moved\\n", "moved\\n", R"("oldSize":6,"newSize":6)")},
+            {"was-dir", {}, text("was-dir", "", "now a file\\n", R"("oldSize":null,"newSize":11)")},
+            {"folder", {}, text("folder", "", "", R"("oldSize":null,"newSize":null)")},
+            // Binary on either side: no text of either, only the sizes.
+            {"binary.bin", {},
+                R"({"path":"binary.bin","oldContent":"","newContent":"","isBinary":true,"oldSize":2,"newSize":3})"},
+            {"became-binary.txt", {},
+                R"({"path":"became-binary.txt","oldContent":"","newContent":"","isBinary":true,"oldSize":5,"newSize":2})"},
+            {"huge.bin", {},
+                R"({"path":"huge.bin","oldContent":"","newContent":"","isBinary":true,"oldSize":null,"newSize":)"
+                    + std::to_string(max_text_file_size + 1) + "}"},
             {"../x", {}, "error: Path is outside the project root"},
             {"kept.txt", std::string("kept.txt\0x", 10), "error: Invalid path"},
         };
@@ -89,7 +108,7 @@ namespace {
 
         // A project below the top level names files from the top level, as the status lists them.
         EXPECT_EQ(pair_of(repo / "web", "web/src/app.ts"),
-            R"({"path":"web/src/app.ts","oldContent":"a\n","newContent":"b\n"})");
+            text("web/src/app.ts", "a\\n", "b\\n", R"("oldSize":2,"newSize":2)"));
         fs::create_directories(path("plain"));
         EXPECT_EQ(pair_of(path("plain"), "a.txt"), "error: Project is not a git repository");
     }

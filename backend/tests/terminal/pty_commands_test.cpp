@@ -414,6 +414,42 @@ namespace {
         }
     }
 
+    // Whether something besides the shell runs: a program in the foreground, a job in the background, and
+    // neither once each has ended.
+    TEST_F(TerminalTest, TellsWhenAProgramOtherThanTheShellRuns)
+    {
+        use_shell("/bin/bash");
+        auto id = create();
+        auto running = [&] { return pty_is_running_program(state(), id).value_or(false); };
+        auto wait_until_running = [&](bool wanted) {
+            auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (running() != wanted && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(5ms);
+            return running() == wanted;
+        };
+        write(id, "echo ready-$((6*7))\n");
+        read_until(id, "ready-42");
+        EXPECT_TRUE(wait_until_running(false)) << "the idle shell counts as running a program";
+
+        write(id, "sleep 30\n");
+        EXPECT_TRUE(wait_until_running(true)) << "a program in the foreground";
+        write(id, "\x03");
+        EXPECT_TRUE(wait_until_running(false)) << "the program ended by Ctrl+C";
+
+        write(id, "sleep 30 & echo started-$((6*7))\n");
+        read_until(id, "started-42");
+        EXPECT_TRUE(running()) << "a job in the background";
+        write(id, "kill %1\n");
+        EXPECT_TRUE(wait_until_running(false)) << "the job killed";
+
+        write(id, "sleep 30\n");
+        ASSERT_TRUE(wait_until_running(true));
+        ASSERT_EQ(outcome(pty_close(state(), id)), "ok");
+        EXPECT_EQ(outcome(pty_is_running_program(state(), id)), "ok") << "a closed terminal runs nothing";
+        EXPECT_FALSE(running());
+        EXPECT_EQ(outcome(pty_is_running_program(state(), id + 1)), "error: PTY instance not found");
+    }
+
     TEST_F(TerminalTest, TerminalsStillOpenEndWithTheState)
     {
         std::vector<pid_t> sessions;
