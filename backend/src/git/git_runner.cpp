@@ -6,6 +6,7 @@
 #include "project/paths.h"
 
 #include <fmt/format.h>
+#include <limits>
 #include <set>
 #include <span>
 
@@ -50,12 +51,18 @@ namespace {
         return diff_keys;
     }
 
-    std::expected<ProcessOutput, std::string> start_git(std::filesystem::path const& directory,
-        GitArgs const& args, GitRole role, RepositoryDrivers const* drivers)
+    struct GitRun {
+        GitRole role;
+        RepositoryDrivers const* drivers = nullptr;
+        std::size_t output_limit = std::numeric_limits<std::size_t>::max();
+    };
+
+    std::expected<ProcessOutput, std::string> start_git(
+        std::filesystem::path const& directory, GitArgs const& args, GitRun const& run)
     {
         std::vector<std::string> argv {"git"};
         auto environment = git_environment();
-        switch (role) {
+        switch (run.role) {
         case GitRole::Query:
             // No hooks either: "git diff" still writes a refreshed index, which starts post-index-change.
             argv.insert(argv.end(),
@@ -65,8 +72,8 @@ namespace {
         case GitRole::Operation:
             break;
         }
-        if (drivers) {
-            argv.insert(argv.end(), drivers->switched_off.begin(), drivers->switched_off.end());
+        if (run.drivers) {
+            argv.insert(argv.end(), run.drivers->switched_off.begin(), run.drivers->switched_off.end());
             environment.push_back({std::string(switched_off_variable), ""});
         }
         argv.insert(argv.end(), args.begin(), args.end());
@@ -75,6 +82,7 @@ namespace {
             .working_dir = directory,
             .environment = std::move(environment),
             .timeout = git_time_limit,
+            .output_limit = run.output_limit,
         });
     }
 
@@ -83,13 +91,20 @@ namespace {
 std::expected<ProcessOutput, std::string> git_output(
     std::filesystem::path const& directory, GitArgs const& args, GitRole role)
 {
-    return start_git(directory, args, role, nullptr);
+    return start_git(directory, args, {.role = role});
 }
 
 std::expected<ProcessOutput, std::string> git_output(
     std::filesystem::path const& directory, GitArgs const& args, RepositoryDrivers const& drivers)
 {
-    return start_git(directory, args, GitRole::Query, &drivers);
+    return start_git(directory, args, {.role = GitRole::Query, .drivers = &drivers});
+}
+
+std::expected<ProcessOutput, std::string> git_blob_output(
+    std::filesystem::path const& directory, std::string const& object, std::size_t limit)
+{
+    return start_git(
+        directory, {"cat-file", "blob", object}, {.role = GitRole::Query, .output_limit = limit});
 }
 
 RepositoryDrivers parse_repository_drivers(std::string_view listing)

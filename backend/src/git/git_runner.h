@@ -68,6 +68,11 @@ std::expected<ProcessOutput, std::string> git_output(
 std::expected<ProcessOutput, std::string> git_output(
     std::filesystem::path const& directory, GitArgs const& args, RepositoryDrivers const& drivers);
 
+// A look at one blob ("HEAD:path", ":2:path"), which may be as large as any file a repository holds: git is
+// stopped once it has printed more than `limit` bytes, and the run's `stopped` says so.
+std::expected<ProcessOutput, std::string> git_blob_output(
+    std::filesystem::path const& directory, std::string const& object, std::size_t limit);
+
 // For the app's listings: git's standard output decoded and trimmed when it succeeds; otherwise its trimmed
 // standard error, or `fallback` when that is empty, or the start failure.
 std::expected<std::string, std::string> git_stdout_or_error(

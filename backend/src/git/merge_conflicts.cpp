@@ -33,12 +33,14 @@ namespace {
         return ConflictFile {.top_level = std::move(repository->top_level), .on_disk = std::move(*on_disk)};
     }
 
-    // The blob at index stage `stage` of `path`, untrimmed; none where git has no such stage.
-    std::optional<std::string> git_show_stage(
+    // The blob at index stage `stage` of `path`, untrimmed; none where git has no such stage. One larger than
+    // the working copy may be is refused as that would be.
+    std::expected<std::optional<std::string>, std::string> git_show_stage(
         std::filesystem::path const& top_level, int stage, std::string const& path)
     {
-        auto run
-            = git_output(top_level, {"cat-file", "blob", fmt::format(":{}:{}", stage, path)}, GitRole::Query);
+        auto run = git_blob_output(top_level, fmt::format(":{}:{}", stage, path), max_text_file_size);
+        if (run && run->stopped == StopCause::OutputLimit)
+            return std::unexpected(std::string(file_too_large_text));
         if (!run || !run->succeeded())
             return std::nullopt;
         return utf8_lossy(run->out);
@@ -152,10 +154,17 @@ std::expected<FileStages, std::string> git_lens_file_stages(std::string root_pat
     auto merged = read_text_strict(file->on_disk);
     if (!merged)
         return std::unexpected("Failed to read file from disk: " + merged.error());
+    auto base = git_show_stage(file->top_level, 1, file_path);
+    auto ours = git_show_stage(file->top_level, 2, file_path);
+    auto theirs = git_show_stage(file->top_level, 3, file_path);
+    for (auto const* side : {&base, &ours, &theirs}) {
+        if (!*side)
+            return std::unexpected(side->error());
+    }
     return FileStages {
-        .base = git_show_stage(file->top_level, 1, file_path),
-        .ours = git_show_stage(file->top_level, 2, file_path),
-        .theirs = git_show_stage(file->top_level, 3, file_path),
+        .base = std::move(*base),
+        .ours = std::move(*ours),
+        .theirs = std::move(*theirs),
         .merged = std::move(*merged),
     };
 }

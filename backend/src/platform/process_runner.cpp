@@ -70,25 +70,29 @@ namespace {
         return Pipe {UniqueFd(fds[0]), UniqueFd(fds[1])};
     }
 
-    // Reads both streams until each reaches its end or the deadline passes; past the deadline the process
-    // group gets SIGTERM and, after a grace period, SIGKILL.
-    bool drain(pid_t pid, std::array<UniqueFd, 2>& streams, std::array<std::string*, 2> sinks,
-        std::chrono::milliseconds timeout)
+    // Reads both streams until each reaches its end. A run that has to stop (its time is up, or its output is
+    // over the limit) has its process group sent SIGTERM and, after a grace period,
+    // SIGKILL; processes that left the group may still hold the pipes open, so after another grace period the
+    // reads stop all the same.
+    StopCause drain(pid_t pid, std::array<UniqueFd, 2>& streams, std::array<std::string*, 2> sinks,
+        ProcessRequest const& request)
     {
-        auto deadline = Clock::now() + timeout;
-        bool timed_out = false;
+        auto deadline = Clock::now() + request.timeout;
+        auto stopped = StopCause::None;
         bool killed = false;
+        auto stop = [&](StopCause cause) {
+            stopped = cause;
+            ::kill(-pid, SIGTERM);
+            deadline = Clock::now() + kill_grace;
+        };
         std::array<char, 65536> buffer;
         while (streams[0] || streams[1]) {
             auto now = Clock::now();
-            if (!timed_out && now >= deadline) {
-                timed_out = true;
-                ::kill(-pid, SIGTERM);
-                deadline = now + kill_grace;
-            } else if (timed_out && !killed && now >= deadline) {
+            if (stopped == StopCause::None && now >= deadline) {
+                stop(StopCause::Timeout);
+            } else if (stopped != StopCause::None && !killed && now >= deadline) {
                 killed = true;
                 ::kill(-pid, SIGKILL);
-                // Processes that left the group may still hold the pipes open; give them a moment, then stop.
                 deadline = now + kill_grace;
             } else if (killed && now >= deadline) {
                 break;
@@ -110,10 +114,15 @@ namespace {
                 else if (count == 0 || errno != EINTR)
                     streams[i].reset();
             }
+            // Nothing more is read from standard output: the program meets a closed pipe if it goes on.
+            if (stopped == StopCause::None && sinks[0]->size() > request.output_limit) {
+                streams[0].reset();
+                stop(StopCause::OutputLimit);
+            }
         }
-        if (timed_out && !killed)
+        if (stopped != StopCause::None && !killed)
             ::kill(-pid, SIGKILL);
-        return timed_out;
+        return stopped;
     }
 
     int wait_for(pid_t pid)
@@ -170,9 +179,9 @@ std::expected<ProcessOutput, std::string> run_process(ProcessRequest const& requ
     ProcessOutput output;
     output.timeout = request.timeout;
     std::array<UniqueFd, 2> streams {std::move(out_pipe->read_end), std::move(err_pipe->read_end)};
-    output.timed_out = drain(pid, streams, {&output.out, &output.err}, request.timeout);
+    output.stopped = drain(pid, streams, {&output.out, &output.err}, request);
     int status = wait_for(pid);
-    if (output.timed_out)
+    if (output.stopped != StopCause::None)
         output.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     else if (WIFEXITED(status))
         output.exit_code = WEXITSTATUS(status);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,13 +27,23 @@ struct ProcessRequest {
     std::vector<EnvironmentChange> environment;
     // The whole process group is stopped when the program has not finished by then.
     std::chrono::milliseconds timeout = std::chrono::minutes(10);
+    // The whole process group is stopped once standard output holds more than this many bytes, so that a
+    // program printing without end cannot fill the app's memory; what it printed until then is kept.
+    std::size_t output_limit = std::numeric_limits<std::size_t>::max();
+};
+
+// Why the runner stopped a program that had not ended on its own.
+enum class StopCause : std::uint8_t {
+    None,
+    Timeout,
+    OutputLimit,
 };
 
 struct ProcessOutput {
-    // Empty when the program did not exit on its own: killed by a signal, or stopped on its timeout.
+    // Empty when the program did not exit on its own: killed by a signal, or stopped by the runner.
     std::optional<int> exit_code;
     int signal = 0;
-    bool timed_out = false;
+    StopCause stopped = StopCause::None;
     std::chrono::milliseconds timeout {};
     std::string out;
     std::string err;

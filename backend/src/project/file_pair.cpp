@@ -12,11 +12,14 @@ namespace kestrow {
 
 namespace {
 
-    // The blob at `path` in HEAD. A path that is missing there, or names a folder or a submodule, has no
-    // committed text.
-    std::string committed_text(std::filesystem::path const& git_root, std::string const& path)
+    // The blob at `path` in HEAD, refused past the size the file on disk may have. A path that is missing
+    // there, or names a folder or a submodule, has no committed text.
+    std::expected<std::string, std::string> committed_text(
+        std::filesystem::path const& git_root, std::string const& path)
     {
-        auto run = git_output(git_root, {"cat-file", "blob", "HEAD:" + path}, GitRole::Query);
+        auto run = git_blob_output(git_root, "HEAD:" + path, max_text_file_size);
+        if (run && run->stopped == StopCause::OutputLimit)
+            return std::unexpected(std::string(file_too_large_text));
         if (!run || !run->succeeded())
             return "";
         if (is_utf8(run->out))
@@ -74,12 +77,14 @@ std::expected<FilePair, std::string> project_file_pair(
         return std::unexpected("Invalid path");
 
     auto old_content = committed_text(git_root, committed_path);
+    if (!old_content)
+        return std::unexpected(std::move(old_content.error()));
     auto new_content = text_on_disk(*path);
     if (!new_content)
         return std::unexpected(std::move(new_content.error()));
     return FilePair {
         .path = std::move(relative_path),
-        .old_content = std::move(old_content),
+        .old_content = std::move(*old_content),
         .new_content = std::move(*new_content),
     };
 }

@@ -15,7 +15,6 @@ namespace kestrow {
 namespace {
 
     constexpr std::string_view not_a_file = "Selected path is not a file";
-    constexpr std::string_view too_large = "File is too large to show (over 64 MiB)";
     constexpr std::string_view not_utf8 = "File is not valid UTF-8 text";
 
     // Opens `path` for reading when it is a regular file of at most max_text_file_size bytes. The type is
@@ -42,7 +41,7 @@ namespace {
         if (!S_ISREG(info.st_mode))
             return std::unexpected(std::string(not_a_file));
         if (static_cast<std::uint64_t>(info.st_size) > max_text_file_size)
-            return std::unexpected(std::string(too_large));
+            return std::unexpected(std::string(file_too_large_text));
         return OpenTextFile {std::move(file), static_cast<std::size_t>(info.st_size)};
     }
 
@@ -66,7 +65,7 @@ namespace {
                 return {};
             total += static_cast<std::uint64_t>(count);
             if (total > max_text_file_size)
-                return std::unexpected(std::string(too_large));
+                return std::unexpected(std::string(file_too_large_text));
             take(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
         }
     }
@@ -104,7 +103,7 @@ namespace {
             if (error != 0)
                 return std::unexpected(os_error_text(error));
             if (bytes.size() > max_text_file_size)
-                return std::unexpected(std::string(too_large));
+                return std::unexpected(std::string(file_too_large_text));
             if (ended)
                 return bytes;
             room = std::max<std::size_t>(bytes.size(), 65536);

@@ -4,11 +4,13 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kestrow {
 
 // The largest file shown as text; a bigger one is refused rather than held in memory whole.
 inline constexpr std::uint64_t max_text_file_size = 64 * 1024 * 1024;
+inline constexpr std::string_view file_too_large_text = "File is too large to show (over 64 MiB)";
 
 // The whole file as text, each invalid UTF-8 sequence replaced by U+FFFD, nothing else changed. Only a
 // regular file is read (a FIFO or a device is refused at once, never waited on), and only up to

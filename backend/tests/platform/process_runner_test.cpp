@@ -47,7 +47,7 @@ namespace {
             auto output = run(shell_command(c.line));
             EXPECT_EQ(output.exit_code, c.exit_code) << c.line;
             EXPECT_EQ(output.signal, c.signal) << c.line;
-            EXPECT_FALSE(output.timed_out);
+            EXPECT_EQ(output.stopped, StopCause::None);
         }
         auto output = run(shell_command("echo out; echo err >&2"));
         EXPECT_EQ(output.out, "out\n");
@@ -64,7 +64,7 @@ namespace {
         auto started = std::chrono::steady_clock::now();
         auto output = run(request);
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
-        EXPECT_TRUE(output.timed_out);
+        EXPECT_EQ(output.stopped, StopCause::Timeout);
         EXPECT_FALSE(output.exit_code.has_value());
         EXPECT_FALSE(output.succeeded());
 
@@ -79,6 +79,25 @@ namespace {
         for (int i = 0; i < 50 && alive(); ++i)
             std::this_thread::sleep_for(20ms);
         EXPECT_FALSE(alive());
+    }
+
+    TEST(ProcessRunner, OutputPastTheLimitStopsTheProgram)
+    {
+        auto request = shell_command("printf 'before\\n' >&2; exec cat /dev/zero");
+        request.output_limit = 1 << 20;
+        auto output = run(request);
+        EXPECT_EQ(output.stopped, StopCause::OutputLimit);
+        EXPECT_FALSE(output.succeeded());
+        EXPECT_GT(output.out.size(), request.output_limit);
+        // At most one read beyond the limit is kept.
+        EXPECT_LE(output.out.size(), request.output_limit + 65536);
+        EXPECT_EQ(output.err, "before\n");
+
+        request = shell_command("head -c 1048576 /dev/zero");
+        request.output_limit = 1 << 20;
+        output = run(request);
+        EXPECT_EQ(output.stopped, StopCause::None);
+        EXPECT_EQ(output.out.size(), request.output_limit);
     }
 
     TEST(ProcessRunner, AProgramThatCannotStartGivesItsOsErrorText)
