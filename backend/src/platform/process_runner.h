@@ -37,6 +37,7 @@ enum class StopCause : std::uint8_t {
     None,
     Timeout,
     OutputLimit,
+    AppEnd,
 };
 
 struct ProcessOutput {
@@ -55,6 +56,11 @@ struct ProcessOutput {
 // session of its own and inherits no descriptor but the three standard ones. The error is the display text of
 // a start failure, for example "No such file or directory (os error 2)" for a program that does not exist.
 [[nodiscard]] std::expected<ProcessOutput, std::string> run_process(ProcessRequest const& request);
+
+// For the app's end: every program the runner is running is stopped with its process group, as on its
+// timeout, and none starts any more (a start fails with "The application is ending"). There is no way back,
+// so only the end of the process calls it; it returns at once, and each run returns as its program goes.
+void stop_all_processes();
 
 // The request that runs a command line through the POSIX shell.
 ProcessRequest shell_command(std::string_view line);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -98,6 +99,35 @@ namespace {
         output = run(request);
         EXPECT_EQ(output.stopped, StopCause::None);
         EXPECT_EQ(output.out.size(), request.output_limit);
+    }
+
+    // The stop cannot be undone, so it runs in a process of its own.
+    TEST(ProcessRunnerDeathTest, TheAppsEndStopsWhatRunsWithItsGroupAndStartsNothingMore)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        auto stopped_at_app_end = [] {
+            TempDir temp;
+            auto pid_file = temp / "background.pid";
+            auto request = shell_command("sleep 60 & echo $! > '" + pid_file.string() + "'; wait");
+            request.timeout = 120s;
+            auto running = std::async(std::launch::async, [&] { return run_process(request); });
+            auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (testing::read_file(pid_file).empty()) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return false;
+                std::this_thread::sleep_for(10ms);
+            }
+            stop_all_processes();
+            auto output = running.get();
+            auto background = testing::read_file(pid_file);
+            background.pop_back();
+            auto stat = testing::read_file("/proc/" + background + "/stat");
+            bool background_gone = stat.empty() || stat.find(") Z ") != std::string::npos;
+            auto refused = run_process(shell_command("exit 0"));
+            return output && output->stopped == StopCause::AppEnd && background_gone && !refused
+                && refused.error() == "The application is ending";
+        };
+        EXPECT_EXIT(std::exit(stopped_at_app_end() ? 0 : 1), ::testing::ExitedWithCode(0), "");
     }
 
     TEST(ProcessRunner, AProgramThatCannotStartGivesItsOsErrorText)
