@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrow {
 
@@ -110,6 +113,39 @@ namespace {
         }
     }
 
+    // Lines of text that arrives in pieces. A line feed is never part of an ill-formed sequence, so counting
+    // bytes counts the decoded text's lines.
+    class LineCount {
+    public:
+        void add(std::string_view piece)
+        {
+            if (piece.empty())
+                return;
+            m_line_feeds += static_cast<std::uint32_t>(std::ranges::count(piece, '\n'));
+            m_last = piece.back();
+        }
+        // A last line without a line feed counts; no text has no lines.
+        [[nodiscard]] std::uint32_t lines() const { return m_line_feeds + (m_last == '\n' ? 0 : 1); }
+
+    private:
+        std::uint32_t m_line_feeds = 0;
+        char m_last = '\n';
+    };
+
+    // The path a symbolic link at `path` holds; none when `path` is no link.
+    std::expected<std::optional<std::string>, std::string> link_target(std::filesystem::path const& path)
+    {
+        struct stat info { };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return std::nullopt;
+        std::string target(PATH_MAX, '\0');
+        auto length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return std::unexpected(os_error_text(errno));
+        target.resize(static_cast<std::size_t>(length));
+        return target;
+    }
+
 } // namespace
 
 std::expected<std::string, std::string> read_text_lossy(std::filesystem::path const& path)
@@ -130,16 +166,18 @@ std::expected<std::string, std::string> read_text_strict(std::filesystem::path c
 
 std::expected<std::uint32_t, std::string> count_text_lines(std::filesystem::path const& path)
 {
-    // A line feed is never part of an ill-formed sequence, so counting bytes counts the decoded text's lines.
-    std::uint32_t line_feeds = 0;
-    char last = '\n';
-    auto read = read_chunks(path, [&](std::string_view chunk) {
-        line_feeds += static_cast<std::uint32_t>(std::ranges::count(chunk, '\n'));
-        last = chunk.back();
-    });
+    LineCount count;
+    auto target = link_target(path);
+    if (!target)
+        return std::unexpected(std::move(target.error()));
+    if (*target) {
+        count.add(**target);
+        return count.lines();
+    }
+    auto read = read_chunks(path, [&](std::string_view chunk) { count.add(chunk); });
     if (!read)
         return std::unexpected(std::move(read.error()));
-    return line_feeds + (last == '\n' ? 0 : 1);
+    return count.lines();
 }
 
 } // namespace kestrow

@@ -23,7 +23,8 @@ std::expected<std::string, std::string> read_text_lossy(std::filesystem::path co
 std::expected<std::string, std::string> read_text_strict(std::filesystem::path const& path);
 
 // The number of lines of the file, read under the same rules: a last line without a line feed counts, an
-// empty file has none.
+// empty file has none. A symbolic link counts as git records it, the lines of the path it holds: what it
+// points to is never opened, as it may lie anywhere.
 std::expected<std::uint32_t, std::string> count_text_lines(std::filesystem::path const& path);
 
 } // namespace kestrow

@@ -211,6 +211,20 @@ namespace {
         }
     }
 
+    // git records a link as the path it holds; the file it points to, anywhere on the machine, is never read.
+    TEST_F(HostileRepositoryTest, AnUntrackedLinkCountsAsThePathItHolds)
+    {
+        std::string passwd;
+        for (int line = 0; line < 24; ++line)
+            passwd += "user" + std::to_string(line) + ":x:1000:1000::/home:/bin/sh\n";
+        write_file(path("outside/passwd"), passwd);
+        fs::create_symlink(path("outside/passwd"), m_hostile / "passwd-link");
+        auto status = answer_text("project_status", {}, m_hostile);
+        EXPECT_NE(status.find(R"({"path":"passwd-link","oldPath":null,"status":"??","additions":1,)"),
+            std::string::npos)
+            << status;
+    }
+
     TEST_F(HostileRepositoryTest, OperationsTheUserStartsRunOnlyWhatGitUsersExpect)
     {
         std::pair<std::string_view, nlohmann::json> const operations[] = {
