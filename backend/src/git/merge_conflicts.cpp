@@ -134,11 +134,10 @@ std::expected<std::vector<std::string>, std::string> git_lens_conflicted_files(s
     auto repository = open_project_repository(root_path);
     if (!repository)
         return std::unexpected(std::move(repository.error()));
-    auto drivers = read_repository_drivers(repository->top_level);
-    if (!drivers)
-        return std::unexpected(std::move(drivers.error()));
     auto run = git_output(repository->top_level,
-        {"diff", "--name-only", "-z", "--diff-filter=U", "--no-ext-diff", "--no-textconv"}, *drivers);
+        {"diff", "--name-only", "-z", "--diff-filter=U", "--no-ext-diff", "--no-textconv",
+            std::string(submodules_by_commit)},
+        repository->drivers);
     if (!run)
         return std::unexpected(std::move(run.error()));
     // Whatever git printed counts, whatever its exit code.
