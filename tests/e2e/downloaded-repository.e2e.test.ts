@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { commitAll, git } from "./git";
-import { useApp } from "./harness";
+import { clickWhenReady, useApp } from "./harness";
 import { DRAWER, drawerButton, openDrawer } from "./review-drawer";
 import { dismissOfferedPicker, seedWorkspaces } from "./workbench";
 
@@ -62,6 +62,7 @@ describe("a repository that came as an archive", () => {
     await openDrawer(app());
     await app().driver.wait(until.elementLocated(drawerButton("readme.md")), 15000);
     await app().click("button[aria-label='Git Lens']");
+    await clickWhenReady(app().driver, By.xpath(`//button[@role="tab"][normalize-space()="Changes"]`));
     const lensFile = By.xpath(`//*[@role="dialog"][@aria-label="Git Lens"]//button[.//span[normalize-space()="readme.md"]]`);
     await app().driver.wait(until.elementLocated(lensFile), 15000);
     // The panel has read the whole repository: the diff of its first file is on screen.
