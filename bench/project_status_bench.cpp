@@ -5,6 +5,7 @@
 // files.
 
 #include "generated_repo.h"
+#include "git/git_runner.h"
 #include "harness.h"
 #include "platform/allocator_settings.h"
 
@@ -29,8 +30,12 @@ int main()
                 },
                 [&] {
                     run_git({"rev-parse", "--show-toplevel"}, root);
-                    run_git({"status", "--porcelain", "-z", "--untracked-files=all"}, root);
-                    run_git({"diff", "--numstat", "-z", "--no-renames", "HEAD"}, root);
+                    run_git({"status", "--porcelain", "-z", "--untracked-files=all",
+                                std::string(kestrow::submodules_by_commit)},
+                        root);
+                    run_git({"diff", "--numstat", "-z", "--no-renames",
+                                std::string(kestrow::submodules_by_commit), "HEAD"},
+                        root);
                     run_git({"branch", "--show-current"}, root);
                     run_git({"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"}, root, true);
                 });

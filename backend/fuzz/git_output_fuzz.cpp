@@ -5,6 +5,7 @@
 #include "git/branches.h"
 #include "git/commits.h"
 #include "git/merge_conflicts.h"
+#include "git/repository_config.h"
 #include "git/summary.h"
 #include "git/working_changes.h"
 #include "git/worktrees.h"
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     (void)kestrow::parse_status(bytes);
     (void)kestrow::parse_numstat(bytes);
     (void)kestrow::collect_conflicted_files(bytes);
+    (void)kestrow::drivers_switched_off(kestrow::parse_config_listing(bytes));
 
     auto text = kestrow::utf8_lossy(bytes);
     (void)kestrow::parse_behind_ahead(text);

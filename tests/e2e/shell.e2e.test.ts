@@ -1,5 +1,9 @@
+import { mkdirSync } from "node:fs";
 import { createServer, type Server } from "node:http";
+import { createServer as createTcpServer, type AddressInfo, type Socket } from "node:net";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
+import { git } from "./git";
 import { App, useApp } from "./harness";
 
 describe("the desktop shell", () => {
@@ -114,6 +118,36 @@ describe("the desktop shell", () => {
     // The app may end before the page hears the answer.
     await app().invoke("plugin:window|close").catch(() => undefined);
     await app().driver.wait(async () => App.hasEnded(pid), 10000, "the app is still running");
+  });
+
+  it("ends within 3 s of its main window closing while a fetch waits on a remote that never answers, leaving no process behind", async () => {
+    // A remote that takes the connection and never says a word.
+    const connections: Socket[] = [];
+    const remote = createTcpServer((socket) => connections.push(socket));
+    await new Promise<void>((done) => remote.listen(0, "127.0.0.1", done));
+    try {
+      const repo = join(app().home, "repo");
+      mkdirSync(repo);
+      git(repo, "init", "-q", "-b", "main");
+      git(repo, "remote", "add", "origin", `git://127.0.0.1:${(remote.address() as AddressInfo).port}/repo`);
+      // Not waited for: the fetch would answer only once it ends.
+      await app().driver.executeScript(`window.__KESTROW_INTERNALS__.invoke("git_lens_fetch", { rootPath: arguments[0] })`, repo);
+      await app().driver.wait(async () => connections.length > 0, 15000, "the fetch did not reach the remote");
+      const started = app().descendants();
+      expect(started.map((child) => child.name)).toContain("git");
+
+      const pid = app().appProcessId();
+      const closed = Date.now();
+      await app().invoke("plugin:window|close").catch(() => undefined);
+      await app().driver.wait(async () => App.hasEnded(pid), 20000, "the app is still running");
+      expect(Date.now() - closed).toBeLessThan(3000);
+      // The web view's own processes end as the app's connection to them goes; the fetch ended before it.
+      await app().driver.wait(async () => started.every((child) => App.hasEnded(child.pid)), 10000, "processes the app started outlive it").catch(() => undefined);
+      expect(started.filter((child) => !App.hasEnded(child.pid))).toEqual([]);
+    } finally {
+      for (const connection of connections) connection.destroy();
+      remote.close();
+    }
   });
 
   it("lets a library's injected style element and the style attributes of its markup apply under the page's policy", async () => {

@@ -29,7 +29,7 @@ CommandResult command_result_from_output(
 CommandResult command_result_from(ProcessOutput const& output)
 {
     auto result = command_result_from_output(output.exit_code, output.out, output.err);
-    if (output.timed_out) {
+    if (output.stopped == StopCause::Timeout) {
         auto seconds = std::chrono::duration<double>(output.timeout).count();
         auto notice = fmt::format("Stopped after {:g} seconds without finishing.", seconds);
         result.err = result.err.empty() ? notice : result.err + "\n" + notice;

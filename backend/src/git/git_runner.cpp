@@ -1,13 +1,11 @@
 #include "git/git_runner.h"
 
 #include "core/text.h"
-#include "git/record_fields.h"
 #include "git/repository.h"
 #include "project/paths.h"
 
 #include <fmt/format.h>
-#include <set>
-#include <span>
+#include <limits>
 
 namespace kestrow {
 
@@ -33,29 +31,18 @@ namespace {
         return std::string(trim_whitespace(utf8_lossy(bytes)));
     }
 
-    // A switched-off driver key takes the value of this variable, which is empty: an empty program is no
-    // program, and an empty "required" is false. "--config-env" cuts at the last "=", where "-c" would cut a
-    // driver name holding "=" at its first.
-    constexpr std::string_view switched_off_variable = "KESTROW_GIT_SWITCHED_OFF";
+    struct GitRun {
+        GitRole role;
+        RepositoryDrivers const* drivers = nullptr;
+        std::size_t output_limit = std::numeric_limits<std::size_t>::max();
+    };
 
-    // The keys that can start a driver's program, and "required", which would fail a look whose filter is
-    // off.
-    constexpr std::string_view filter_keys[] = {"clean", "smudge", "process", "required"};
-    constexpr std::string_view diff_keys[] = {"command", "textconv"};
-
-    std::span<std::string_view const> driver_keys(std::string_view section)
-    {
-        if (section == "filter")
-            return filter_keys;
-        return diff_keys;
-    }
-
-    std::expected<ProcessOutput, std::string> start_git(std::filesystem::path const& directory,
-        GitArgs const& args, GitRole role, RepositoryDrivers const* drivers)
+    std::expected<ProcessOutput, std::string> start_git(
+        std::filesystem::path const& directory, GitArgs const& args, GitRun const& run)
     {
         std::vector<std::string> argv {"git"};
         auto environment = git_environment();
-        switch (role) {
+        switch (run.role) {
         case GitRole::Query:
             // No hooks either: "git diff" still writes a refreshed index, which starts post-index-change.
             argv.insert(argv.end(),
@@ -65,17 +52,24 @@ namespace {
         case GitRole::Operation:
             break;
         }
-        if (drivers) {
-            argv.insert(argv.end(), drivers->switched_off.begin(), drivers->switched_off.end());
+        if (run.drivers) {
+            argv.insert(argv.end(), run.drivers->switched_off.begin(), run.drivers->switched_off.end());
             environment.push_back({std::string(switched_off_variable), ""});
         }
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_process(ProcessRequest {
+        auto time_limit = run.role == GitRole::Query ? std::chrono::milliseconds(git_look_time_limit)
+                                                     : std::chrono::milliseconds(git_time_limit);
+        auto output = run_process(ProcessRequest {
             .argv = std::move(argv),
             .working_dir = directory,
             .environment = std::move(environment),
-            .timeout = git_time_limit,
+            .timeout = time_limit,
+            .output_limit = run.output_limit,
         });
+        // An operation's own answer says that it was stopped (see command_result_from).
+        if (output && output->stopped == StopCause::Timeout && run.role == GitRole::Query)
+            return std::unexpected(std::string(look_stopped_text));
+        return output;
     }
 
 } // namespace
@@ -83,65 +77,25 @@ namespace {
 std::expected<ProcessOutput, std::string> git_output(
     std::filesystem::path const& directory, GitArgs const& args, GitRole role)
 {
-    return start_git(directory, args, role, nullptr);
+    return start_git(directory, args, {.role = role});
 }
 
 std::expected<ProcessOutput, std::string> git_output(
     std::filesystem::path const& directory, GitArgs const& args, RepositoryDrivers const& drivers)
 {
-    return start_git(directory, args, GitRole::Query, &drivers);
+    return start_git(directory, args, {.role = GitRole::Query, .drivers = &drivers});
 }
 
-RepositoryDrivers parse_repository_drivers(std::string_view listing)
+std::expected<ProcessOutput, std::string> git_blob_output(
+    std::filesystem::path const& directory, std::string const& object, std::size_t limit)
 {
-    // Section and driver name, each once; a key is "section.name.variable", and the name may hold dots.
-    std::set<std::pair<std::string_view, std::string_view>> drivers;
-    while (!listing.empty()) {
-        auto scope = take_field(listing, '\0');
-        auto key = take_field(listing, '\0');
-        if (scope != "local" && scope != "worktree")
-            continue;
-        auto first_dot = key.find('.');
-        auto last_dot = key.rfind('.');
-        if (first_dot == std::string_view::npos || first_dot == last_dot)
-            continue;
-        auto section = key.substr(0, first_dot);
-        if (section == "filter" || section == "diff")
-            drivers.emplace(section, key.substr(first_dot + 1, last_dot - first_dot - 1));
-    }
-    RepositoryDrivers result;
-    for (auto const& [section, name] : drivers) {
-        for (auto variable : driver_keys(section))
-            result.switched_off.push_back(
-                fmt::format("--config-env={}.{}.{}={}", section, name, variable, switched_off_variable));
-    }
-    return result;
-}
-
-std::expected<RepositoryDrivers, std::string> read_repository_drivers(std::filesystem::path const& directory)
-{
-    auto run = git_output(directory,
-        {"config", "--show-scope", "--name-only", "-z", "--get-regexp", R"(^(filter|diff)\.)"},
-        GitRole::Query);
-    if (!run)
-        return std::unexpected(std::move(run.error()));
-    // git config answers 1 when no key matches.
-    if (run->succeeded() || run->exit_code == 1)
-        return parse_repository_drivers(run->out);
-    auto error = decoded_and_trimmed(run->err);
-    return std::unexpected(
-        error.empty() ? "Failed to read the repository's configuration" : std::move(error));
+    return start_git(
+        directory, {"cat-file", "blob", object}, {.role = GitRole::Query, .output_limit = limit});
 }
 
 std::optional<std::filesystem::path> find_git_root(std::filesystem::path const& directory)
 {
-    auto top = git_stdout_if_success(directory, {"rev-parse", "--show-toplevel"});
-    if (!top)
-        return std::nullopt;
-    auto root = canonical_path(*top);
-    if (!root)
-        return std::nullopt;
-    return *root;
+    return git_path_if_success(directory, {"rev-parse", "--show-toplevel"});
 }
 
 std::expected<std::string, std::string> git_stdout_or_error(
@@ -165,6 +119,18 @@ std::optional<std::string> git_stdout_if_success(std::filesystem::path const& di
     if (text.empty())
         return std::nullopt;
     return text;
+}
+
+std::optional<std::filesystem::path> git_path_if_success(
+    std::filesystem::path const& directory, GitArgs const& args)
+{
+    auto text = git_stdout_if_success(directory, args);
+    if (!text)
+        return std::nullopt;
+    auto path = canonical_path(*text);
+    if (!path)
+        return std::nullopt;
+    return *path;
 }
 
 std::expected<CommandResult, std::string> run_git_command(std::string const& root_path, GitArgs const& args)

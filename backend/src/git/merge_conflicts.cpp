@@ -35,13 +35,18 @@ namespace {
         return ConflictFile {.top_level = std::move(repository->top_level), .on_disk = std::move(*on_disk)};
     }
 
-    // The blob at index stage `stage` of `path`, untrimmed and undecoded; none where git has no such stage.
-    std::optional<std::string> git_show_stage(
+    // The blob at index stage `stage` of `path`, untrimmed and undecoded; none where git has no such stage. One larger than
+    // the working copy may be is refused as that would be.
+    std::expected<std::optional<std::string>, std::string> git_show_stage(
         std::filesystem::path const& top_level, int stage, std::string const& path)
     {
-        auto run
-            = git_output(top_level, {"cat-file", "blob", fmt::format(":{}:{}", stage, path)}, GitRole::Query);
-        if (!run || !run->succeeded())
+        auto run = git_blob_output(top_level, fmt::format(":{}:{}", stage, path), max_text_file_size);
+        // A look that failed or was stopped is an error, not a side git does not have.
+        if (!run)
+            return std::unexpected(std::move(run.error()));
+        if (run->stopped == StopCause::OutputLimit)
+            return std::unexpected(std::string(file_too_large_text));
+        if (!run->succeeded())
             return std::nullopt;
         return std::move(run->out);
     }
@@ -134,11 +139,10 @@ std::expected<std::vector<std::string>, std::string> git_lens_conflicted_files(s
     auto repository = open_project_repository(root_path);
     if (!repository)
         return std::unexpected(std::move(repository.error()));
-    auto drivers = read_repository_drivers(repository->top_level);
-    if (!drivers)
-        return std::unexpected(std::move(drivers.error()));
     auto run = git_output(repository->top_level,
-        {"diff", "--name-only", "-z", "--diff-filter=U", "--no-ext-diff", "--no-textconv"}, *drivers);
+        {"diff", "--name-only", "-z", "--diff-filter=U", "--no-ext-diff", "--no-textconv",
+            std::string(submodules_by_commit)},
+        repository->drivers);
     if (!run)
         return std::unexpected(std::move(run.error()));
     // Whatever git printed counts, whatever its exit code.
@@ -155,20 +159,24 @@ std::expected<FileStages, std::string> git_lens_file_stages(std::string root_pat
     auto merged = read_text_bytes(file->on_disk);
     if (!merged)
         return std::unexpected("Failed to read file from disk: " + merged.error());
-    std::optional<std::string> stages[] = {
+    std::expected<std::optional<std::string>, std::string> stages[] = {
         git_show_stage(file->top_level, 1, file_path),
         git_show_stage(file->top_level, 2, file_path),
         git_show_stage(file->top_level, 3, file_path),
     };
-    auto is_binary = [](std::optional<std::string> const& bytes) { return bytes && looks_binary(*bytes); };
+    for (auto const& stage : stages) {
+        if (!stage)
+            return std::unexpected(stage.error());
+    }
+    auto is_binary = [](auto const& stage) { return *stage && looks_binary(**stage); };
     if (looks_binary(*merged) || std::ranges::any_of(stages, is_binary))
         return FileStages {.format = StagesFormat::Binary};
     if (!is_utf8(*merged))
         return FileStages {.format = StagesFormat::NotUtf8};
     return FileStages {
-        .base = decoded(stages[0]),
-        .ours = decoded(stages[1]),
-        .theirs = decoded(stages[2]),
+        .base = decoded(*stages[0]),
+        .ours = decoded(*stages[1]),
+        .theirs = decoded(*stages[2]),
         .merged = std::move(*merged),
     };
 }

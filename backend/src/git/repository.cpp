@@ -1,18 +1,70 @@
 #include "git/repository.h"
 
+#include "core/text.h"
+#include "git/repository_config.h"
+#include "project/file_text.h"
+#include "project/paths.h"
 #include "project/project_root.h"
 
+#include <future>
+
 namespace kestrow {
+
+namespace {
+
+    // Whether `top_level` holds the repository's .git: the git folder `git_dir` itself, or a file that names
+    // it ("gitdir: path"), as a linked worktree and a submodule have.
+    bool holds_git_dir(std::filesystem::path const& top_level, std::filesystem::path const& git_dir)
+    {
+        auto dot_git = top_level / ".git";
+        if (canonical_path(dot_git) == git_dir)
+            return true;
+        auto text = read_text_lossy(dot_git);
+        if (!text)
+            return false;
+        auto named = trim_whitespace(*text);
+        constexpr std::string_view prefix = "gitdir: ";
+        if (!named.starts_with(prefix))
+            return false;
+        named.remove_prefix(prefix.size());
+        return canonical_path(top_level / std::filesystem::path(std::string(named))) == git_dir;
+    }
+
+} // namespace
+
+std::expected<std::optional<ProjectRepository>, std::string> find_project_repository(
+    std::filesystem::path const& root)
+{
+    auto drivers = read_repository_config(root);
+    if (!drivers)
+        return std::unexpected(std::move(drivers.error()));
+    auto git_dir = std::async(std::launch::async, [&] {
+        return git_path_if_success(root, {"rev-parse", "--absolute-git-dir"});
+    });
+    auto top_level = find_git_root(root);
+    auto found_git_dir = git_dir.get();
+    if (!top_level)
+        return std::nullopt;
+    if (!found_git_dir || !holds_git_dir(*top_level, *found_git_dir))
+        return std::unexpected(std::string(work_tree_elsewhere));
+    return ProjectRepository {
+        .root = root,
+        .top_level = std::move(*top_level),
+        .drivers = std::move(*drivers),
+    };
+}
 
 std::expected<ProjectRepository, std::string> open_project_repository(std::string const& root_path)
 {
     auto root = canonical_project_dir(root_path);
     if (!root)
         return std::unexpected(std::move(root.error()));
-    auto top_level = find_git_root(*root);
-    if (!top_level)
+    auto repository = find_project_repository(*root);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    if (!*repository)
         return std::unexpected("Project is not a git repository");
-    return ProjectRepository {.root = std::move(*root), .top_level = std::move(*top_level)};
+    return std::move(**repository);
 }
 
 std::optional<std::string> current_branch_or_head(std::filesystem::path const& directory)

@@ -20,12 +20,9 @@ namespace {
 
     // Porcelain entries rather than lines of the short format: status.branch and status.showStash add lines
     // of their own there.
-    std::uint32_t dirty_entries(std::filesystem::path const& top_level)
+    std::uint32_t dirty_entries(ProjectRepository const& repository)
     {
-        auto drivers = read_repository_drivers(top_level);
-        if (!drivers)
-            return 0;
-        auto entries = load_status(top_level, std::nullopt, *drivers);
+        auto entries = load_status(repository.top_level, std::nullopt, repository.drivers);
         return entries ? static_cast<std::uint32_t>(entries->size()) : 0;
     }
 
@@ -61,19 +58,22 @@ std::expected<GitSummary, std::string> git_lens_summary(std::string root_path)
     if (!root)
         return std::unexpected(std::move(root.error()));
     GitSummary summary {.root_path = path_text(*root)};
-    auto top_level = find_git_root(*root);
-    if (!top_level) {
+    auto repository = find_project_repository(*root);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    if (!*repository) {
         summary.repo_name = repo_name_of(*root);
         return summary;
     }
-    summary.git_root = path_text(*top_level);
-    summary.repo_name = repo_name_of(*top_level);
+    auto const& top_level = (*repository)->top_level;
+    summary.git_root = path_text(top_level);
+    summary.repo_name = repo_name_of(top_level);
     summary.is_git_repo = true;
 
     auto lookup = [&](GitArgs args) { return git_stdout_if_success(*root, args); };
     std::tie(summary.behind, summary.ahead)
         = parse_behind_ahead(lookup({"rev-list", "--left-right", "--count", "@{u}...HEAD"}).value_or(""));
-    summary.dirty_count = dirty_entries(*top_level);
+    summary.dirty_count = dirty_entries(**repository);
     summary.branch = current_branch_or_head(*root);
     summary.upstream = lookup({"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"});
     summary.head = lookup({"rev-parse", "--short", "HEAD"});

@@ -71,7 +71,7 @@ std::expected<std::vector<StatusEntry>, std::string> load_status(std::filesystem
 {
     // The porcelain format ignores status.branch, status.short and colour settings; -z keeps core.quotePath
     // from quoting names and writes a rename's two paths as separate fields.
-    GitArgs args {"status", "--porcelain", "-z", "--untracked-files=all"};
+    GitArgs args {"status", "--porcelain", "-z", "--untracked-files=all", std::string(submodules_by_commit)};
     add_pathspec(args, pathspec);
     auto run = git_output(git_root, args, drivers);
     if (!run)
@@ -88,7 +88,7 @@ std::unordered_map<std::string, LineCounts> load_line_counts(std::filesystem::pa
 {
     // Without rename detection a renamed file counts as wholly added under its new name, as a diff of that
     // name alone would count it.
-    GitArgs args {"diff", "--numstat", "-z", "--no-renames", "HEAD"};
+    GitArgs args {"diff", "--numstat", "-z", "--no-renames", std::string(submodules_by_commit), "HEAD"};
     add_pathspec(args, pathspec);
     auto run = git_output(git_root, args, drivers);
     if (!run || !run->succeeded())

@@ -5,11 +5,13 @@
 #include "platform/unique_fd.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,37 +72,61 @@ namespace {
         return Pipe {UniqueFd(fds[0]), UniqueFd(fds[1])};
     }
 
-    // Reads both streams until each reaches its end or the deadline passes; past the deadline the process
-    // group gets SIGTERM and, after a grace period, SIGKILL.
-    bool drain(pid_t pid, std::array<UniqueFd, 2>& streams, std::array<std::string*, 2> sinks,
-        std::chrono::milliseconds timeout)
+    constexpr std::string_view app_ending_text = "The application is ending";
+
+    // Whether the app has begun to end, and an eventfd written when it does: an eventfd stays readable once
+    // written, so every run polling it, now or later, sees the end.
+    struct AppEnd {
+        std::atomic<bool> ending = false;
+        UniqueFd signal {::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    };
+
+    AppEnd& app_end()
     {
-        auto deadline = Clock::now() + timeout;
-        bool timed_out = false;
+        static AppEnd end;
+        return end;
+    }
+
+    // Reads both streams until each reaches its end. A run that has to stop (its time is up, its output is
+    // over the limit, or the app is ending) has its process group sent SIGTERM and, after a grace period,
+    // SIGKILL; processes that left the group may still hold the pipes open, so after another grace period the
+    // reads stop all the same.
+    StopCause drain(pid_t pid, std::array<UniqueFd, 2>& streams, std::array<std::string*, 2> sinks,
+        ProcessRequest const& request)
+    {
+        auto deadline = Clock::now() + request.timeout;
+        auto stopped = StopCause::None;
         bool killed = false;
+        auto stop = [&](StopCause cause) {
+            stopped = cause;
+            ::kill(-pid, SIGTERM);
+            deadline = Clock::now() + kill_grace;
+        };
         std::array<char, 65536> buffer;
         while (streams[0] || streams[1]) {
             auto now = Clock::now();
-            if (!timed_out && now >= deadline) {
-                timed_out = true;
-                ::kill(-pid, SIGTERM);
-                deadline = now + kill_grace;
-            } else if (timed_out && !killed && now >= deadline) {
+            if (stopped == StopCause::None && now >= deadline) {
+                stop(StopCause::Timeout);
+            } else if (stopped != StopCause::None && !killed && now >= deadline) {
                 killed = true;
                 ::kill(-pid, SIGKILL);
-                // Processes that left the group may still hold the pipes open; give them a moment, then stop.
                 deadline = now + kill_grace;
             } else if (killed && now >= deadline) {
                 break;
             }
-            std::array<pollfd, 2> polled {};
+            std::array<pollfd, 3> polled {};
             for (std::size_t i = 0; i < 2; ++i)
                 polled[i] = {streams[i] ? streams[i].get() : -1, POLLIN, 0};
+            polled[2] = {stopped == StopCause::None ? app_end().signal.get() : -1, POLLIN, 0};
             auto wait
                 = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             int ready = ::poll(polled.data(), polled.size(), static_cast<int>(std::max<long>(wait, 0) + 1));
             if (ready < 0 && errno != EINTR)
                 break;
+            if (polled[2].revents != 0) {
+                stop(StopCause::AppEnd);
+                continue;
+            }
             for (std::size_t i = 0; i < 2; ++i) {
                 if (!streams[i] || polled[i].revents == 0)
                     continue;
@@ -110,10 +136,15 @@ namespace {
                 else if (count == 0 || errno != EINTR)
                     streams[i].reset();
             }
+            // Nothing more is read from standard output: the program meets a closed pipe if it goes on.
+            if (stopped == StopCause::None && sinks[0]->size() > request.output_limit) {
+                streams[0].reset();
+                stop(StopCause::OutputLimit);
+            }
         }
-        if (timed_out && !killed)
+        if (stopped != StopCause::None && !killed)
             ::kill(-pid, SIGKILL);
-        return timed_out;
+        return stopped;
     }
 
     int wait_for(pid_t pid)
@@ -129,6 +160,9 @@ std::expected<ProcessOutput, std::string> run_process(ProcessRequest const& requ
 {
     if (request.argv.empty())
         return std::unexpected(os_error_text(ENOENT));
+    // A run that starts after this check is still stopped: its drain sees the end signal at once.
+    if (app_end().ending)
+        return std::unexpected(std::string(app_ending_text));
     auto environment = child_environment(request.environment);
     auto program = find_program(request.argv.front(), path_variable(environment));
     if (!program)
@@ -170,15 +204,24 @@ std::expected<ProcessOutput, std::string> run_process(ProcessRequest const& requ
     ProcessOutput output;
     output.timeout = request.timeout;
     std::array<UniqueFd, 2> streams {std::move(out_pipe->read_end), std::move(err_pipe->read_end)};
-    output.timed_out = drain(pid, streams, {&output.out, &output.err}, request.timeout);
+    output.stopped = drain(pid, streams, {&output.out, &output.err}, request);
     int status = wait_for(pid);
-    if (output.timed_out)
+    if (output.stopped != StopCause::None)
         output.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     else if (WIFEXITED(status))
         output.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         output.signal = WTERMSIG(status);
     return output;
+}
+
+void stop_all_processes()
+{
+    auto& end = app_end();
+    end.ending = true;
+    std::uint64_t one = 1;
+    if (end.signal)
+        (void)!::write(end.signal.get(), &one, sizeof one);
 }
 
 ProcessRequest shell_command(std::string_view line)

@@ -19,13 +19,18 @@ namespace {
         std::optional<std::uint64_t> size;
     };
 
-    // The blob at `path` in HEAD. A path that is missing there, or names a folder or a submodule, has no
-    // committed side.
-    Side committed_side(std::filesystem::path const& git_root, std::string const& path)
+    // The blob at `path` in HEAD, refused past the size the file on disk may be shown at. A path that is
+    // missing there, or names a folder or a submodule, has no committed side.
+    std::expected<Side, std::string> committed_side(std::filesystem::path const& git_root, std::string const& path)
     {
-        auto run = git_output(git_root, {"cat-file", "blob", "HEAD:" + path}, GitRole::Query);
-        if (!run || !run->succeeded())
-            return {};
+        auto run = git_blob_output(git_root, "HEAD:" + path, max_text_file_size);
+        // A look that failed or was stopped is an error, not a file HEAD does not have.
+        if (!run)
+            return std::unexpected(std::move(run.error()));
+        if (run->stopped == StopCause::OutputLimit)
+            return std::unexpected(std::string(file_too_large_text));
+        if (!run->succeeded())
+            return Side {};
         Side side {.is_binary = looks_binary(run->out), .size = run->out.size()};
         if (side.is_binary)
             return side;
@@ -116,17 +121,19 @@ std::expected<FilePair, std::string> project_file_pair(
         return std::unexpected("Invalid path");
 
     auto old_side = committed_side(git_root, committed_path);
+    if (!old_side)
+        return std::unexpected(std::move(old_side.error()));
     auto new_side = side_on_disk(*path);
     if (!new_side)
         return std::unexpected(std::move(new_side.error()));
     // As git's diff: binary when either side is.
-    bool is_binary = old_side.is_binary || new_side->is_binary;
+    bool is_binary = old_side->is_binary || new_side->is_binary;
     return FilePair {
         .path = std::move(relative_path),
-        .old_content = is_binary ? "" : std::move(old_side.text),
+        .old_content = is_binary ? "" : std::move(old_side->text),
         .new_content = is_binary ? "" : std::move(new_side->text),
         .is_binary = is_binary,
-        .old_size = old_side.size,
+        .old_size = old_side->size,
         .new_size = new_side->size,
     };
 }

@@ -7,15 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrow {
 
 namespace {
 
     constexpr std::string_view not_a_file = "Selected path is not a file";
-    constexpr std::string_view too_large = "File is too large to show (over 64 MiB)";
 
     // Opens `path` for reading when it is a regular file. The type is checked before opening, so no device
     // is ever opened, and again on the open descriptor, so a file swapped in between is caught; O_NONBLOCK
@@ -48,7 +50,7 @@ namespace {
     {
         auto file = open_regular_file(path);
         if (file && file->size > max_text_file_size)
-            return std::unexpected(std::string(too_large));
+            return std::unexpected(std::string(file_too_large_text));
         return file;
     }
 
@@ -72,7 +74,7 @@ namespace {
                 return {};
             total += static_cast<std::uint64_t>(count);
             if (total > max_text_file_size)
-                return std::unexpected(std::string(too_large));
+                return std::unexpected(std::string(file_too_large_text));
             take(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
         }
     }
@@ -110,11 +112,44 @@ namespace {
             if (error != 0)
                 return std::unexpected(os_error_text(error));
             if (bytes.size() > max_text_file_size)
-                return std::unexpected(std::string(too_large));
+                return std::unexpected(std::string(file_too_large_text));
             if (ended)
                 return bytes;
             room = std::max<std::size_t>(bytes.size(), 65536);
         }
+    }
+
+    // Lines of text that arrives in pieces. A line feed is never part of an ill-formed sequence, so counting
+    // bytes counts the decoded text's lines.
+    class LineCount {
+    public:
+        void add(std::string_view piece)
+        {
+            if (piece.empty())
+                return;
+            m_line_feeds += static_cast<std::uint32_t>(std::ranges::count(piece, '\n'));
+            m_last = piece.back();
+        }
+        // A last line without a line feed counts; no text has no lines.
+        [[nodiscard]] std::uint32_t lines() const { return m_line_feeds + (m_last == '\n' ? 0 : 1); }
+
+    private:
+        std::uint32_t m_line_feeds = 0;
+        char m_last = '\n';
+    };
+
+    // The path a symbolic link at `path` holds; none when `path` is no link.
+    std::expected<std::optional<std::string>, std::string> link_target(std::filesystem::path const& path)
+    {
+        struct stat info { };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return std::nullopt;
+        std::string target(PATH_MAX, '\0');
+        auto length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return std::unexpected(os_error_text(errno));
+        target.resize(static_cast<std::size_t>(length));
+        return target;
     }
 
 } // namespace
@@ -159,16 +194,18 @@ std::expected<BinaryProbe, std::string> probe_binary(std::filesystem::path const
 
 std::expected<std::uint32_t, std::string> count_text_lines(std::filesystem::path const& path)
 {
-    // A line feed is never part of an ill-formed sequence, so counting bytes counts the decoded text's lines.
-    std::uint32_t line_feeds = 0;
-    char last = '\n';
-    auto read = read_chunks(path, [&](std::string_view chunk) {
-        line_feeds += static_cast<std::uint32_t>(std::ranges::count(chunk, '\n'));
-        last = chunk.back();
-    });
+    LineCount count;
+    auto target = link_target(path);
+    if (!target)
+        return std::unexpected(std::move(target.error()));
+    if (*target) {
+        count.add(**target);
+        return count.lines();
+    }
+    auto read = read_chunks(path, [&](std::string_view chunk) { count.add(chunk); });
     if (!read)
         return std::unexpected(std::move(read.error()));
-    return line_feeds + (last == '\n' ? 0 : 1);
+    return count.lines();
 }
 
 } // namespace kestrow

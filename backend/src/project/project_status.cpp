@@ -137,36 +137,33 @@ std::expected<ProjectStatus, std::string> project_status(std::string root_path)
     if (!root)
         return std::unexpected(std::move(root.error()));
     ProjectStatus answer {.root_path = path_text(*root)};
-    // The branch, its upstream and the repository's drivers are the same from every folder of a repository
-    // and depend on nothing else, so their git runs start in the project folder beside the lookup of the top
-    // level; the line counts go side by side with the status. Outside git these lookups fail or find nothing,
-    // and are not used.
+    auto repository = find_project_repository(*root);
+    if (!repository)
+        return std::unexpected(std::move(repository.error()));
+    if (!*repository)
+        return answer;
+    auto const& git_root = (*repository)->top_level;
+    auto const& drivers = (*repository)->drivers;
+    auto pathspec = project_pathspec(*root, git_root);
+
+    // The branch, its upstream and the line counts go side by side with the status.
     auto branch = std::async(std::launch::async, [&] { return current_branch_or_head(*root); });
     auto upstream = std::async(std::launch::async, [&] { return load_upstream(*root); });
-    auto read_drivers = std::async(std::launch::async, [&] { return read_repository_drivers(*root); });
-    auto git_root = find_git_root(*root);
-    if (!git_root)
-        return answer;
-    auto pathspec = project_pathspec(*root, *git_root);
-    auto drivers = read_drivers.get();
-    if (!drivers)
-        return std::unexpected(std::move(drivers.error()));
-
     auto line_counts
-        = std::async(std::launch::async, [&] { return load_line_counts(*git_root, pathspec, *drivers); });
-    auto entries = load_status(*git_root, pathspec, *drivers);
+        = std::async(std::launch::async, [&] { return load_line_counts(git_root, pathspec, drivers); });
+    auto entries = load_status(git_root, pathspec, drivers);
     auto counts = line_counts.get();
     auto branch_name = branch.get();
     auto upstream_name = upstream.get();
     if (!entries)
         return std::unexpected(std::move(entries.error()));
 
-    answer.git_root = path_text(*git_root);
+    answer.git_root = path_text(git_root);
     answer.is_git_repo = true;
     answer.branch = std::move(branch_name);
     answer.upstream = std::move(upstream_name);
     for (auto& entry : *entries) {
-        auto change = file_change(std::move(entry), *git_root, counts);
+        auto change = file_change(std::move(entry), git_root, counts);
         answer.additions = saturating_add(answer.additions, change.additions);
         answer.deletions = saturating_add(answer.deletions, change.deletions);
         answer.files.push_back(std::move(change));

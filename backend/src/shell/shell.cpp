@@ -6,6 +6,7 @@
 #include "platform/app_dirs.h"
 #include "platform/files.h"
 #include "platform/idle_memory.h"
+#include "platform/process_runner.h"
 #include "shell/app_origin.h"
 #include "shell/automation.h"
 #include "shell/first_frame.h"
@@ -193,6 +194,10 @@ std::expected<int, std::string> Shell::run(SetupHook setup)
             fmt::format("Failed to setup app: error encountered during setup hook: {}", done.error()));
     m_running = true;
     gtk_main();
+    // The app ends with what it started: a command body waiting on a program (a fetch from a remote that does
+    // not answer, an install) returns once that program's process group is stopped, so the lanes finish at
+    // once when the backend goes, the page's last saves among what they finish.
+    stop_all_processes();
     return m_exit_status;
 }
 

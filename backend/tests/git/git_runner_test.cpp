@@ -1,4 +1,5 @@
 #include "git/git_runner.h"
+#include "git/repository_config.h"
 
 #include "support/git_sandbox.h"
 #include "support/outcome.h"
@@ -18,6 +19,7 @@ namespace {
             testing::write_script(path("bin") / "git", R"(for last; do :; done
 case "$last" in
   --show-toplevel) pwd ;;
+  --absolute-git-dir) echo "$PWD/.git" ;;
   big) head -c 1048576 /dev/zero | tr '\0' o; head -c 1048576 /dev/zero | tr '\0' e >&2 ;;
   latin1) printf 'caf\351\n' ;;
   stderr-only) printf 'progress\n' >&2 ;;
@@ -28,7 +30,7 @@ case "$last" in
   record) printf '%s|' "$@"; env | grep -E '^GIT_(DIR|WORK_TREE|INDEX_FILE|EDITOR|MERGE_AUTOEDIT|TERMINAL_PROMPT)=' | sort | tr '\n' '|' ;;
 esac)");
             environment().set("PATH", path("bin").string() + ":/usr/bin:/bin");
-            fs::create_directories(path("project"));
+            fs::create_directories(path("project") / ".git");
         }
     };
 
@@ -117,14 +119,27 @@ esac)");
             "error: No such file or directory (os error 2)");
     }
 
-    TEST(ParseRepositoryDrivers, SwitchesOffEachDriverOfTheRepositorysOwnScopesOnce)
+    TEST(RepositoryConfig, ReadsAListingAndSwitchesOffEachDriverOnce)
     {
         using namespace std::string_literals;
-        auto listing = "local\0filter.a b=\"c\".d.clean\0local\0filter.a b=\"c\".d.smudge\0"
-                       "global\0filter.user.clean\0system\0diff.system.textconv\0command\0diff.cmd.command\0"
-                       "worktree\0diff.x=y.textconv\0local\0filter..process\0local\0filter.nameless\0"
-                       "local\0diff.Case.command\0"s;
-        EXPECT_EQ(parse_repository_drivers(listing).switched_off,
+        auto listing = "local\0file:.git/config\0filter.a b=\"c\".d.clean\nx\0"
+                       "local\0file:.git/config\0filter.a b=\"c\".d.smudge\ny\0"
+                       "worktree\0file:/r/.git/config.worktree\0diff.x=y.textconv\n\0"
+                       "command\0file:/inc\0filter..process\na\nb\0"
+                       "local\0file:.git/config\0filter.nameless\0"
+                       "local\0file:.git/config\0diff.Case.command\0"
+                       "local\0file:.git/config\0include.path\0"
+                       "local\0file:.git/config\0cut.off"s;
+        auto entries = parse_config_listing(listing);
+        ASSERT_EQ(entries.size(), 7u);
+        EXPECT_EQ(entries[2].scope, "worktree");
+        EXPECT_EQ(entries[2].origin, "file:/r/.git/config.worktree");
+        EXPECT_EQ(entries[2].key, "diff.x=y.textconv");
+        EXPECT_EQ(entries[2].value, "");
+        EXPECT_EQ(entries[3].value, "a\nb");
+        EXPECT_EQ(entries[6].key, "include.path");
+        EXPECT_EQ(entries[6].value, std::nullopt);
+        EXPECT_EQ(drivers_switched_off(entries).switched_off,
             (GitArgs {
                 "--config-env=diff.Case.command=KESTROW_GIT_SWITCHED_OFF",
                 "--config-env=diff.Case.textconv=KESTROW_GIT_SWITCHED_OFF",
@@ -139,7 +154,7 @@ esac)");
                 "--config-env=filter.a b=\"c\".d.process=KESTROW_GIT_SWITCHED_OFF",
                 "--config-env=filter.a b=\"c\".d.required=KESTROW_GIT_SWITCHED_OFF",
             }));
-        EXPECT_EQ(parse_repository_drivers("").switched_off, GitArgs {});
+        EXPECT_EQ(drivers_switched_off({}).switched_off, GitArgs {});
     }
 
     // Clean filters that leave a canary file: the user's own, and the repository's in each of its scopes.
@@ -174,7 +189,7 @@ esac)");
         for (auto const& file : files)
             fs::last_write_time(repo / file, fs::last_write_time(repo / file) + std::chrono::seconds(5));
 
-        auto drivers = read_repository_drivers(repo);
+        auto drivers = read_repository_config(repo);
         ASSERT_TRUE(drivers) << drivers.error();
         auto status = git_output(repo, {"status", "--porcelain"}, *drivers);
         ASSERT_TRUE(status && status->succeeded()) << (status ? status->err : status.error());

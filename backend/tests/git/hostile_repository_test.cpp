@@ -1,11 +1,14 @@
 #include "app/command_table.h"
+#include "git/repository.h"
 #include "support/calls.h"
 #include "support/git_sandbox.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <set>
+#include <sys/stat.h>
 
 namespace kestrow::testing {
 namespace {
@@ -70,9 +73,10 @@ namespace {
 
         // Main and feature both changed conflict.txt, and the merge of feature stopped at the conflict; the
         // last commit carries a signature, notes.txt has an unstaged change and new.txt is untracked.
-        // notes.txt names a diff driver and a filter driver, same.txt a filter driver of its own; only the
-        // hostile copy's configuration defines them. The copy's index no longer matches its files' inodes, so
-        // a status there reads same.txt again, through its filter.
+        // notes.txt names a diff driver and a filter driver, same.txt a filter driver of its own, and the
+        // files of the submodule sub name filter drivers of the submodule's; only the hostile copy's
+        // configuration defines them. The copy's indexes no longer match its files' inodes, so a status there
+        // reads same.txt and the submodule's files again, through their filters.
         fs::path make_conflicted_repo()
         {
             auto repo = make_repo("clean/repo",
@@ -80,6 +84,11 @@ namespace {
                     {".gitattributes",
                         "notes.txt diff=canary filter=" + std::string(odd_filter)
                             + "\nsame.txt filter=" + std::string(process_filter) + "\n"}});
+            auto sub = make_repo("clean/sub",
+                {{"cleaned.txt", "c\n"}, {"processed.txt", "p\n"},
+                    {".gitattributes", "cleaned.txt filter=sub-clean\nprocessed.txt filter=sub-process\n"}});
+            git(repo, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", sub.string(), "sub"});
+            git(repo, {"commit", "-q", "-m", "submodule"});
             git(repo, {"checkout", "-q", "-b", "feature"});
             write_file(repo / "conflict.txt", "theirs\n");
             git(repo, {"commit", "-q", "-am", "theirs"});
@@ -142,6 +151,10 @@ namespace {
             set("protocol.allow", "always");
             set("remote.origin.url", "ext::" + canary("ext-remote", "exit 1") + " %S");
             set("remote.origin.pushurl", "ext::" + canary("ext-remote", "exit 1") + " %S");
+            // In the submodule's own configuration, which git reads when it looks into the submodule.
+            git(repo / "sub", {"config", "filter.sub-clean.clean", canary("sub-filter-clean", "cat")});
+            git(repo / "sub",
+                {"config", "filter.sub-process.process", canary("sub-filter-process", "exit 1")});
             auto hooks = path("hooks");
             fs::create_directories(hooks);
             for (auto hook : hook_names)
@@ -202,6 +215,9 @@ namespace {
             {"cat-file --textconv HEAD:notes.txt", "textconv"},
             {"cat-file --filters HEAD:notes.txt", "filter-smudge"},
             {"log -1", "gpg-program"},
+            // Limited to the submodule, a status stops at no filter of the top repository.
+            {"status -- sub", "sub-filter-clean"},
+            {"status -- sub", "sub-filter-process"},
         };
         for (auto const& [look, canary] : controls) {
             (void)run_process(ProcessRequest {
@@ -209,6 +225,112 @@ namespace {
             EXPECT_TRUE(canaries_that_ran().contains(std::string(canary))) << look << ": " << canary;
             clear_canaries();
         }
+    }
+
+    // git records a link as the path it holds; the file it points to, anywhere on the machine, is never read.
+    TEST_F(HostileRepositoryTest, AnUntrackedLinkCountsAsThePathItHolds)
+    {
+        std::string passwd;
+        for (int line = 0; line < 24; ++line)
+            passwd += "user" + std::to_string(line) + ":x:1000:1000::/home:/bin/sh\n";
+        write_file(path("outside/passwd"), passwd);
+        fs::create_symlink(path("outside/passwd"), m_hostile / "passwd-link");
+        auto status = answer_text("project_status", {}, m_hostile);
+        EXPECT_NE(status.find(R"({"path":"passwd-link","oldPath":null,"status":"??","additions":1,)"),
+            std::string::npos)
+            << status;
+    }
+
+    // An archive cannot know where it is unpacked, but a relative work tree reaches the folders around it:
+    // the one it was unpacked in (a downloads folder in the home folder) and those above.
+    TEST_F(HostileRepositoryTest, AWorkTreeSetOutsideTheProjectIsRefusedAndNothingThereIsReadOrWritten)
+    {
+        auto around = m_hostile.parent_path();
+        write_file(around / ".ssh/id_ed25519", "private key\n");
+        write_file(around / ".netrc", "machine example.com password secret\n");
+        std::pair<std::string_view, nlohmann::json> const calls[] = {
+            {"project_status", {}},
+            {"project_file_pair", {{"relativePath", ".ssh/id_ed25519"}}},
+            {"git_lens_summary", {}},
+            {"git_lens_conflicted_files", {}},
+            {"git_lens_file_stages", {{"filePath", ".netrc"}}},
+            {"git_lens_resolve_conflict", {{"filePath", ".netrc"}, {"content", "written\n"}}},
+            {"git_lens_accept_version", {{"filePath", ".netrc"}, {"stage", 3}}},
+            {"git_lens_checkout_branch", {{"branchName", "feature"}, {"isRemote", false}}},
+            {"git_lens_pull", {}},
+        };
+        // Relative to the git folder: "../.." is the folder the project was unpacked in.
+        for (auto const& work_tree : {std::string("../.."), path("elsewhere").string()}) {
+            fs::create_directories(path("elsewhere"));
+            git(m_hostile, {"config", "core.worktree", work_tree});
+            for (auto const& [command, args] : calls)
+                EXPECT_EQ(answer_text(command, args, m_hostile), "error: " + std::string(work_tree_elsewhere))
+                    << work_tree << ": " << command;
+        }
+        EXPECT_EQ(read_file(around / ".netrc"), "machine example.com password secret\n");
+        std::set<std::string> around_files;
+        for (auto const& entry : fs::recursive_directory_iterator(around))
+            around_files.insert(fs::relative(entry.path(), around).string());
+        for (auto const& name : around_files)
+            EXPECT_TRUE(
+                name == ".ssh" || name == ".ssh/id_ed25519" || name == ".netrc" || name.starts_with("repo"))
+                << name;
+        EXPECT_TRUE(fs::is_empty(path("elsewhere")));
+
+        // A submodule's git folder names the submodule's folder as its work tree, and a linked worktree's
+        // .git file names its git folder; opened as projects, those folders are the top level as usual.
+        git(m_hostile, {"config", "--unset", "core.worktree"});
+        git(m_clean, {"worktree", "add", "-q", "-b", "linked", path("linked").string(), "HEAD"});
+        for (auto const& project : {m_hostile / "sub", path("linked")}) {
+            auto status = answer_text("project_status", {}, project);
+            EXPECT_NE(status.find(R"("isGitRepo":true)"), std::string::npos) << status;
+        }
+    }
+
+    // git waits without end to open a FIFO, so a FIFO the configuration names is refused before any look, in
+    // the repository's own file and in the files it includes.
+    TEST_F(HostileRepositoryTest, AFifoTheConfigurationNamesIsNeverOpened)
+    {
+        ASSERT_EQ(::mkfifo((m_hostile / ".cache-pipe").c_str(), 0600), 0);
+        write_file(m_hostile / "included.cfg", "[include]\n\tpath = .cache-pipe\n");
+        std::pair<std::string, std::string> const settings[] = {
+            {"core.excludesFile", ".cache-pipe"},
+            {"core.attributesFile", ".cache-pipe"},
+            {"mailmap.file", ".cache-pipe"},
+            {"include.path", "../.cache-pipe"},
+            {"includeIf.onbranch:main.path", "../included.cfg"},
+        };
+        std::string_view const looks[] = {"project_status", "project_file_pair", "git_lens_summary",
+            "git_lens_branches", "git_lens_commits", "git_lens_conflicted_files", "git_lens_file_stages"};
+        // git itself would open the FIFO to change a configuration that includes it: each setting is undone
+        // by putting the file back.
+        auto config = m_hostile / ".git" / "config";
+        auto unchanged = read_file(config);
+        for (auto const& [key, value] : settings) {
+            git(m_hostile, {"config", key, value});
+            for (auto const& [command, args] : automatic_calls()) {
+                if (std::ranges::find(looks, command) == std::end(looks))
+                    continue;
+                EXPECT_TRUE(answer_text(command, args, m_hostile)
+                                .starts_with("error: The repository's configuration names <root>/"))
+                    << key << ": " << command;
+            }
+            write_file(config, unchanged);
+        }
+    }
+
+    // A FIFO the configuration does not name, which git opens all the same: the look is stopped at its time
+    // limit and fails, its git gone with it.
+    TEST_F(HostileRepositoryTest, ALookThatWaitsIsStoppedAtItsTimeLimit)
+    {
+        ASSERT_EQ(::mkfifo((m_hostile / ".gitignore").c_str(), 0600), 0);
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(answer_text("project_status", {}, m_hostile), "error: " + std::string(look_stopped_text));
+        EXPECT_GE(std::chrono::steady_clock::now() - started, git_look_time_limit);
+        // Nobody holds the FIFO open for reading any more: opening it to write finds no reader.
+        int writer = ::open((m_hostile / ".gitignore").c_str(), O_WRONLY | O_NONBLOCK);
+        EXPECT_EQ(writer, -1);
+        EXPECT_EQ(errno, ENXIO);
     }
 
     TEST_F(HostileRepositoryTest, OperationsTheUserStartsRunOnlyWhatGitUsersExpect)

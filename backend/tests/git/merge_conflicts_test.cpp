@@ -3,6 +3,7 @@
 #include "git/branch_operations.h"
 #include "git/conflict_operation.h"
 #include "git/git_lens_fixture.h"
+#include "project/file_text.h"
 #include "support/outcome.h"
 
 #include <functional>
@@ -144,6 +145,40 @@ namespace {
         EXPECT_EQ(testing::answer_json(git_lens_resolve_conflict(project.string(), "sub/a-link", "x")),
             "error: Failed to write resolved file: Not a regular file");
         EXPECT_EQ(conflicted(), R"(["-A","sub/a.txt","sub/gone.txt","sub/run.sh"])");
+    }
+
+    // A side larger than a working copy may be is refused as that would be, not held in memory whole; one
+    // just at the limit is shown.
+    using StageSizeTest = testing::GitLensTest;
+
+    TEST_F(StageSizeTest, AStageOverTheSizeLimitIsRefused)
+    {
+        auto repo = make_repo("repo", {});
+        auto blob = [&](std::string const& name, std::string const& content) {
+            write_file(path(name), content);
+            auto id = git(repo, {"hash-object", "-w", path(name).string()});
+            return id.substr(0, id.find('\n'));
+        };
+        auto at_limit = blob("at-limit", std::string(max_text_file_size, 'a'));
+        auto over_limit = blob("over-limit", std::string(max_text_file_size + 1, 'a'));
+        auto small = blob("small", "ours\n");
+        // Unmerged entries as a merge leaves them, written straight into the index.
+        write_file(path("index-info"),
+            "100644 " + small + " 2\tbig.txt\n100644 " + over_limit + " 3\tbig.txt\n100644 " + small
+                + " 2\tlimit.txt\n100644 " + at_limit + " 3\tlimit.txt\n");
+        auto staged = run_process(ProcessRequest {
+            .argv = {"/bin/sh", "-c", "git update-index --index-info < \"$0\"", path("index-info").string()},
+            .working_dir = repo,
+        });
+        ASSERT_TRUE(staged && staged->succeeded());
+        write_file(repo / "big.txt", "edited\n");
+        write_file(repo / "limit.txt", "edited\n");
+
+        EXPECT_EQ(testing::outcome(git_lens_file_stages(repo.string(), "big.txt")),
+            "error: " + std::string(file_too_large_text));
+        auto limit = git_lens_file_stages(repo.string(), "limit.txt");
+        ASSERT_TRUE(limit) << limit.error();
+        EXPECT_EQ(limit->theirs.value_or("").size(), max_text_file_size);
     }
 
     // Taking a side of a file that one side modified and the other deleted: the deleting side removes the

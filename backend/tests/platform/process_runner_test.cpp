@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -47,7 +48,7 @@ namespace {
             auto output = run(shell_command(c.line));
             EXPECT_EQ(output.exit_code, c.exit_code) << c.line;
             EXPECT_EQ(output.signal, c.signal) << c.line;
-            EXPECT_FALSE(output.timed_out);
+            EXPECT_EQ(output.stopped, StopCause::None);
         }
         auto output = run(shell_command("echo out; echo err >&2"));
         EXPECT_EQ(output.out, "out\n");
@@ -64,7 +65,7 @@ namespace {
         auto started = std::chrono::steady_clock::now();
         auto output = run(request);
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
-        EXPECT_TRUE(output.timed_out);
+        EXPECT_EQ(output.stopped, StopCause::Timeout);
         EXPECT_FALSE(output.exit_code.has_value());
         EXPECT_FALSE(output.succeeded());
 
@@ -79,6 +80,54 @@ namespace {
         for (int i = 0; i < 50 && alive(); ++i)
             std::this_thread::sleep_for(20ms);
         EXPECT_FALSE(alive());
+    }
+
+    TEST(ProcessRunner, OutputPastTheLimitStopsTheProgram)
+    {
+        auto request = shell_command("printf 'before\\n' >&2; exec cat /dev/zero");
+        request.output_limit = 1 << 20;
+        auto output = run(request);
+        EXPECT_EQ(output.stopped, StopCause::OutputLimit);
+        EXPECT_FALSE(output.succeeded());
+        EXPECT_GT(output.out.size(), request.output_limit);
+        // At most one read beyond the limit is kept.
+        EXPECT_LE(output.out.size(), request.output_limit + 65536);
+        EXPECT_EQ(output.err, "before\n");
+
+        request = shell_command("head -c 1048576 /dev/zero");
+        request.output_limit = 1 << 20;
+        output = run(request);
+        EXPECT_EQ(output.stopped, StopCause::None);
+        EXPECT_EQ(output.out.size(), request.output_limit);
+    }
+
+    // The stop cannot be undone, so it runs in a process of its own.
+    TEST(ProcessRunnerDeathTest, TheAppsEndStopsWhatRunsWithItsGroupAndStartsNothingMore)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        auto stopped_at_app_end = [] {
+            TempDir temp;
+            auto pid_file = temp / "background.pid";
+            auto request = shell_command("sleep 60 & echo $! > '" + pid_file.string() + "'; wait");
+            request.timeout = 120s;
+            auto running = std::async(std::launch::async, [&] { return run_process(request); });
+            auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (testing::read_file(pid_file).empty()) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return false;
+                std::this_thread::sleep_for(10ms);
+            }
+            stop_all_processes();
+            auto output = running.get();
+            auto background = testing::read_file(pid_file);
+            background.pop_back();
+            auto stat = testing::read_file("/proc/" + background + "/stat");
+            bool background_gone = stat.empty() || stat.find(") Z ") != std::string::npos;
+            auto refused = run_process(shell_command("exit 0"));
+            return output && output->stopped == StopCause::AppEnd && background_gone && !refused
+                && refused.error() == "The application is ending";
+        };
+        EXPECT_EXIT(std::exit(stopped_at_app_end() ? 0 : 1), ::testing::ExitedWithCode(0), "");
     }
 
     TEST(ProcessRunner, AProgramThatCannotStartGivesItsOsErrorText)

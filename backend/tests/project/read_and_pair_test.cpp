@@ -113,5 +113,22 @@ namespace {
         EXPECT_EQ(pair_of(path("plain"), "a.txt"), "error: Project is not a git repository");
     }
 
+    // Either side over the limit refuses the pair with the same message; one just at it is shown.
+    TEST_F(FilePairTest, BothSidesStopAtTheSameSize)
+    {
+        auto at_limit = std::string(max_text_file_size, 'a');
+        auto repo = make_repo("repo", {{"large.txt", at_limit + "b"}, {"limit.txt", at_limit}});
+        write_file(repo / "large.txt", "small\n");
+        write_file(repo / "grown.txt", at_limit + "b");
+
+        auto too_large = "error: " + std::string(file_too_large_text);
+        EXPECT_EQ(pair_of(repo, "large.txt"), too_large);
+        EXPECT_EQ(pair_of(repo, "grown.txt"), too_large);
+        auto limit = project_file_pair(repo.string(), "limit.txt", std::nullopt);
+        ASSERT_TRUE(limit) << limit.error();
+        EXPECT_EQ(limit->old_content.size(), max_text_file_size);
+        EXPECT_EQ(limit->new_content.size(), max_text_file_size);
+    }
+
 } // namespace
 } // namespace kestrow
