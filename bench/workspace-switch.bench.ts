@@ -2,7 +2,7 @@
 // click on another workspace, how long until every pane of it shows the line its program printed last before the
 // click. Beside it, the floor of that switch: the same kind of output on a terminal of the bench's own, which the
 // page does not poll, read through the bridge right after the click, plus the wait for one poll.
-import { mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { it } from "vitest";
 import { App } from "../tests/e2e/harness";
@@ -19,12 +19,15 @@ const DWELL_MS = 2000;
 
 const ms = (value: number) => `${value.toFixed(0)} ms`;
 
-// Prints "tick-N" five times a second and keeps N in `file` once the line is out (renamed into place, so the
-// file is never read half written).
-const counter = (file: string) =>
-  `i=0; while :; do i=$((i+1)); echo "tick-$i"; echo $i > '${file}.new'; mv '${file}.new' '${file}'; sleep 0.2; done`;
+// Prints "tick-N" five times a second and keeps N in the file named by its argument once the line is out
+// (renamed into place, so the file is never read half written).
+const COUNTER = `i=0; while :; do i=$((i+1)); echo "tick-$i"; echo $i > "$1.new"; mv "$1.new" "$1"; sleep 0.2; done\n`;
+// The command that runs the counter in the bench's folder, short to type.
+const counter = (name: string) => `bash counter.sh ${name}`;
+// How long the setup waits for a counter's first lines: typing is slow on a busy machine.
+const SETUP_WAIT_MS = 60000;
 
-const lastTick = (file: string) => Number(readFileSync(file, "utf8"));
+const lastTick = (folder: string, name: string) => Number(readFileSync(join(folder, name), "utf8"));
 
 type Switch = { panes: number[]; bridge: number };
 
@@ -91,6 +94,7 @@ it("switching between workspaces of busy terminals", { timeout: 1800000 }, async
   try {
     const folder = join(app.home, "bench");
     mkdirSync(folder);
+    writeFileSync(join(folder, "counter.sh"), COUNTER);
     const workspaces = Array.from({ length: WORKSPACES }, (_, index) => ({
       id: `ws-${index}`,
       name: `Busy ${index + 1}`,
@@ -103,29 +107,30 @@ it("switching between workspaces of busy terminals", { timeout: 1800000 }, async
       const own: { sessionId: string; file: string }[] = [];
       for (let terminal = 0; terminal < TERMINALS; terminal++) {
         const sessionId = await startFromPicker(app, "shell");
-        const file = join(folder, `count-${index}-${terminal}`);
+        const file = `count-${index}-${terminal}`;
         await typeInto(app, sessionId, counter(file));
-        await waitForText(app, sessionId, /^tick-2$/m);
+        await waitForText(app, sessionId, /^tick-2$/m, SETUP_WAIT_MS);
         own.push({ sessionId, file });
       }
       sessions.push(own);
     }
 
-    const probeFile = join(folder, "count-probe");
+    const probeFile = "count-probe";
     const probeId = await app.driver.executeAsyncScript<number>(
-      `const [command, done] = arguments;
+      `const [command, folder, done] = arguments;
        const invoke = window.__KESTROW_INTERNALS__.invoke;
-       invoke("pty_create", { cwd: null })
+       invoke("pty_create", { cwd: folder })
          .then(async (id) => { await invoke("pty_write", { id, data: command + "\\n" }); done(id); });`,
       counter(probeFile),
+      folder,
     );
     await app.driver.wait(async () => {
       try {
-        return lastTick(probeFile) > 0;
+        return lastTick(folder, probeFile) > 0;
       } catch {
         return false;
       }
-    }, 10000);
+    }, SETUP_WAIT_MS);
 
     const switches: { to: string; slowest: number; floor: number; bridge: number }[] = [];
     let shown = WORKSPACES - 1;
@@ -133,10 +138,10 @@ it("switching between workspaces of busy terminals", { timeout: 1800000 }, async
       await new Promise((done) => setTimeout(done, DWELL_MS));
       shown = (shown + 1) % WORKSPACES;
       const target = sessions[shown];
-      const panes = target.map(({ sessionId, file }) => ({ sessionId, latest: lastTick(file) }));
+      const panes = target.map(({ sessionId, file }) => ({ sessionId, latest: lastTick(folder, file) }));
       const timed = await timeSwitch(app, () => activateWorkspace(app, workspaces[shown].id), panes, {
         id: probeId,
-        latest: lastTick(probeFile),
+        latest: lastTick(folder, probeFile),
       });
       switches.push({
         to: workspaces[shown].name,
