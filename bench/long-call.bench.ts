@@ -5,7 +5,7 @@ import { By, WebElement } from "selenium-webdriver";
 import { expect, it } from "vitest";
 import { App } from "../tests/e2e/harness";
 import { percentile } from "./key-latency";
-import { idleRoundTrips } from "./round-trips";
+import { DIR_EXISTS, idleRoundTrips } from "./round-trips";
 
 const CALLS = 3;
 const mib = 1 << 20;
@@ -13,9 +13,9 @@ const mib = 1 << 20;
 type LongCall = { started: number; done?: number; answer?: string; roundTrips: number[] };
 
 // Starts `call` (a page expression using `invoke` and `size`, whose value it summarises as a short text) and
-// returns at once; window.__longCall collects its end and the round trips of trivial calls made one after
-// another until then.
-async function startLongCall(app: App, call: string) {
+// returns at once; window.__longCall collects its end and the round trips of trivial calls (`trivial`, a page
+// expression) made one after another until then.
+async function startLongCall(app: App, call: string, trivial = DIR_EXISTS) {
   await app.driver.executeScript(
     `const [size] = arguments;
      const invoke = window.__KESTROW_INTERNALS__.invoke;
@@ -28,7 +28,7 @@ async function startLongCall(app: App, call: string) {
        (async () => {
          while (long.done === undefined) {
            const start = performance.now();
-           await invoke("dir_exists", { path: "/" });
+           await ${trivial};
            long.roundTrips.push(performance.now() - start);
          }
        })();
@@ -46,24 +46,31 @@ async function timed(waits: number[], command: () => Promise<unknown>) {
 }
 
 // The idle app's figures: WebDriver clicks and trivial bridge round trips.
-async function idleFigures(app: App, body: WebElement) {
+async function idleFigures(app: App, body: WebElement, trivial: string) {
   const clicks: number[] = [];
   for (let i = 0; i < 20; i++) await timed(clicks, () => body.click());
-  return { clicks, roundTrips: await idleRoundTrips(app, 200) };
+  return { clicks, roundTrips: await idleRoundTrips(app, 200, trivial) };
 }
 
 // Makes CALLS long calls one after another, clicking and running scripts until each ends, and prints the
 // waits beside the idle app's; `expected` is each call's summarised answer.
-async function measureLongCalls(app: App, what: string, call: string, expected: string, before = "") {
+async function measureLongCalls(
+  app: App,
+  what: string,
+  call: string,
+  expected: string,
+  before = "",
+  trivial = DIR_EXISTS,
+) {
   await app.driver.manage().setTimeouts({ script: 120000 });
   const body = await app.driver.findElement(By.css("body"));
-  const idle = await idleFigures(app, body);
+  const idle = await idleFigures(app, body, trivial);
   const clicks: number[] = [];
   const scripts: number[] = [];
   const roundTrips: number[] = [];
   const callTimes: number[] = [];
   for (let round = 0; round < CALLS; round++) {
-    await timed(scripts, () => startLongCall(app, call));
+    await timed(scripts, () => startLongCall(app, call, trivial));
     let long: LongCall;
     for (;;) {
       await timed(clicks, () => body.click());
@@ -81,7 +88,7 @@ async function measureLongCalls(app: App, what: string, call: string, expected: 
       `${CALLS} ${what}, each answered in ${callTimes.map(ms).join(", ")}${before}`,
       `  WebDriver click meanwhile: slowest ${ms(Math.max(...clicks))}, p50 ${ms(percentile(clicks, 0.5))} (${clicks.length} clicks); idle: slowest ${ms(Math.max(...idle.clicks))}, p50 ${ms(percentile(idle.clicks, 0.5))} (target at most 500 ms)`,
       `  slowest WebDriver script meanwhile: ${ms(Math.max(...scripts))}`,
-      `  dir_exists round trip meanwhile: slowest ${ms(Math.max(...roundTrips))}, p95 ${ms(percentile(roundTrips, 0.95))} (${roundTrips.length} calls); idle: slowest ${ms(Math.max(...idle.roundTrips))}, p95 ${ms(percentile(idle.roundTrips, 0.95))}`,
+      `  ${/invoke\("(\w+)"/.exec(trivial)?.[1]} round trip meanwhile: slowest ${ms(Math.max(...roundTrips))}, p95 ${ms(percentile(roundTrips, 0.95))} (${roundTrips.length} calls); idle: slowest ${ms(Math.max(...idle.roundTrips))}, p95 ${ms(percentile(idle.roundTrips, 0.95))}`,
     ].join("\n"),
   );
 }
@@ -136,6 +143,37 @@ it("a 64 MiB answer while the window answers", { timeout: 900000 }, async () => 
       `invoke("load_activity").then((value) => String(value === "xé€".repeat(size / 6)))`,
       "true",
       `; the page's own JSON.parse of one: ${parse.toFixed(0)} ms`,
+    );
+  } finally {
+    await app.close();
+  }
+});
+
+// A terminal written 100 MiB at once, as a paste of that size would be, while another terminal is read: the
+// reads keep the order of their own terminal's lane only, so none waits while the long write arrives, is
+// decoded or is written.
+it("a 100 MiB terminal write while another terminal is read", { timeout: 900000 }, async () => {
+  const app = await App.start({ env: { KESTROW_SHELL: "/bin/sh" } });
+  try {
+    await app.driver.manage().setTimeouts({ script: 120000 });
+    await app.driver.executeAsyncScript(
+      `const done = arguments[0];
+       const invoke = window.__KESTROW_INTERNALS__.invoke;
+       (async () => {
+         window.__written = await invoke("pty_create", { cwd: null });
+         window.__read = await invoke("pty_create", { cwd: null });
+         // Takes its input as it comes, and shows none of it.
+         await invoke("pty_write", { id: window.__written, data: "stty raw -echo; cat >/dev/null\n" });
+         done();
+       })();`,
+    );
+    await measureLongCalls(
+      app,
+      "terminal writes of 100 MiB (pty_write)",
+      `invoke("pty_write", { id: window.__written, data: "x".repeat(100 * (1 << 20)) }).then((value) => JSON.stringify(value))`,
+      "null",
+      "",
+      `invoke("pty_read", { id: window.__read })`,
     );
   } finally {
     await app.close();

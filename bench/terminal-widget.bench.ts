@@ -4,7 +4,9 @@
 // and the floor that polling every 100 ms adds on top of it.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { Key } from "selenium-webdriver";
 import { it } from "vitest";
+import { SHOWN_READ_BYTES } from "../lib/pty";
 import { App } from "../tests/e2e/harness";
 import { KEYS, keyLatencies, LINE_KEYS, percentile } from "./key-latency";
 import { activateWorkspace, seedWorkspaces, startFromPicker, typeInto, waitForText } from "../tests/e2e/workbench";
@@ -58,8 +60,9 @@ async function bridgeEchoLatencies(app: App): Promise<number[]> {
   );
 }
 
-// The sample printed in the app's terminal: from Enter to the widget showing the line printed after it.
-async function widgetSeconds(app: App, sessionId: string, file: string): Promise<number> {
+// The sample printed in the app's terminal: from Enter to the widget showing the line printed after it, which
+// `run` tells apart from an earlier run's.
+async function widgetSeconds(app: App, sessionId: string, file: string, run: number): Promise<number> {
   await app.driver.executeScript(
     `const term = window.__KESTROW_AUTOMATION__.terminal(arguments[0]).term;
      window.__catDone = null;
@@ -68,7 +71,7 @@ async function widgetSeconds(app: App, sessionId: string, file: string): Promise
      const watch = term.onWriteParsed(() => {
        const buffer = term.buffer.active;
        for (let y = Math.max(0, buffer.baseY + buffer.cursorY - 2); y <= buffer.baseY + buffer.cursorY; y++) {
-         if (buffer.getLine(y)?.translateToString(true) === "cat-done-2") {
+         if (buffer.getLine(y)?.translateToString(true) === "cat-done-" + arguments[1]) {
            window.__catDone = performance.now();
            watch.dispose();
            return;
@@ -76,8 +79,9 @@ async function widgetSeconds(app: App, sessionId: string, file: string): Promise
        }
      });`,
     sessionId,
+    1000 + run,
   );
-  await typeInto(app, sessionId, `cat '${file}'; echo cat-done-$((1+1))`);
+  await typeInto(app, sessionId, `cat '${file}'; echo cat-done-$((1000+${run}))`);
   await app.driver.wait(() => app.driver.executeScript("return window.__catDone !== null"), 300000, "cat never ended");
   const [started, ended] = await app.driver.executeScript<number[]>("return [window.__catStart, window.__catDone]");
   return (ended - started) / 1000;
@@ -102,6 +106,70 @@ async function bridgeSeconds(app: App, file: string): Promise<number> {
        done(seconds);
      })().catch((error) => done(String(error)));`,
     file,
+  );
+}
+
+const PROMPT = "prompt-2>";
+// Long enough for every queue between the program and the screen to fill.
+const FLOOD_MS = 3000;
+
+// Ctrl+C typed into the terminal while `yes` floods it: from the key to the prompt on screen after it.
+async function interruptSeconds(app: App, sessionId: string): Promise<number> {
+  await typeInto(app, sessionId, "PS1='prompt-$((1+1))> '; yes \"y-$((1+1)) a line of an agent\"");
+  await waitForText(app, sessionId, /^y-2 a line of an agent$/m);
+  await new Promise((done) => setTimeout(done, FLOOD_MS));
+  await app.driver.executeScript(
+    `const [sessionId, prompt] = arguments;
+     const term = window.__KESTROW_AUTOMATION__.terminal(sessionId).term;
+     window.__interrupt = { start: null, prompt: null };
+     window.addEventListener("keydown", (event) => {
+       if (event.ctrlKey && event.key === "c") window.__interrupt.start ??= performance.now();
+     }, true);
+     const watch = term.onWriteParsed(() => {
+       const buffer = term.buffer.active;
+       if (window.__interrupt.start === null) return;
+       if (buffer.getLine(buffer.baseY + buffer.cursorY)?.translateToString(true).trimEnd() !== prompt) return;
+       window.__interrupt.prompt = performance.now();
+       watch.dispose();
+     });`,
+    sessionId,
+    PROMPT,
+  );
+  const input = await app.find(`#terminal-${sessionId} textarea`);
+  await input.sendKeys(Key.chord(Key.CONTROL, "c"));
+  await app.driver.wait(
+    () => app.driver.executeScript("return window.__interrupt.prompt !== null"),
+    60000,
+    "no prompt after Ctrl+C",
+  );
+  const { start, prompt } = await app.driver.executeScript<{ start: number; prompt: number }>("return window.__interrupt");
+  // The prompt the key latencies expect.
+  await typeInto(app, sessionId, "PS1='$ '; echo ps1-$((1+1))");
+  await waitForText(app, sessionId, /^ps1-2$/m);
+  return (prompt - start) / 1000;
+}
+
+// The same on a terminal of its own, read through the bridge as fast as it answers, each read bounded as the
+// page bounds its first reads of a terminal on screen.
+async function bridgeInterruptSeconds(app: App): Promise<number> {
+  return app.driver.executeAsyncScript<number>(
+    `const [floodMs, maxBytes, done] = arguments;
+     const invoke = window.__KESTROW_INTERNALS__.invoke;
+     (async () => {
+       const id = await invoke("pty_create", { cwd: null });
+       await invoke("pty_write", { id, data: "PS1='prompt-$((1+1))> '; yes \\"y-$((1+1)) a line of an agent\\"\\n" });
+       const flooding = performance.now();
+       while (performance.now() - flooding < floodMs) await invoke("pty_read", { id, maxBytes });
+       const start = performance.now();
+       await invoke("pty_write", { id, data: "\\x03" });
+       let tail = "";
+       while (!/prompt-2> $/.test(tail)) tail = (tail + (await invoke("pty_read", { id, maxBytes }))).slice(-64);
+       const seconds = (performance.now() - start) / 1000;
+       await invoke("pty_close", { id });
+       done(seconds);
+     })().catch((error) => done(String(error)));`,
+    FLOOD_MS,
+    SHOWN_READ_BYTES,
   );
 }
 
@@ -162,15 +230,28 @@ it("terminal latency and throughput in the window", { timeout: 1800000 }, async 
       ].join("\n"),
     );
 
-    const widget = await widgetSeconds(app, sessionId, sample);
+    // Twice: the first cat meets the page's script cold, where the bare widget after it finds the widget's
+    // code compiled already.
+    const coldWidget = await widgetSeconds(app, sessionId, sample, 1);
+    const widget = await widgetSeconds(app, sessionId, sample, 2);
     const bridge = await bridgeSeconds(app, sample);
     const bare = await bareWidgetSeconds(app, sessionId, SAMPLE_MIB);
     const mib = bytes / (1024 * 1024);
     console.log(
       [
-        `cat of ${mib.toFixed(1)} MiB into the widget: ${widget.toFixed(2)} s, ${(mib / widget).toFixed(1)} MiB/s`,
+        `cat of ${mib.toFixed(1)} MiB into the widget: ${widget.toFixed(2)} s, ${(mib / widget).toFixed(1)} MiB/s` +
+          ` (the first, on the page's cold script: ${coldWidget.toFixed(2)} s)`,
         `  through the bridge, no widget:  ${bridge.toFixed(2)} s, ${(mib / bridge).toFixed(1)} MiB/s (ratio ${(widget / bridge).toFixed(2)})`,
         `  bare widget fed the same bytes: ${bare.toFixed(2)} s, ${(mib / bare).toFixed(1)} MiB/s (app at ${(bare / widget).toFixed(2)} x its speed)`,
+      ].join("\n"),
+    );
+
+    const interrupt = await interruptSeconds(app, sessionId);
+    const bridgeInterrupt = await bridgeInterruptSeconds(app);
+    console.log(
+      [
+        `Ctrl+C on a flood of yes, key to prompt: ${ms(interrupt * 1000)} (target at most 1000 ms)`,
+        `  through the bridge, no widget:  ${ms(bridgeInterrupt * 1000)}`,
       ].join("\n"),
     );
 

@@ -1,23 +1,33 @@
-// Between a terminal's reads and its widget. Every text handed to the widget ends in a frame, and here a frame
-// of a terminal costs more than parsing a quarter of a MiB; while output keeps coming faster than the widget
-// draws it, the texts that arrive are kept and handed over together once per FLOOD_FRAME_MS, or as soon as a
-// batch is full, so that one frame covers several reads. Output that has paused (a key's echo, a prompt) goes
-// to the widget at once.
+// Between a terminal's reads and its widget. The widget parses each text it is handed in one task, in which
+// nothing else of the page runs (a click, another terminal's echo), and draws a frame after it that costs as
+// much as parsing a few hundred KiB. So while output keeps coming faster than the widget takes it, each text
+// is a batch that takes the widget about BATCH_MS: long enough that the frames between batches cost little
+// beside them, short enough that a key or a click waits for one batch at most. A batch is one read: the next
+// read of a terminal on screen asks for as much as the widget parsed in BATCH_MS lately, and is sent only once
+// the batch before it is handed over, so that reads come back full and nothing more than a batch waits here.
+// The backend holds the program back at about two reads, so the prompt after a stopped flood follows soon.
+// Texts that arrive while the widget parses join the next; output that has paused goes to the widget at once.
 
-// How often a flooding terminal is drawn, at most.
-export const FLOOD_FRAME_MS = 250;
-// The widget parses a text in one task, in which nothing else of the page runs (a click, another terminal's
-// echo): a batch is at most about this long, which it parses in tens of milliseconds.
-export const BATCH_CHARS = 1024 * 1024;
+import { SHOWN_READ_BYTES } from "@/lib/pty";
+
+export const BATCH_MS = 100;
+// The bounds of a read of a terminal on screen: what the slowest widget still takes at once (short lines cost
+// the most), and past which the answer alone would hold the page too long.
+export const MIN_READ_BYTES = 16 * 1024;
+export const MAX_READ_BYTES = 1024 * 1024;
 
 export interface OutputPacer {
-  /** A read's text, in the order read; `more` when more output already waits behind it. */
+  /** A read's text, in the order read; `more` when the read came back full and more output may wait. */
   push(text: string, more: boolean): void;
-  /** Whether the next read's text may be kept: the batch being made is not full yet. */
+  /** Whether the next read's text may be kept: no full batch waits for the widget yet. */
   readonly hasRoom: boolean;
-  /** Drops what is kept and any timer; nothing more reaches the widget. */
+  /** How many bytes the next read of a terminal on screen asks for: a batch the widget parses in about BATCH_MS. */
+  readonly readBytes: number;
+  /** Drops what is kept; nothing more reaches the widget. */
   dispose(): void;
 }
+
+const clamp = (value: number, low: number, high: number) => Math.min(high, Math.max(low, value));
 
 /**
  * `write` hands one text to the widget and calls `parsed` once it has parsed it; `onParsed` follows each
@@ -29,35 +39,41 @@ export function createOutputPacer(
 ): OutputPacer {
   let kept: string[] = [];
   let keptChars = 0;
+  // A full read is kept: the batch for the widget is ready, and no read is wanted before it is handed over.
+  let keptFull = false;
   let parsing = false;
-  let lastWriteAt = -Infinity;
-  // The last text kept said more was coming: the next write waits for its frame's turn.
-  let flooding = false;
-  let timer: ReturnType<typeof setTimeout> | undefined;
+  let readBytes = SHOWN_READ_BYTES;
   let disposed = false;
 
+  // From the time the widget took to parse a batch, the size of a batch that takes it BATCH_MS; it changes at
+  // most twofold at a time, so that one batch timed badly (the page held up by something else) cannot make
+  // the next one hold the page for long, nor make the reads tiny. A short text tells little.
+  function learnSpeed(chars: number, milliseconds: number): void {
+    if (chars < MIN_READ_BYTES) return;
+    const fitting = (chars * BATCH_MS) / Math.max(milliseconds, 1);
+    const least = Math.max(readBytes / 2, MIN_READ_BYTES);
+    readBytes = Math.round(clamp(fitting, least, Math.min(2 * readBytes, MAX_READ_BYTES)));
+  }
+
   function writeKept(): void {
-    clearTimeout(timer);
-    timer = undefined;
     const text = kept.length === 1 ? kept[0] : kept.join("");
     parsing = true;
     kept = [];
     keptChars = 0;
-    lastWriteAt = Date.now();
+    keptFull = false;
+    // The widget parses a text in the task its write schedules, which this timer, set first, comes just before:
+    // the time from here to the end is the parsing, without whatever the page did before it got there.
+    let parseStart: number | undefined;
+    const marker = setTimeout(() => (parseStart = performance.now()), 0);
     write(text, () => {
       parsing = false;
+      clearTimeout(marker);
       if (disposed) return;
-      // The next batch goes first, so a full one no longer holds up the reads that onParsed may start.
-      writeWhenDue();
+      if (parseStart !== undefined) learnSpeed(text.length, performance.now() - parseStart);
+      // The next batch goes first, so that onParsed reads on behind it.
+      if (keptChars > 0) writeKept();
       onParsed();
     });
-  }
-
-  function writeWhenDue(): void {
-    if (disposed || parsing || keptChars === 0) return;
-    const wait = flooding && keptChars < BATCH_CHARS ? lastWriteAt + FLOOD_FRAME_MS - Date.now() : 0;
-    if (wait <= 0) writeKept();
-    else timer ??= setTimeout(writeKept, wait);
   }
 
   return {
@@ -65,16 +81,17 @@ export function createOutputPacer(
       if (disposed || text.length === 0) return;
       kept.push(text);
       keptChars += text.length;
-      flooding = more;
-      writeWhenDue();
+      keptFull ||= more || keptChars >= MAX_READ_BYTES;
+      if (!parsing) writeKept();
     },
     get hasRoom() {
-      return keptChars < BATCH_CHARS;
+      return !keptFull;
+    },
+    get readBytes() {
+      return readBytes;
     },
     dispose() {
       disposed = true;
-      clearTimeout(timer);
-      timer = undefined;
       kept = [];
       keptChars = 0;
     },

@@ -183,7 +183,8 @@ export function createRunTracker() {
     for (const marker of markers) completeAgentRun(marker.sessionId, marker.runId, marker.exitCode);
 
     const plain = stripAnsi(shown);
-    const buffer = ((outputBuffers.get(sessionId) ?? "") + plain).slice(-OUTPUT_BUFFER_CHARS);
+    // Only the text's end is joined on: joining a read of a MiB whole and cutting the result copies all of it.
+    const buffer = ((outputBuffers.get(sessionId) ?? "") + plain.slice(-OUTPUT_BUFFER_CHARS)).slice(-OUTPUT_BUFFER_CHARS);
     outputBuffers.set(sessionId, buffer);
     const detected = detectAgentFromOutput(buffer);
     if (detected) detectedAgents.set(sessionId, detected);

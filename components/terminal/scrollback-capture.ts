@@ -1,5 +1,7 @@
-// Copies each terminal's text into its session record, so that it can be shown again after a restart. Every
-// copy saves the whole terminals document, so a session is copied at most once per 1.5 s while output flows.
+// Copies each terminal's text into its session record, so that it can be shown again after a restart. A copy
+// that changes the record saves the whole terminals document, so a session is copied at most once per 1.5 s
+// while output flows, and a copy that finds the record as it is (a program redrawing one status line) saves
+// nothing.
 import type { Terminal } from "@xterm/xterm";
 import type { TerminalSession } from "@/lib/documents/terminals";
 import { findSession, isSaveOnItsWay, useSessionStore } from "@/stores/session-store";
@@ -40,7 +42,7 @@ export function createScrollbackCapture(isHeld: (sessionId: string) => boolean) 
 
   function captureScrollback(sessionId: string, term: CapturedTerminal): void {
     const copy = copyOf(sessionId, term);
-    if (copy) useSessionStore.getState().updateSessions(new Map([[sessionId, copy]]));
+    if (copy && changesRecord(sessionId, copy)) useSessionStore.getState().updateSessions(new Map([[sessionId, copy]]));
   }
 
   /**

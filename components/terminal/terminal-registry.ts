@@ -9,6 +9,7 @@ import {
   ptyIsRunningProgram,
   ptyRead,
   ptyWrite,
+  readCameBackFull,
   sendTerminalLine,
   SHOWN_READ_BYTES,
 } from "@/lib/pty";
@@ -136,7 +137,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
 
   function poll(): void {
     const now = Date.now();
-    for (const instance of displayed()) if (mayRead(instance)) read(instance, SHOWN_READ_BYTES, now);
+    for (const instance of displayed()) if (mayRead(instance)) read(instance, instance.output.readBytes, now);
     // Halfway between two ticks, so that parsing their output never meets that of the terminals on screen.
     if (hiddenTimer === undefined && dueHidden(now).length > 0)
       hiddenTimer = setTimeout(pollHidden, POLL_INTERVAL_MS / 2);
@@ -166,8 +167,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     ptyRead(instance.ptyId, maxBytes)
       .then((text) => {
         if (instance.disposed) return;
-        // Bytes are at most three UTF-16 units each: a text this long may have been cut at the bound.
-        instance.moreWaiting = 3 * (text.length + 1) >= maxBytes;
+        instance.moreWaiting = readCameBackFull(text, maxBytes);
         const shown = text
           ? tracker.processTerminalOutput(instance.sessionId, text)
           : tracker.flushTerminalOutput(instance.sessionId);
@@ -176,17 +176,18 @@ export function createTerminalRegistry(options: RegistryOptions) {
       .catch(() => undefined)
       .finally(() => {
         instance.reading = false;
-        readOnWhileFull(instance);
+        if (instance.moreWaiting) readOnScreen(instance);
       });
   }
 
-  // A terminal on screen with more waiting is read again at once rather than at the next tick, and the next
-  // text is on its way while the widget parses the last: the widget never sits idle waiting for the bridge.
-  // Output that comes faster than the widget takes it waits in the backend, which holds the program back at
-  // its limit, and never piles up here.
-  function readOnWhileFull(instance: TerminalInstance): void {
-    if (instance.disposed || !instance.moreWaiting || !isDisplayed(instance.sessionId)) return;
-    if (mayRead(instance)) read(instance, SHOWN_READ_BYTES, Date.now());
+  // A terminal on screen is read again at once rather than at the next tick when its last read came back full,
+  // and whenever its widget has parsed a text: the next batch is on its way while the widget parses the last,
+  // so the widget never sits idle waiting for the bridge. Nothing is read while a full batch waits for the
+  // widget: output that comes faster than the widget takes it waits in the backend, which holds the program
+  // back at about one read, and never piles up here.
+  function readOnScreen(instance: TerminalInstance): void {
+    if (instance.disposed || !isDisplayed(instance.sessionId)) return;
+    if (mayRead(instance)) read(instance, instance.output.readBytes, Date.now());
   }
 
   // An Enter in an agent session waits for its run to start (the before-snapshot); the keys after it wait
@@ -239,7 +240,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
             isDisplayed(session.id) ? term.write(text, parsed) : writeInPieces(term, text, parsed),
           () => {
             capture.scheduleScrollbackCapture(instance.sessionId, term);
-            readOnWhileFull(instance);
+            readOnScreen(instance);
           },
         ),
         lastReadAt: 0,

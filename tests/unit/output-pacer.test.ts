@@ -1,7 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { BATCH_CHARS, createOutputPacer, FLOOD_FRAME_MS } from "@/components/terminal/output-pacer";
+import { BATCH_MS, createOutputPacer, MAX_READ_BYTES, MIN_READ_BYTES } from "@/components/terminal/output-pacer";
+import { SHOWN_READ_BYTES } from "@/lib/pty";
 
-// A widget that parses only when the test says so, as a busy one would.
+// The page's clock, moved by the test.
+let now = 0;
+
+// A widget that parses only when the test says so, as a busy one would, `parseTime` after it was handed a text.
 function busyWidget() {
   const written: string[] = [];
   const unparsed: (() => void)[] = [];
@@ -18,12 +22,24 @@ function busyWidget() {
     written,
     unparsed,
     parsedCount: () => parsedCount,
-    parseNext: () => unparsed.shift()?.(),
+    parseNext: (parseTime = 0) => {
+      // The widget's parsing task comes after whatever was set before it.
+      vi.advanceTimersByTime(0);
+      now += parseTime;
+      unparsed.shift()?.();
+    },
   };
 }
 
-beforeEach(() => vi.useFakeTimers());
-afterEach(() => vi.useRealTimers());
+beforeEach(() => {
+  now = 0;
+  vi.useFakeTimers();
+  vi.spyOn(performance, "now").mockImplementation(() => now);
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
 
 describe("handing a terminal's output to its widget", () => {
   it("writes paused output at once, or as soon as the widget has parsed what it has", () => {
@@ -38,77 +54,76 @@ describe("handing a terminal's output to its widget", () => {
     expect(widget.parsedCount()).toBe(1);
   });
 
-  it("keeps a flood's texts until the next frame's turn and hands them over as one", () => {
+  it("keeps a full read as the next batch, with no room for another read until the widget takes it", () => {
     const widget = busyWidget();
     widget.pacer.push("a", true);
-    widget.parseNext();
-    widget.pacer.push("b", true);
+    // Handed over at once: the widget was free, and the next read may come.
+    expect([widget.written, widget.pacer.hasRoom]).toEqual([["a"], true]);
+    widget.pacer.push("b", false);
+    expect(widget.pacer.hasRoom).toBe(true);
     widget.pacer.push("c", true);
-    vi.advanceTimersByTime(FLOOD_FRAME_MS - 1);
-    expect(widget.written).toEqual(["a"]);
-    vi.advanceTimersByTime(1);
-    expect(widget.written).toEqual(["a", "bc"]);
-    // Nothing kept, nothing waits.
-    widget.parseNext();
-    expect(vi.getTimerCount()).toBe(0);
-  });
-
-  it("ends the wait once the flood pauses", () => {
-    const widget = busyWidget();
-    widget.pacer.push("a", true);
-    widget.parseNext();
-    widget.pacer.push("b", true);
-    widget.pacer.push("$ ", false);
-    expect(widget.written).toEqual(["a", "b$ "]);
-    expect(vi.getTimerCount()).toBe(0);
-  });
-
-  it("hands over a full batch without waiting for the frame's turn, and has no room for more until then", () => {
-    const widget = busyWidget();
-    const quarter = "x".repeat(BATCH_CHARS / 4);
-    widget.pacer.push("a", true);
-    for (let index = 0; index < 4; index++) {
-      expect(widget.pacer.hasRoom).toBe(true);
-      widget.pacer.push(quarter, true);
-    }
     expect(widget.pacer.hasRoom).toBe(false);
     widget.parseNext();
-    expect(widget.written.map((text) => text.length)).toEqual([1, BATCH_CHARS]);
-    expect(widget.pacer.hasRoom).toBe(true);
+    expect([widget.written, widget.pacer.hasRoom]).toEqual([["a", "bc"], true]);
   });
 
-  // Texts of a flood pushed at random moments, with the widget parsing at random moments: whatever the timing,
-  // the widget gets every character once, in order, and never a second text before it parsed the first.
-  it("loses nothing and keeps the order whatever the timing", () => {
+  it("asks for a batch the widget parses in about BATCH_MS, growing at most twofold at a time", () => {
+    const widget = busyWidget();
+    const batch = (chars: number, parseTime: number) => {
+      widget.pacer.push("x".repeat(chars), true);
+      widget.parseNext(parseTime);
+      return widget.pacer.readBytes;
+    };
+    expect(widget.pacer.readBytes).toBe(SHOWN_READ_BYTES);
+    // Parsed fast: twice as much, then as much as fits, up to the most a read brings.
+    expect(batch(SHOWN_READ_BYTES, BATCH_MS / 8)).toBe(2 * SHOWN_READ_BYTES);
+    expect(batch(2 * SHOWN_READ_BYTES, BATCH_MS / 2)).toBe(4 * SHOWN_READ_BYTES);
+    expect(batch(MAX_READ_BYTES, BATCH_MS / 4)).toBe(MAX_READ_BYTES);
+    // Parsed slowly (short lines): half as much at a time, down to as much as takes BATCH_MS.
+    expect(batch(MAX_READ_BYTES, 10 * BATCH_MS)).toBe(MAX_READ_BYTES / 2);
+    expect(batch(MAX_READ_BYTES / 2, 2 * BATCH_MS)).toBe(MAX_READ_BYTES / 4);
+    expect(batch(MAX_READ_BYTES / 4, (5 / 4) * BATCH_MS)).toBe(Math.round(MAX_READ_BYTES / 5));
+    // Never less than the least, and a short text tells nothing.
+    for (let slow = 0; slow < 6; slow++) batch(MIN_READ_BYTES, 10 * BATCH_MS);
+    expect(widget.pacer.readBytes).toBe(MIN_READ_BYTES);
+    expect(batch(100, BATCH_MS / 100)).toBe(MIN_READ_BYTES);
+  });
+
+  // Texts pushed at random moments, each a full read or not, with the widget parsing at random moments: the
+  // widget gets every character once, in order, never a second text before it parsed the first, and at most
+  // one full read waits for it.
+  it("loses nothing, keeps the order and keeps at most one batch whatever the timing", () => {
     let seed = 7;
     const random = () => (seed = (seed * 48271) % 2147483647) / 2147483647;
     const widget = busyWidget();
     let pushed = "";
     for (let step = 0; step < 2000; step++) {
-      const roll = random();
-      if (roll < 0.5) {
+      if (random() < 0.5) {
+        if (!widget.pacer.hasRoom) continue;
         const text = String.fromCharCode(97 + (step % 26)).repeat(1 + Math.floor(random() * 100));
         pushed += text;
         widget.pacer.push(text, random() < 0.8);
-      } else if (roll < 0.8) widget.parseNext();
-      else vi.advanceTimersByTime(Math.floor(random() * FLOOD_FRAME_MS));
+      } else widget.parseNext(random() * BATCH_MS);
       expect(widget.unparsed.length).toBeLessThanOrEqual(1);
     }
-    for (let round = 0; round < 3; round++) {
-      widget.parseNext();
-      vi.advanceTimersByTime(FLOOD_FRAME_MS);
-    }
+    widget.parseNext();
+    widget.parseNext();
     expect(widget.written.join("")).toBe(pushed);
   });
 
-  it("writes nothing and leaves no timer once disposed", () => {
+  it("learns nothing from a text the widget parsed before its write returned", () => {
+    const pacer = createOutputPacer((text, parsed) => parsed(), () => undefined);
+    pacer.push("x".repeat(SHOWN_READ_BYTES), true);
+    expect([pacer.readBytes, vi.getTimerCount()]).toEqual([SHOWN_READ_BYTES, 0]);
+  });
+
+  it("writes nothing once disposed", () => {
     const widget = busyWidget();
     widget.pacer.push("a", true);
-    widget.parseNext();
     widget.pacer.push("b", true);
     widget.pacer.dispose();
-    vi.advanceTimersByTime(FLOOD_FRAME_MS);
+    widget.parseNext();
     widget.pacer.push("c", false);
-    expect([widget.written, vi.getTimerCount()]).toEqual([["a"], 0]);
+    expect(widget.written).toEqual(["a"]);
   });
 });

@@ -174,13 +174,15 @@ describe("capture from a real emulator", () => {
 
   it("copies at most once per delay while output keeps coming, and not after the terminal is discarded", async () => {
     const term = emulator();
-    await write(term, "output");
     vi.useFakeTimers();
     const start = Date.now();
     const captured: number[] = [];
     const unsubscribe = useSessionStore.subscribe(() => captured.push(Date.now() - start));
     for (const outputAt of [0, 500, 1400, 1600]) {
       vi.advanceTimersByTime(start + outputAt - Date.now());
+      term.write(`output at ${outputAt}\r\n`);
+      // The widget parses on a timer of its own, due at once.
+      vi.advanceTimersByTime(0);
       capture.scheduleScrollbackCapture("s1", term);
     }
     vi.advanceTimersByTime(start + 3100 - Date.now());
@@ -191,6 +193,32 @@ describe("capture from a real emulator", () => {
     vi.advanceTimersByTime(CAPTURE_DELAY_MS * 2);
     expect(captured).toHaveLength(2);
     unsubscribe();
+  });
+});
+
+describe("saving the copies", () => {
+  afterEach(removeFakeBridge);
+
+  it("saves the document only when a copy changed the record", async () => {
+    const calls = installFakeBridge();
+    useSessionStore.setState({ sessions: [session()], isHydrated: true });
+    const capture = createScrollbackCapture(() => false);
+    const saves = () => calls.filter((call) => call.command === "save_terminals").length;
+    const term = emulator();
+    await write(term, "> ask\r\nstatus 1");
+    capture.captureScrollback("s1", term);
+    expect(saves()).toBe(1);
+    // A program redrawing its status line with the same text, again and again.
+    for (let redraw = 0; redraw < 3; redraw++) {
+      await write(term, "\r\x1b[Kstatus 1");
+      capture.captureScrollback("s1", term);
+    }
+    capture.captureAll([["s1", term]]);
+    expect(saves()).toBe(1);
+    await write(term, "\r\x1b[Kstatus 2");
+    capture.captureScrollback("s1", term);
+    expect(saves()).toBe(2);
+    expect(stored().previousScrollback).toBe("> ask\nstatus 2");
   });
 });
 

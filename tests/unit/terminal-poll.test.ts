@@ -8,7 +8,6 @@ import {
   SHOWN_READ_BYTES,
 } from "@/components/terminal/terminal-registry";
 import type { TerminalRegistry } from "@/components/terminal/terminal-registry";
-import { BATCH_CHARS, FLOOD_FRAME_MS } from "@/components/terminal/output-pacer";
 import { themePresets } from "@/lib/theme/presets";
 import { useSessionStore } from "@/stores/session-store";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
@@ -284,32 +283,37 @@ it("reads a terminal on screen again at once while its reads come back full", as
   document.body.replaceChildren();
 });
 
-// While a flood lasts, the reads go on while the widget parses, but only until a full batch waits for it: the
-// rest stays in the backend. The texts reach the widget in order, the waiting ones together.
-it("reads ahead of a busy widget until a batch is full, in order", async () => {
+// While a flood lasts, each read is the next batch: it is on its way while the widget parses the last one,
+// and once it is kept nothing more is read until the widget takes it; the rest stays in the backend. The
+// texts reach the widget in order, one batch each.
+it("reads a terminal on screen one batch ahead of its busy widget, in order", async () => {
   vi.useFakeTimers();
-  const answers = ["a", "b", "c", "d", "e", "f"];
-  let reads = 0;
+  const letters = ["a", "b", "c", "d", "e", "f"];
+  const answered: string[] = [];
   installFakeBridge({
     pty_create: () => 0,
-    pty_read: ({ maxBytes }) => (answers[reads++] ?? "").repeat(maxBytes as number),
+    pty_read: ({ maxBytes }) => {
+      const text = (letters[answered.length] ?? "").repeat(maxBytes as number);
+      answered.push(text);
+      return text;
+    },
   });
   widgetInput.held = [];
   const registry = newRegistry();
   showTerminals(registry, ["ws-shown"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
-  // The first text is being parsed; the next four make a batch of a MiB.
-  const batchReads = 1 + BATCH_CHARS / SHOWN_READ_BYTES;
-  expect([reads, widgetInput.written.length]).toEqual([batchReads, 1]);
+  // The first text is being parsed and the second waits for the widget.
+  expect([answered.length, widgetInput.written.length]).toEqual([2, 1]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS * 3);
-  expect(reads).toBe(batchReads);
+  expect(answered.length).toBe(2);
+  for (let batch = 2; batch <= letters.length; batch++) {
+    widgetInput.held.shift()?.();
+    await vi.advanceTimersByTimeAsync(0);
+    expect([answered.length, widgetInput.written.length]).toEqual([Math.min(batch + 1, letters.length + 1), batch]);
+  }
   widgetInput.held.shift()?.();
   await vi.advanceTimersByTimeAsync(0);
-  expect(widgetInput.written.length).toBe(2);
-  expect(reads).toBeGreaterThan(batchReads);
-  widgetInput.held.shift()?.();
-  await vi.advanceTimersByTimeAsync(FLOOD_FRAME_MS);
-  expect(widgetInput.written.join("")).toBe(answers.map((letter) => letter.repeat(SHOWN_READ_BYTES)).join(""));
+  expect(widgetInput.written).toEqual(answered.filter(Boolean));
   registry.stop();
   document.body.replaceChildren();
 });

@@ -71,7 +71,7 @@ namespace {
         command<&terminal::pty_read>("pty_read", Direct, TerminalRead, {"id", "maxBytes"})
             .answered_in_place(&terminal::answer_idle_read),
         command<&terminal::pty_resize>("pty_resize", Direct, Terminal, {"id", "rows", "cols"}),
-        command<&terminal::pty_close>("pty_close", Direct, Terminal, {"id"}),
+        command<&terminal::pty_close>("pty_close", Direct, Concurrent, {"id"}),
         command<&terminal::pty_is_running_program>("pty_is_running_program", Direct, Concurrent, {"id"}),
         command<&openspec::dir_exists>("dir_exists", Direct, Concurrent, {"path"}),
         command<&agents::agent_detect>("agent_detect", Direct, Concurrent, {"agentType"}),

@@ -10,8 +10,8 @@ void page_gone(Backend& backend, CallerPage page)
     auto* terminals = backend.states().find<terminal::PtyState>();
     if (!terminals)
         return;
-    // Each is closed as the page would have closed it: in its terminal's lane, after the writes already on
-    // their way, beside the others.
+    // Each is closed as the page would have closed it, beside the others: at once, and the writes still on
+    // their way to it are dropped.
     for (auto id : terminals->end_page(page)) {
         Call close {.command = "pty_close", .args = {{"id", id}}, .reply = Reply([](Answer) {})};
         backend.dispatch(close);

@@ -31,7 +31,8 @@ enum class LanePolicy : std::uint8_t {
     AccessToken,
     // Terminal creation: one lane, so ids follow the order of the calls.
     TerminalCreate,
-    // Writes, resizes and closes of one terminal: one lane per terminal id.
+    // Writes and resizes of one terminal: one lane per terminal id. A close is no part of it: it runs beside
+    // them and ends the terminal at once, and the writes still queued find it closed.
     Terminal,
     // Reads of one terminal: one lane per terminal id, apart from its writes so a program that does not read
     // its input cannot hold back its output.

@@ -61,6 +61,25 @@ namespace {
         return "project:" + root;
     }
 
+    // The argument that names the lane of a command's calls, if any.
+    std::optional<std::string_view> lane_argument(LanePolicy lane)
+    {
+        switch (lane) {
+        case LanePolicy::Terminal:
+        case LanePolicy::TerminalRead:
+            return "id";
+        case LanePolicy::ProjectChange:
+            return "rootPath";
+        case LanePolicy::Storage:
+        case LanePolicy::AccessToken:
+        case LanePolicy::TerminalCreate:
+        case LanePolicy::Installs:
+        case LanePolicy::Concurrent:
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
     // The lane a direct command runs in, or none when it may run beside anything.
     std::optional<std::string> lane_of(CommandEntry const& entry, nlohmann::json const& args)
     {
@@ -118,10 +137,17 @@ bool Backend::dispatch(Call& call)
     return true;
 }
 
-bool Backend::keeps_order(std::string_view command) const
+CallOrder Backend::order_of(std::string_view command, nlohmann::json const& args, ArgsKnown known) const
 {
     auto const* entry = m_commands.find(command);
-    return entry && entry->mode == RunMode::Direct && entry->lane != LanePolicy::Concurrent;
+    // Tasks run side by side whatever their lane; an unknown name and a refused root are answered at once.
+    if (!entry || entry->mode == RunMode::Task || !check_root(*entry, args))
+        return CallOrder::free();
+    auto key = lane_argument(entry->lane);
+    if (known == ArgsKnown::Head && key && !find_argument(args, *key))
+        return CallOrder::unknown();
+    auto lane = lane_of(*entry, args);
+    return lane ? CallOrder::in_lane(std::move(*lane)) : CallOrder::free();
 }
 
 } // namespace kestrow

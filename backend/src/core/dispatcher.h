@@ -2,6 +2,7 @@
 
 #include "core/answer_call.h"
 #include "core/call.h"
+#include "core/call_order.h"
 #include "core/command_table.h"
 #include "core/lanes.h"
 #include "core/managed_states.h"
@@ -30,8 +31,10 @@ public:
     // or a task, or on the calling thread when its entry answers it in place or its project root is refused
     // (longer than any path can be). Returns false and leaves the call untouched otherwise.
     bool dispatch(Call& call);
-    // Whether calls to `command` run one after another in a lane, in the order they were given.
-    [[nodiscard]] bool keeps_order(std::string_view command) const;
+    // Where a call to `command` with `args` keeps its order: the lane it will run in, for a direct command of
+    // a lane, else free. With ArgsKnown::Head, a lane named by an argument not among `args` is unknown.
+    [[nodiscard]] CallOrder order_of(
+        std::string_view command, nlohmann::json const& args, ArgsKnown known) const;
 
 private:
     AppHandle& m_app;

@@ -36,6 +36,55 @@ namespace {
         return false;
     }
 
+    // Takes the members of a call's head as the parser reads them, and stops at the first value it has no use
+    // for: anything nested inside the arguments, an array or object beside them, or the end of the bytes.
+    class HeadReader final : public nlohmann::json_sax<nlohmann::json> {
+    public:
+        std::optional<std::string> command;
+        nlohmann::json args = nlohmann::json::object();
+
+        bool null() override { return member(nullptr); }
+        bool boolean(bool value) override { return member(value); }
+        bool number_integer(number_integer_t value) override { return member(value); }
+        bool number_unsigned(number_unsigned_t value) override { return member(value); }
+        bool number_float(number_float_t value, string_t const&) override { return member(value); }
+        bool string(string_t& value) override { return member(std::move(value)); }
+        bool binary(binary_t&) override { return false; }
+        bool key(string_t& name) override
+        {
+            m_key = std::move(name);
+            return true;
+        }
+        bool start_object(std::size_t) override
+        {
+            // The call itself, then its arguments.
+            if (m_depth != 0 && !(m_depth == 1 && m_key == "args"))
+                return false;
+            ++m_depth;
+            return true;
+        }
+        bool end_object() override { return --m_depth > 0; }
+        bool start_array(std::size_t) override { return false; }
+        bool end_array() override { return false; }
+        bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const&) override
+        {
+            return false;
+        }
+
+    private:
+        bool member(nlohmann::json value)
+        {
+            if (m_depth == 1 && m_key == "cmd" && value.is_string())
+                command = value.get<std::string>();
+            else if (m_depth == 2)
+                args[m_key] = std::move(value);
+            return true;
+        }
+
+        int m_depth = 0;
+        std::string m_key;
+    };
+
 } // namespace
 
 std::expected<Request, std::string> decode_request(std::string_view text)
@@ -53,6 +102,18 @@ std::expected<Request, std::string> decode_request(std::string_view text)
         .command = command->get<std::string>(),
         .args = args == request.end() ? nlohmann::ordered_json::object() : std::move(*args),
     };
+}
+
+std::optional<RequestHead> decode_request_head(std::string_view text)
+{
+    auto head = text.substr(0, request_head_bytes);
+    HeadReader reader;
+    // Not strict, and its outcome unused: the bytes end inside the call, where the reader stops.
+    [[maybe_unused]] auto ended = nlohmann::json::sax_parse(
+        head.begin(), head.end(), &reader, nlohmann::json::input_format_t::json, false);
+    if (!reader.command)
+        return std::nullopt;
+    return RequestHead {.command = std::move(*reader.command), .args = std::move(reader.args)};
 }
 
 nlohmann::json unordered_json(nlohmann::ordered_json&& value)

@@ -32,8 +32,9 @@ namespace {
     // application ends all the same.
     constexpr guint main_page_leave_limit_ms = 2000;
 
-    // A storage command asked after a page's last calls: the intake hands it on after them, and the storage
-    // lane runs it after the saves among them, so its answer comes once those are on disk.
+    // A storage command asked after a page's last calls: the intake hands it on after the saves among them,
+    // which are of its lane, and the storage lane runs it after them, so its answer comes once those are on
+    // disk.
     constexpr std::string_view after_saves_question = R"({"cmd":"get_storage_stats","args":{}})";
 
     // The web view's storage was kept in the documents' folder before; it moves once to its own place, so the
@@ -144,10 +145,12 @@ Shell::Shell(AppContext context, std::filesystem::path executable)
     , m_web_context(make_web_context())
     , m_executable(std::move(executable))
     , m_intake({
-          .keeps_order =
-              [this](std::string_view command) {
-                  // Plugin commands run here in the order they came, as the window's own lane.
-                  return command.starts_with("plugin:") || m_backend->keeps_order(command);
+          .order_of =
+              [this](std::string_view command, nlohmann::json const& args, ArgsKnown known) {
+                  // Plugin commands run here in the order they came, as a lane of their own.
+                  if (command.starts_with("plugin:"))
+                      return CallOrder::in_lane("plugin");
+                  return m_backend->order_of(command, args, known);
               },
           .hand_on =
               [this](std::uint64_t page, PageCall call, Reply reply) {

@@ -20,6 +20,7 @@ public:
     void finish();
 
     [[nodiscard]] bool full() const { return waiting() >= m_capacity; }
+    void set_capacity(std::size_t capacity) { m_capacity = capacity; }
     // Bytes of text queued and not taken yet.
     [[nodiscard]] std::size_t waiting() const { return m_text.size() - m_start; }
     // The text decoded so far, in arrival order, up to `limit` bytes and ended at a character's end (a first

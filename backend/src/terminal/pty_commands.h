@@ -20,7 +20,8 @@ std::expected<void, std::string> pty_write(PtyState& state, TerminalId id, std::
 // What the terminal printed since the last read, in order: all of it, or with `max_bytes` at most that many
 // bytes of text ended at a character's end (at least one character), the rest kept for the next read; an
 // empty string for a closed terminal. The page bounds every read, since it parses an answer whole before it
-// does anything else, and asks a terminal that is not on screen for little.
+// does anything else, and asks a terminal that is not on screen for little; the program is then held back
+// once about two such reads wait.
 std::expected<std::string, std::string> pty_read(
     PtyState& state, TerminalId id, std::optional<std::uint32_t> max_bytes = std::nullopt);
 // The in-place answer of pty_read: the page polls every terminal ten times a second and most polls find

@@ -29,6 +29,7 @@ namespace {
     constexpr std::size_t batch_size = 64 * 1024;
     // Past this much unread text the reader stops reading, and the program waits on its terminal until the
     // page takes the text: memory stays flat however long a hidden terminal goes unread, and nothing is lost.
+    // A bounded read lowers it to its bound (see read()).
     constexpr std::size_t output_capacity = 4 * 1024 * 1024;
     // A write gives up when the program has taken none of its input for this long, so a program that never
     // reads cannot hold up the terminal's later commands (its close among them) forever.
@@ -146,6 +147,10 @@ std::expected<std::string, std::string> PtySession::read(std::size_t limit)
     auto taken = m_output.with([limit](OutputQueue& queue) {
         bool was_full = queue.full();
         auto text = queue.take(limit);
+        // The program gets ahead of the page by about two of its reads at most: the next one, and one that
+        // fills meanwhile so that it never finds the queue empty while a flood lasts. More text waiting here
+        // would only come later to the screen, as would the prompt after the user stopped a flood.
+        queue.set_capacity(std::min(limit, output_capacity / 2) * 2);
         return std::pair(std::move(text), was_full && !queue.full());
     });
     if (!taken)

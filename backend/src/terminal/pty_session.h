@@ -42,7 +42,8 @@ public:
     // has taken none of it for several seconds.
     [[nodiscard]] std::expected<void, std::string> write(std::string_view data);
     // The output queued so far, in order, up to `limit` bytes ended at a character's end; the rest waits for
-    // the next read. An empty string when there is none.
+    // the next read. An empty string when there is none. From now on the program is held back once about
+    // twice `limit` bytes wait (4 MiB at most).
     [[nodiscard]] std::expected<std::string, std::string> read(std::size_t limit);
     // The read() that finds no output, done without copying anything: true when there was none. False when
     // output waits, or when the queue is poisoned, for read() to report.

@@ -122,7 +122,7 @@ namespace {
             EXPECT_EQ(found, &entry);
             names.insert(entry.name);
         }
-        EXPECT_EQ(names.size(), 56u);
+        EXPECT_EQ(names.size(), 58u);
     }
 
     TEST(CommandTable, DeclinesEveryNearMiss)

@@ -86,16 +86,41 @@ namespace {
         }
     }
 
-    // Tasks run side by side whatever their lane, so only direct commands of a lane keep their order.
-    TEST(Dispatch, KeepsTheOrderOfCommandsThatRunInALane)
+    struct OrderCase {
+        char const* what;
+        char const* command;
+        nlohmann::json args;
+        ArgsKnown known;
+        CallOrder expected;
+    };
+
+    // Tasks run side by side whatever their lane, so only direct commands of a lane keep their order, and a
+    // long call's head tells its lane only when it holds the argument that names it.
+    TEST(Dispatch, TellsTheLaneInWhichACallKeepsItsOrder)
     {
+        auto const all = ArgsKnown::All;
+        auto const head = ArgsKnown::Head;
+        OrderCase const cases[] = {
+            {"a change of a project", "test_change", {{"rootPath", "/p/./a/"}}, all,
+                CallOrder::in_lane("project:/p/a")},
+            {"a write of a terminal", "test_write", {{"id", 7}, {"data", ""}}, all,
+                CallOrder::in_lane("pty:7")},
+            {"a head with the terminal id", "test_write", {{"id", 7}}, head, CallOrder::in_lane("pty:7")},
+            {"a head without it", "test_write", nlohmann::json::object(), head, CallOrder::unknown()},
+            {"a whole call without it", "test_write", nlohmann::json::object(), all,
+                CallOrder::in_lane("pty:")},
+            {"a root longer than any path", "test_change", {{"rootPath", std::string(4096, 'a')}}, all,
+                CallOrder::free()},
+            {"a concurrent command", "test_read", {{"rootPath", "/p"}}, all, CallOrder::free()},
+            {"a task", "test_task", {{"rootPath", "/p"}}, all, CallOrder::free()},
+            {"an unknown command", "no_such_command", nlohmann::json::object(), head, CallOrder::free()},
+        };
         HeadlessApp app;
         Backend backend(app, table);
-        EXPECT_TRUE(backend.keeps_order("test_change"));
-        EXPECT_TRUE(backend.keeps_order("test_write"));
-        EXPECT_FALSE(backend.keeps_order("test_read"));
-        EXPECT_FALSE(backend.keeps_order("test_task"));
-        EXPECT_FALSE(backend.keeps_order("no_such_command"));
+        for (auto const& test : cases) {
+            SCOPED_TRACE(test.what);
+            EXPECT_EQ(backend.order_of(test.command, test.args, test.known), test.expected);
+        }
     }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/calls.h"
 #include "support/driver.h"
 #include "support/live_heap.h"
+#include "support/outcome.h"
 #include "terminal_fixture.h"
 #include "tools/headless_app.h"
 
@@ -22,6 +23,16 @@ namespace {
         while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
         return std::filesystem::exists(path);
+    }
+
+    // Lines of input, `size` bytes of them: a terminal takes a few KiB of lines that its program does not
+    // read, and no more.
+    std::string typed_lines(std::size_t size)
+    {
+        std::string lines;
+        while (lines.size() < size)
+            lines += "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde\n";
+        return lines;
     }
 
     // Terminal commands as the pages send them: through the command table and its lanes.
@@ -78,10 +89,7 @@ namespace {
         read_until(stuck, "a-2");
 
         // Far more input than the terminal buffers while the shell reads none of it.
-        std::string lines;
-        while (lines.size() < 1024 * 1024)
-            lines += "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde\n";
-        auto blocked = send("pty_write", {{"id", stuck}, {"data", lines}});
+        auto blocked = send("pty_write", {{"id", stuck}, {"data", typed_lines(1024 * 1024)}});
         ASSERT_EQ(blocked.wait_for(300ms), std::future_status::timeout) << "the write did not block";
 
         value(send("pty_write", {{"id", other}, {"data", "echo b-$((1+1))\n"}}));
@@ -92,6 +100,26 @@ namespace {
             << "the other terminal was served while the write was still blocked";
         std::ofstream(release) << "go\n";
         EXPECT_TRUE(blocked.get()) << "the write completes once the program reads";
+    }
+
+    TEST_F(BackendTerminalTest, ACloseEndsTheTerminalAtOnceAndDropsTheWritesQueuedBeforeIt)
+    {
+        auto id = value(send("pty_create", nlohmann::json::object())).get<TerminalId>();
+        value(send("pty_write", {{"id", id}, {"data", "echo a-$((1+1)); sleep 1000\n"}}));
+        read_until(id, "a-2");
+
+        // Lines typed into a program that takes none: the first write waits for it, the others behind it,
+        // each until the program has taken nothing of it for several seconds.
+        std::vector<std::future<Answer>> writes;
+        for (int typed = 0; typed < 4; ++typed)
+            writes.push_back(send("pty_write", {{"id", id}, {"data", typed_lines(256 * 1024)}}));
+        ASSERT_EQ(writes.front().wait_for(300ms), std::future_status::timeout) << "the write did not block";
+
+        auto closed = send("pty_close", {{"id", id}});
+        ASSERT_EQ(closed.wait_for(60s), std::future_status::ready);
+        EXPECT_TRUE(closed.get());
+        for (auto& write : writes)
+            EXPECT_EQ(testing::outcome(write.get()), std::string("error: ") + closed_error);
     }
 
     TEST_F(BackendTerminalTest, ReadsThatFindNothingAreAnsweredBeforeDispatchReturns)

@@ -214,57 +214,52 @@ namespace {
         EXPECT_EQ(seen.find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
     }
 
-    TEST_F(TerminalTest, AFloodNobodyReadsKeepsMemoryFlatAndLosesNothing)
-    {
-        constexpr int last_number = 25'000'000; // about 214 MB of output
-        auto id = create();
-        write(id, "echo pid-$$ $((6*7))\n");
-        auto shell = pid_in(read_until(id, " 42"));
-        auto resident_before = resident_kib();
-        write(id,
-            "stty -echo -onlcr; printf 'BEG''IN\\n'; seq 1 " + std::to_string(last_number)
-                + "; printf 'E''ND\\n'\n");
+    // What `seq 1 LAST` prints, one number a line, as its size and hash.
+    struct Numbers {
+        std::size_t size = 0;
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        bool ended = false;
 
-        // Nobody reads, so seq must come to a stop once the queue is full, long before it is done.
-        pid_t seq = 0;
-        for (int i = 0; i < 500 && seq == 0; ++i, std::this_thread::sleep_for(10ms))
-            seq = child_of(shell);
-        ASSERT_NE(seq, 0) << "seq did not start";
-        std::uint64_t written = 0;
-        for (int unchanged = 0; unchanged < 5;) {
-            std::this_thread::sleep_for(200ms);
-            auto now = bytes_written(seq);
-            unchanged = now == written ? unchanged + 1 : 0;
-            written = now;
-        }
-        EXPECT_LT(written, 16u * 1024 * 1024) << "the unread output was taken in without bound";
-        EXPECT_LT(resident_kib(), resident_before + 48 * 1024) << "the unread output was queued in memory";
-
-        auto fnv = [](std::uint64_t hash, std::string_view bytes) {
+        void add(std::string_view bytes)
+        {
             for (unsigned char byte : bytes)
                 hash = (hash ^ byte) * 0x100000001b3ull;
-            return hash;
-        };
-        std::uint64_t expected_hash = 0xcbf29ce484222325ull;
-        std::size_t expected_size = 0;
+            size += bytes.size();
+        }
+    };
+
+    Numbers numbers_up_to(int last)
+    {
+        Numbers numbers;
         std::array<char, 16> number;
-        for (int i = 1; i <= last_number; ++i) {
+        for (int i = 1; i <= last; ++i) {
             auto end = std::to_chars(number.data(), number.data() + number.size(), i).ptr;
             *end++ = '\n';
-            std::string_view line(number.data(), static_cast<std::size_t>(end - number.data()));
-            expected_hash = fnv(expected_hash, line);
-            expected_size += line.size();
+            numbers.add(std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
         }
+        return numbers;
+    }
 
+    // The command that prints the numbers up to `last` between the marks BEGIN and END, as they are; seq is
+    // the shell's only child.
+    std::string print_numbers(int last)
+    {
+        return "printf 'BEG''IN\\n'; seq 1 " + std::to_string(last) + "; printf 'E''ND\\n'\n";
+    }
+
+    // Reads the terminal, each read at most `limit` bytes, until the numbers have ended.
+    Numbers read_numbers(PtyState& state, TerminalId id, std::optional<std::uint32_t> limit = std::nullopt)
+    {
+        Numbers numbers;
         std::string head;
         bool in_body = false;
-        bool ended = false;
-        std::uint64_t hash = 0xcbf29ce484222325ull;
-        std::size_t size = 0;
         auto deadline = std::chrono::steady_clock::now() + 5min;
-        while (!ended && std::chrono::steady_clock::now() < deadline) {
-            auto text = pty_read(state(), id);
-            ASSERT_TRUE(text) << text.error();
+        while (!numbers.ended && std::chrono::steady_clock::now() < deadline) {
+            auto text = pty_read(state, id, limit);
+            if (!text) {
+                ADD_FAILURE() << text.error();
+                break;
+            }
             if (text->empty()) {
                 std::this_thread::sleep_for(1ms);
                 continue;
@@ -278,16 +273,72 @@ namespace {
                 in_body = true;
                 body = std::string_view(head).substr(begin + 6);
             }
-            // The numbers hold no letter: the first 'E' starts the end marker.
+            // The numbers hold no letter: the first 'E' starts the end mark.
             auto end = body.find('E');
-            ended = end != std::string_view::npos;
-            body = body.substr(0, end);
-            hash = fnv(hash, body);
-            size += body.size();
+            numbers.ended = end != std::string_view::npos;
+            numbers.add(body.substr(0, end));
         }
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(size, expected_size);
-        EXPECT_EQ(hash, expected_hash);
+        return numbers;
+    }
+
+    // How much the shell's child (started by a command just typed) has written once it has come to a stop.
+    std::uint64_t written_once_stopped(pid_t shell)
+    {
+        pid_t child = 0;
+        for (int i = 0; i < 500 && child == 0; ++i, std::this_thread::sleep_for(10ms))
+            child = child_of(shell);
+        EXPECT_NE(child, 0) << "the program did not start";
+        std::uint64_t written = 0;
+        for (int unchanged = 0; unchanged < 5;) {
+            std::this_thread::sleep_for(200ms);
+            auto now = bytes_written(child);
+            unchanged = now == written ? unchanged + 1 : 0;
+            written = now;
+        }
+        return written;
+    }
+
+    TEST_F(TerminalTest, AFloodNobodyReadsKeepsMemoryFlatAndLosesNothing)
+    {
+        constexpr int last_number = 25'000'000; // about 214 MB of output
+        auto id = create();
+        write(id, "stty -echo -onlcr; echo pid-$$ $((6*7))\n");
+        auto shell = pid_in(read_until(id, " 42"));
+        auto resident_before = resident_kib();
+        write(id, print_numbers(last_number));
+
+        // Nobody reads, so seq must come to a stop once the queue is full, long before it is done.
+        EXPECT_LT(written_once_stopped(shell), 16u * 1024 * 1024)
+            << "the unread output was taken in without bound";
+        EXPECT_LT(resident_kib(), resident_before + 48 * 1024) << "the unread output was queued in memory";
+
+        auto expected = numbers_up_to(last_number);
+        auto received = read_numbers(state(), id);
+        EXPECT_TRUE(received.ended);
+        EXPECT_EQ(received.size, expected.size);
+        EXPECT_EQ(received.hash, expected.hash);
+    }
+
+    // What waits between a program and the page beyond the page's next read only comes later to the screen:
+    // the prompt after Ctrl+C on a flood would come after all of it.
+    TEST_F(TerminalTest, AProgramGetsAheadOfBoundedReadsByAboutTwoReadsAndLosesNothing)
+    {
+        constexpr int last_number = 2'000'000; // about 15 MB of output
+        constexpr std::uint32_t bound = 16 * 1024;
+        auto id = create();
+        write(id, "stty -echo -onlcr; echo pid-$$ $((6*7))\n");
+        auto shell = pid_in(read_until(id, " 42"));
+        ASSERT_TRUE(pty_read(state(), id, bound));
+        write(id, print_numbers(last_number));
+
+        // Two reads' worth, one batch of the reader's and what the terminal itself buffers.
+        EXPECT_LT(written_once_stopped(shell), 512u * 1024) << "the program got far ahead of the reads";
+
+        auto expected = numbers_up_to(last_number);
+        auto received = read_numbers(state(), id, bound);
+        EXPECT_TRUE(received.ended);
+        EXPECT_EQ(received.size, expected.size);
+        EXPECT_EQ(received.hash, expected.hash);
     }
 
     TEST_F(TerminalTest, ClosingLeavesNoProcessThreadDescriptorOrZombie)
