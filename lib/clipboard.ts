@@ -1,3 +1,5 @@
+import { invoke } from "./bridge";
+
 /**
  * Puts the text on the clipboard. The write starts before this returns: WebKit allows it only within the user's
  * gesture, so callers must not await anything before calling. Without the clipboard interface a hidden text
@@ -20,4 +22,16 @@ export function copyTextToClipboard(text: string): Promise<void> {
   } finally {
     area.remove();
   }
+}
+
+/** The X selections: what was last selected anywhere on the desktop, and what was last copied. */
+export type DesktopSelection = "primary" | "clipboard";
+
+/**
+ * The text a selection holds, whichever program owns it, or null when it holds none. Read by the desktop shell
+ * (a page of this web view cannot read either); rejects with a plain string when the owner does not answer in
+ * time, the text is too long, or no shell exists.
+ */
+export function readDesktopSelection(selection: DesktopSelection): Promise<string | null> {
+  return invoke<string | null>("plugin:clipboard|read_text", { selection });
 }

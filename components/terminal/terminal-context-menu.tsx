@@ -8,22 +8,23 @@ interface TerminalContextMenuProps {
   y: number;
   canCopy: boolean;
   onCopy(): void;
+  /** Pastes the clipboard into the terminal. */
+  onPaste(): void;
   /** The menu goes; the terminal takes the keys again. */
   onClose(): void;
 }
 
 // Room the menu needs inside the window, so that a click near its edge opens it wholly on screen.
 const MENU_WIDTH = 160;
-const MENU_HEIGHT = 48;
+const MENU_HEIGHT = 80;
 const entryClass =
   "block w-full px-3 py-1.5 text-left text-sm hover:bg-accent focus:bg-accent focus:outline-none disabled:pointer-events-none disabled:opacity-50";
 
 /**
- * The menu a right click opens on a terminal: Copy, for its selection. (Pasting is Ctrl+Shift+V or a middle
- * click: this web view lets a page read the clipboard only through a paste the user makes.) It takes the focus
- * at once; Escape, a click elsewhere or the focus leaving it close it, as does choosing an entry.
+ * The menu a right click opens on a terminal: Copy, for its selection, and Paste, of the clipboard. It takes
+ * the focus at once; Escape, a click elsewhere or the focus leaving it close it, as does choosing an entry.
  */
-export function TerminalContextMenu({ x, y, canCopy, onCopy, onClose }: TerminalContextMenuProps) {
+export function TerminalContextMenu({ x, y, canCopy, onCopy, onPaste, onClose }: TerminalContextMenuProps) {
   const menu = useRef<HTMLDivElement>(null);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
@@ -78,6 +79,9 @@ export function TerminalContextMenu({ x, y, canCopy, onCopy, onClose }: Terminal
     >
       <button type="button" role="menuitem" className={entryClass} disabled={!canCopy} onClick={choose(onCopy)}>
         Copy
+      </button>
+      <button type="button" role="menuitem" className={entryClass} onClick={choose(onPaste)}>
+        Paste
       </button>
     </div>
   );

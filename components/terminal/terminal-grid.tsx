@@ -255,6 +255,7 @@ export function TerminalGrid() {
           y={contextMenu.y}
           canCopy={registry?.hasSelection(contextMenu.sessionId) ?? false}
           onCopy={() => registry?.copySelectionOf(contextMenu.sessionId)}
+          onPaste={() => registry?.pasteClipboardInto(contextMenu.sessionId)}
           onClose={closeContextMenu}
         />
       )}

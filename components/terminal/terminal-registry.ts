@@ -22,7 +22,7 @@ import { createOutputPacer } from "./output-pacer";
 import { createRunTracker } from "./run-tracker";
 import { styledCursorLine } from "./cursor-line";
 import { createScrollbackCapture } from "./scrollback-capture";
-import { copySelection } from "./selection-clipboard";
+import { copySelection, pasteDesktopSelection } from "./selection-clipboard";
 import { isTypedInput, resolveResumeCommand, restoredScrollback } from "./scrollback-text";
 import { answerSessionBusy } from "./session-busy";
 import {
@@ -423,6 +423,11 @@ export function createTerminalRegistry(options: RegistryOptions) {
     if (instance) copySelection(instance.term);
   }
 
+  function pasteClipboardInto(sessionId: string): void {
+    const instance = liveInstance(sessionId);
+    if (instance) void pasteDesktopSelection(instance.term, "clipboard", () => instance.disposed);
+  }
+
   /** A multi-source session's new folder, chosen by the user: its shell starts again there. */
   async function changeSourcePath(session: TerminalSession): Promise<void> {
     // Outside the desktop app there is no picker: the terminal simply stays where it is.
@@ -489,6 +494,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     focusTerminal,
     hasSelection,
     copySelectionOf,
+    pasteClipboardInto,
     changeSourcePath,
     restoreSession,
     stop,

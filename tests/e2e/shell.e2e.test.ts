@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { git } from "./git";
 import { App, useApp } from "./harness";
+import { offerSelection } from "./x-input";
 
 describe("the desktop shell", () => {
   const app = useApp();
@@ -78,6 +79,21 @@ describe("the desktop shell", () => {
     expect(await app().invoke("plugin:window|set_size_constraints", { value: { minWidth: 900, minHeight: 700 } }))
       .toEqual({ ok: true, value: null });
     expect(await app().invoke("plugin:window|is_visible")).toEqual({ ok: true, value: true });
+  });
+
+  it("reads the desktop's selections, whichever program owns them, for the main window only", async () => {
+    offerSelection("primary", "selected in another program, é\n");
+    offerSelection("clipboard", "copied in another program");
+    const read = (selection: string) => app().invoke("plugin:clipboard|read_text", { selection });
+    expect(await read("primary")).toEqual({ ok: true, value: "selected in another program, é\n" });
+    expect(await read("clipboard")).toEqual({ ok: true, value: "copied in another program" });
+    expect(await read("secondary")).toMatchObject({ ok: false, error: expect.stringContaining("`selection`") });
+    await app().switchToWindow("pet");
+    expect(await read("primary")).toEqual({
+      ok: false,
+      error: 'plugin:clipboard|read_text not allowed on window "pet"',
+      errorType: "string",
+    });
   });
 
   it("creates the pet window hidden, sharing the main window's storage", async () => {

@@ -5,7 +5,7 @@ import { By, Key } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
 import { clickWhenReady, useApp, type App } from "./harness";
 import { seedWorkspaces, startFromPicker, typeInto, waitForText } from "./workbench";
-import { focusAppWindow, offerSelection, pressKeys, readSelection, typeKeys } from "./x-input";
+import { focusAppWindow, middleClickAt, offerSelection, pressKeys, readSelection, typeKeys } from "./x-input";
 
 // Where a cell of the terminal's screen is, as an offset from the centre of its screen element (WebDriver's
 // origin for a move) and as a point of the X screen.
@@ -24,6 +24,19 @@ async function cellAt(app: App, sessionId: string, col: number, row: number) {
     offset: { x: Math.round(x - rect.width / 2), y: Math.round(y - rect.height / 2) },
     onScreen: { x: screenX + rect.x + x, y: screenY + rect.y + y },
   };
+}
+
+type Cell = Awaited<ReturnType<typeof cellAt>>;
+
+// Selects with the left button from one cell to another, as a mouse drag does.
+async function dragBetween(app: App, from: Cell, to: Cell): Promise<void> {
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: from.screen, ...from.offset })
+    .press()
+    .move({ origin: to.screen, ...to.offset })
+    .release()
+    .perform();
 }
 
 // The row of the screen whose text is `text`.
@@ -85,13 +98,7 @@ describe("typing and selecting in a terminal", () => {
     const from = await cellAt(app(), id, 0, row);
     // Up to the end of "gamma" on the next row.
     const to = await cellAt(app(), id, 5, row + 1);
-    await app()
-      .driver.actions({ async: true })
-      .move({ origin: from.screen, ...from.offset })
-      .press()
-      .move({ origin: to.screen, ...to.offset })
-      .release()
-      .perform();
+    await dragBetween(app(), from, to);
     const selected = "alpha beta\ngamma";
     await waitForSelection(app(), "primary", selected);
 
@@ -118,6 +125,51 @@ describe("typing and selecting in a terminal", () => {
     await app().driver.actions({ async: true }).keyDown(Key.CONTROL).sendKeys("c").keyUp(Key.CONTROL).perform();
     await typeInto(app(), id, "echo interrupted-now");
     expect(await waitForText(app(), id, /^interrupted-now$/m, 5000)).not.toMatch(/^slept$/m);
+  });
+
+  it("pastes PRIMARY where the middle button clicks, whichever program owns it, and the clipboard from the menu", async () => {
+    const { id, folder } = await shellIn("middle");
+    await typeInto(app(), id, "clear; printf 'alpha beta\\n'; cat > pasted.txt");
+    await waitForText(app(), id, /^alpha beta$/m);
+    const row = await rowOf(app(), id, "alpha beta");
+    const from = await cellAt(app(), id, 0, row);
+    // Up to the end of "beta": the cell the drag ends in is not selected.
+    const to = await cellAt(app(), id, 10, row);
+    const pasteAt = await cellAt(app(), id, 20, row + 2);
+    focusAppWindow(app());
+
+    // The terminal's own selection, which the web view serves on PRIMARY: pasted once, and again by a second
+    // click, as the click leaves the selection where it was.
+    await dragBetween(app(), from, to);
+    await waitForSelection(app(), "primary", "alpha beta");
+    for (let click = 0; click < 2; click++) {
+      middleClickAt(pasteAt.onScreen);
+      await waitForText(app(), id, new RegExp(`^(alpha beta\\n){${click + 1}}alpha beta$`, "m"));
+      pressKeys("Return");
+    }
+
+    // Another program's selection, with a line break in it; the terminal's earlier selection does not take
+    // PRIMARY back.
+    const offered = "from another program\nits second line";
+    offerSelection("primary", offered);
+    middleClickAt(pasteAt.onScreen);
+    await waitForText(app(), id, /^its second line$/m);
+    pressKeys("Return");
+    expect(readSelection("primary")).toBe(offered);
+
+    // The menu's Paste takes the clipboard.
+    offerSelection("clipboard", "from the clipboard");
+    await app().driver.actions({ async: true }).move({ origin: from.screen, ...from.offset }).contextClick().perform();
+    await clickWhenReady(app().driver, By.xpath("//*[@role='menu']//button[normalize-space()='Paste']"));
+    await waitForText(app(), id, /^from the clipboard$/m);
+    pressKeys("Return", "ctrl+d");
+
+    // Plain keys: after the actions above, WebDriver's keys reach the page without Shift.
+    await typeInto(app(), id, "echo cat-ended");
+    await waitForText(app(), id, /^cat-ended$/m);
+    expect(readFileSync(join(folder, "pasted.txt"), "utf8")).toBe(
+      `alpha beta\nalpha beta\n${offered}\nfrom the clipboard\n`,
+    );
   });
 
   it("opens a web or mail link a program printed in the desktop's browser, and nothing for another kind", async () => {

@@ -52,6 +52,11 @@ export function pressKeys(...chords: string[]): void {
   xdotool("key", "--delay", "40", ...chords);
 }
 
+/** Clicks the middle button at a point of the X screen, as a mouse does. */
+export function middleClickAt(point: { x: number; y: number }): void {
+  xdotool("mousemove", "--sync", String(Math.round(point.x)), String(Math.round(point.y)), "click", "2");
+}
+
 /** The text of an X selection ("primary" or "clipboard"); null while nobody offers text there. */
 export function readSelection(selection: "primary" | "clipboard"): string | null {
   try {

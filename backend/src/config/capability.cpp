@@ -113,14 +113,21 @@ namespace {
             dialog.permissions.push_back({fmt::format("deny-{}", name), "message", false});
         }
         catalogs.push_back(std::move(dialog));
+        catalogs.push_back(catalog("clipboard", {"read_text"}));
         catalogs.push_back(catalog("log", {"log"}));
         catalogs.push_back(catalog("process", {"exit", "restart"}));
         catalogs.push_back(catalog("updater", {"check", "download", "install", "download_and_install"}));
         return catalogs;
     }
 
-    // The one capability, granted to both windows, in the order its permissions are listed.
-    constexpr std::string_view granted_permissions[] = {
+    // A set of permissions and the windows it is granted to.
+    struct Capability {
+        std::span<std::string_view const> permissions;
+        std::span<std::string_view const> windows;
+    };
+
+    // The capability of both windows, in the order its permissions are listed.
+    constexpr std::string_view shared_permissions[] = {
         "core:default",
         "core:event:allow-emit",
         "core:event:allow-listen",
@@ -147,7 +154,17 @@ namespace {
         "process:allow-restart",
     };
 
-    constexpr std::string_view granted_windows[] = {"main", "pet"};
+    constexpr std::string_view both_windows[] = {"main", "pet"};
+
+    // What the user selected or copied in other programs is read for the main window's terminals, which paste
+    // it; the pet's page has no use for it.
+    constexpr std::string_view main_window_permissions[] = {"clipboard:allow-read-text"};
+    constexpr std::string_view main_window[] = {"main"};
+
+    constexpr Capability granted_capabilities[] = {
+        {shared_permissions, both_windows},
+        {main_window_permissions, main_window},
+    };
 
     // "core:window" gives "window"; a plugin's catalog key is its name.
     std::string command_key(std::string_view catalog_key, std::string_view command)
@@ -240,13 +257,15 @@ std::expected<void, std::string> PermissionTable::check(
 
 std::expected<PermissionTable, std::string> resolve_window_capability()
 {
-    Grant grant;
-    for (auto window : granted_windows)
-        grant.window_patterns.emplace_back(window);
     Resolver resolver(permission_catalogs());
-    for (auto permission : granted_permissions) {
-        if (auto added = resolver.add(permission, grant); !added)
-            return std::unexpected(added.error());
+    for (auto const& capability : granted_capabilities) {
+        Grant grant;
+        for (auto window : capability.windows)
+            grant.window_patterns.emplace_back(window);
+        for (auto permission : capability.permissions) {
+            if (auto added = resolver.add(permission, grant); !added)
+                return std::unexpected(added.error());
+        }
     }
     return resolver.take();
 }

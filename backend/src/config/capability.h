@@ -27,9 +27,9 @@ public:
         std::string_view command, std::string_view window_label) const;
 };
 
-// The capability the application grants to the windows "main" and "pet", resolved against the permission
-// catalogs of the shell's core and plugins. Fails only when the capability names a permission that no
-// catalog defines.
+// The capabilities the application grants to its windows, "main" and "pet", resolved against the permission
+// catalogs of the shell's core and plugins. Fails only when a capability names a permission that no catalog
+// defines.
 std::expected<PermissionTable, std::string> resolve_window_capability();
 
 } // namespace kestrow

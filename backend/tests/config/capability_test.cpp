@@ -12,7 +12,7 @@ namespace {
         return *resolved;
     }
 
-    TEST(WindowCapability, ResolvesTo114CommandsWith120Grants)
+    TEST(WindowCapability, Resolves115CommandsWith121Grants)
     {
         std::size_t grants = 0;
         std::vector<std::string> doubled;
@@ -20,11 +20,13 @@ namespace {
             grants += list.size();
             if (list.size() == 2)
                 doubled.push_back(key);
+            auto windows = key == "plugin:clipboard|read_text" ? std::vector<std::string> {"main"}
+                                                               : std::vector<std::string> {"main", "pet"};
             for (auto const& grant : list)
-                EXPECT_EQ(grant.window_patterns, (std::vector<std::string> {"main", "pet"})) << key;
+                EXPECT_EQ(grant.window_patterns, windows) << key;
         }
-        EXPECT_EQ(table().allowed.size(), 114u);
-        EXPECT_EQ(grants, 120u);
+        EXPECT_EQ(table().allowed.size(), 115u);
+        EXPECT_EQ(grants, 121u);
         EXPECT_EQ(doubled,
             (std::vector<std::string> {"plugin:event|emit", "plugin:event|listen",
                 "plugin:webview|get_all_webviews", "plugin:window|get_all_windows",
@@ -38,10 +40,10 @@ namespace {
         for (auto const& [key, list] : table().allowed)
             ++per_module[key.substr(0, key.find('|'))];
         EXPECT_EQ(per_module,
-            (std::map<std::string, int> {{"plugin:app", 8}, {"plugin:dialog", 3}, {"plugin:event", 4},
-                {"plugin:image", 5}, {"plugin:menu", 22}, {"plugin:path", 8}, {"plugin:process", 1},
-                {"plugin:resources", 1}, {"plugin:tray", 12}, {"plugin:updater", 4}, {"plugin:webview", 5},
-                {"plugin:window", 41}}));
+            (std::map<std::string, int> {{"plugin:app", 8}, {"plugin:clipboard", 1}, {"plugin:dialog", 3},
+                {"plugin:event", 4}, {"plugin:image", 5}, {"plugin:menu", 22}, {"plugin:path", 8},
+                {"plugin:process", 1}, {"plugin:resources", 1}, {"plugin:tray", 12}, {"plugin:updater", 4},
+                {"plugin:webview", 5}, {"plugin:window", 41}}));
     }
 
     struct Decision {
@@ -72,6 +74,10 @@ namespace {
             {"plugin:webview|set_webview_zoom", "main", false},
             {"plugin:updater|download_and_install", "main", true},
             {"plugin:no_such|thing", "main", false},
+            // The desktop's selections are read for the main window's terminals alone.
+            {"plugin:clipboard|read_text", "main", true},
+            {"plugin:clipboard|read_text", "pet", false},
+            {"plugin:clipboard|read_text", "settings", false},
             // A window with any other label gets no plugin command, but the application's own commands.
             {"plugin:window|show", "settings", false},
             {"plugin:event|listen", "", false},

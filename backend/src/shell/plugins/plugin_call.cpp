@@ -21,8 +21,8 @@ PluginCommand find_plugin_command(std::string_view key)
 {
     static auto const table = [] {
         std::unordered_map<std::string_view, PluginCommand> commands;
-        for (auto entries : {app_commands(), dialog_commands(), event_commands(), process_commands(),
-                 webview_commands(), window_commands()}) {
+        for (auto entries : {app_commands(), clipboard_commands(), dialog_commands(), event_commands(),
+                 process_commands(), webview_commands(), window_commands()}) {
             for (auto const& entry : entries)
                 commands.emplace(entry.key, entry.run);
         }

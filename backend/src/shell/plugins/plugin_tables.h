@@ -8,6 +8,7 @@ namespace kestrow {
 
 // The plugin commands the shell has built, one table per module or plugin.
 std::span<PluginEntry const> app_commands();
+std::span<PluginEntry const> clipboard_commands();
 std::span<PluginEntry const> dialog_commands();
 std::span<PluginEntry const> event_commands();
 std::span<PluginEntry const> process_commands();
