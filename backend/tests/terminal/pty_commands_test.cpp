@@ -372,9 +372,11 @@ namespace {
             char const* shell;
             char const* line;
         };
+        // The program says "go" itself, so it runs in the foreground before the close: a line from the shell
+        // could come while it is still starting the program, whose group the close then would not know.
         Case const cases[] = {
-            {"/bin/sh", "trap '' HUP; echo go-$((1+1)); sleep 30"},
-            {"/bin/bash", "trap '' HUP; echo go-$((1+1)); sleep 30"},
+            {"/bin/sh", "trap '' HUP; sh -c 'echo go-$((1+1)); exec sleep 30'"},
+            {"/bin/bash", "trap '' HUP; sh -c 'echo go-$((1+1)); exec sleep 30'"},
         };
         for (auto const& c : cases) {
             SCOPED_TRACE(std::string(c.shell) + ": " + c.line);
