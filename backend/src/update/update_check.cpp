@@ -1,7 +1,7 @@
 #include "update/update_check.h"
 
+#include "base/text.h"
 #include "core/app_handle.h"
-#include "core/text.h"
 #include "platform/http_client.h"
 #include "update/manifest_relay.h"
 #include "update/release_records.h"

@@ -1,7 +1,7 @@
 #include "update/update_install.h"
 
+#include "base/error_text.h"
 #include "core/app_handle.h"
-#include "core/error_text.h"
 #include "platform/files.h"
 #include "platform/minisign.h"
 #include "update/update_state.h"
