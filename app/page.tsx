@@ -2,7 +2,7 @@
 
 import { useEffect, useRef } from "react";
 import { LoadingView } from "@/components/frame/loading-view";
-import { MainFrame } from "@/components/frame/main-frame";
+import { MainFrame } from "@/components/main-window/main-frame";
 import { useReloadKey } from "@/components/frame/use-reload-key";
 import { startUpOnce, useStartUp } from "@/components/frame/use-start-up";
 import { useUpdater } from "@/components/update/use-updater";

@@ -8,6 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/node.sh"
 use_node
 
+# Every include and import runs down the floors; checked first, as it takes a moment.
+node "$root/scripts/check-layers.mjs" "$root"
+
 # The backend compiles the web interface in, so it is built first.
 (cd "$root" && npm run build)
 

@@ -10,6 +10,7 @@ import {
   type ActivitySettings,
 } from "@/lib/documents/activity";
 import { generateId } from "@/lib/id";
+import type { RunCompletion } from "@/lib/run-completion";
 import { clearDocument, readDocument, saveDocument } from "./persistence";
 
 /** A request from the activity feed to the review drawer to open one file. */
@@ -19,16 +20,6 @@ export interface FileNavigationRequest {
   sessionId?: string;
   rootPath: string;
   relativePath: string;
-}
-
-/** The last finished agent run, which the desktop pet reacts to once. */
-export interface RunCompletion {
-  id: string;
-  /** Epoch milliseconds. */
-  at: number;
-  exitCode: number;
-  agentLabel: string;
-  sessionId: string;
 }
 
 export type NewActivityItem = Omit<ActivityItem, "id" | "read" | "createdAt"> &

@@ -1,7 +1,7 @@
 // What git prints, as each parser receives it: the -z listings as raw bytes, the rest after the git runner
 // has decoded it. A repository's file names, branch names and commit messages are outside input.
 
-#include "core/text.h"
+#include "base/text.h"
 #include "git/branches.h"
 #include "git/commits.h"
 #include "git/merge_conflicts.h"

@@ -1,8 +1,8 @@
 // Relative paths from the page joined below a project root: an accepted path never leads out of the root,
 // lexically or through the links in the root's own tree.
 
-#include "project/paths.h"
-#include "project/project_root.h"
+#include "project_files/paths.h"
+#include "project_files/project_root.h"
 
 #include <cstdint>
 #include <cstdlib>

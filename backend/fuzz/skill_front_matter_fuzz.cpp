@@ -1,6 +1,6 @@
 // A SKILL.md as a downloaded repository may hold it, read as the skills list reads it.
 
-#include "core/text.h"
+#include "base/text.h"
 #include "skills/front_matter.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The lossy UTF-8 decoder, batch and streaming, against an oracle written from the table of well-formed byte
 // sequences, and the white-space trim over what it decodes.
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <cstdint>
 #include <cstdlib>

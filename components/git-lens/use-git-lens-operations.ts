@@ -1,7 +1,7 @@
 "use client";
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { afterFrames } from "@/components/sidebar/scheduling";
+import { afterFrames } from "@/lib/scheduling";
 import { MAX_SESSIONS_PER_WORKSPACE } from "@/components/terminal/grid-shape";
 import { isSessionBusy } from "@/components/terminal/session-busy";
 import type { CommandResult } from "@/lib/command-result";

@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import type { Workspace } from "@/lib/documents/workspaces";
 import { getProjectStatus } from "@/lib/project";
-import { startRun, whenIdle } from "./scheduling";
+import { startRun, whenIdle } from "@/lib/scheduling";
 
 /**
  * The branch of every workspace that has a path, by workspace id, asked again whenever the list is ready, the

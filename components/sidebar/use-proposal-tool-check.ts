@@ -2,7 +2,7 @@
 
 import { useEffect } from "react";
 import { planOpenSpecCheck, useOpenSpecStatus } from "@/components/proposal-tool/proposal-tool-status";
-import { startRun, whenIdle } from "./scheduling";
+import { startRun, whenIdle } from "@/lib/scheduling";
 
 /**
  * Whether the OpenSpec tool is installed, from the page's OpenSpec status: null until something has told.

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { failureMessage } from "@/lib/failure-message";
 import { getProjectFileTree, getProjectStatus, type FileTreeEntry } from "@/lib/project";
-import { afterFrames, startRun } from "./scheduling";
+import { afterFrames, startRun } from "@/lib/scheduling";
 
 interface CachedTree {
   tree: FileTreeEntry[];

@@ -1,7 +1,7 @@
 "use client";
 
 import { useEffect, useState } from "react";
-import { afterFrames, whenIdle } from "./scheduling";
+import { afterFrames, whenIdle } from "@/lib/scheduling";
 
 /**
  * The sidebar's start, spread over frames so the main page paints first: the list two frames after the

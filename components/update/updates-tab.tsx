@@ -1,6 +1,6 @@
 "use client";
 
-import { TokenField } from "@/components/settings/token-field";
+import { TokenField } from "./token-field";
 import { cn } from "@/lib/cn";
 import { solidFill, toneChip } from "@/lib/theme/tones";
 import type { UpdateStatus } from "./use-updater";

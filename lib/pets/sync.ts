@@ -3,7 +3,7 @@
 
 import { emitEvent, emitEventTo, isDesktop } from "@/lib/bridge";
 import { documentKeys } from "@/lib/commands";
-import type { RunCompletion } from "@/stores/activity-store";
+import type { RunCompletion } from "@/lib/run-completion";
 import { defaultPetId, findPetManifest } from "./catalog";
 
 export const petSyncEvent = "pet:sync";

@@ -1,8 +1,8 @@
 #include "agents/agent_detection.h"
 
 #include "agents/extract_version.h"
-#include "core/error_text.h"
-#include "core/text.h"
+#include "base/error_text.h"
+#include "base/text.h"
 #include "platform/process_runner.h"
 
 #include <algorithm>

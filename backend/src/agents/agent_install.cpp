@@ -1,7 +1,7 @@
 #include "agents/agent_install.h"
 
 #include "agents/tool_timeouts.h"
-#include "core/error_text.h"
+#include "base/error_text.h"
 #include "platform/process_runner.h"
 
 #include <array>

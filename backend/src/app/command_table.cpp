@@ -15,6 +15,7 @@
 #include "openspec/dir_exists.h"
 #include "openspec/openspec_tool.h"
 #include "pet/pet_commands.h"
+#include "pet/pet_window.h"
 #include "project/file_pair.h"
 #include "project/file_snapshot.h"
 #include "project/file_tree.h"
@@ -27,6 +28,7 @@
 #include "system/platform_info.h"
 #include "terminal/pty_commands.h"
 #include "update/update_check.h"
+#include "update/update_host.h"
 #include "update/update_install.h"
 #include "update/update_state.h"
 

@@ -8,7 +8,22 @@ namespace kestrow {
 
 class AppHandle;
 
-// The backend with every managed state registered, ready for the first command.
-std::unique_ptr<Backend> start_backend(AppHandle& app);
+namespace pet {
+    class PetWindow;
+}
+
+namespace update {
+    class UpdateHost;
+}
+
+// What the features that define a port of their own get from the application around them. Each must outlive
+// the backend; a port left out is not managed, so its commands fail.
+struct FeaturePorts {
+    pet::PetWindow* pet_window = nullptr;
+    update::UpdateHost* update_host = nullptr;
+};
+
+// The backend with every managed state and the given ports registered, ready for the first command.
+std::unique_ptr<Backend> start_backend(AppHandle& app, FeaturePorts ports = {});
 
 } // namespace kestrow

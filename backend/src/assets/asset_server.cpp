@@ -1,8 +1,8 @@
 #include "assets/asset_server.h"
 
-#include "config/content_policy.h"
-#include "core/base64.h"
-#include "core/text.h"
+#include "assets/content_policy.h"
+#include "base/base64.h"
+#include "base/text.h"
 
 #include <array>
 #include <fmt/format.h>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/json_text.h"
 #include "core/app_handle.h"
 #include "core/arguments.h"
 #include "core/call.h"
 #include "core/command_table.h"
-#include "core/json_text.h"
 #include "core/managed_states.h"
 
 #include <expected>

@@ -1,6 +1,6 @@
 #include "core/answer_pieces.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <fmt/format.h>
 #include <utility>

@@ -10,8 +10,6 @@
 
 namespace kestrow {
 
-struct UpdaterSettings;
-
 // Why a window operation gave no answer: no window has the label, or the thread that owns the windows did
 // not run the operation within the wait (it is busy or the application is ending).
 enum class WindowError { Missing, NoAnswer };
@@ -33,22 +31,6 @@ public:
         = 0;
     // Runs `work` on the thread that owns the windows.
     virtual void post_to_main_thread(std::function<void()> work) = 0;
-
-    // Makes the window labelled `label` a floating overlay: above every window on every workspace, out of the
-    // task bar and pager, never taking the focus, and taking pointer presses over its whole area. Runs on the
-    // thread that owns the windows; the caller waits about a second at most.
-    virtual std::expected<void, WindowError> configure_overlay(std::string_view label) = 0;
-    // Whether the pointer is over the window labelled `label` while it is shown; waits like
-    // configure_overlay.
-    virtual std::expected<bool, WindowError> is_cursor_inside(std::string_view label) = 0;
-
-    // Self-update. The updater's settings as the setup step registered them (null before), and the path of
-    // the running executable as resolved at start-up: once an update has replaced the file, the running
-    // process's own link names the old, deleted one.
-    [[nodiscard]] virtual UpdaterSettings const* updater_settings() const = 0;
-    [[nodiscard]] virtual std::filesystem::path executable_path() const = 0;
-    // Ends the application and starts the executable at `executable` in its place, with the same arguments.
-    virtual void restart(std::filesystem::path const& executable) = 0;
 };
 
 } // namespace kestrow

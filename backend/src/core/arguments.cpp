@@ -1,6 +1,6 @@
 #include "core/arguments.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "core/call.h"
 
-#include "core/json_text.h"
-#include "core/text.h"
+#include "base/json_text.h"
+#include "base/text.h"
 
 namespace kestrow {
 

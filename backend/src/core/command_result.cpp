@@ -1,6 +1,6 @@
 #include "core/command_result.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/process_runner.h"
 
 #include <fmt/format.h>

@@ -72,7 +72,7 @@ struct CommandEntry {
     std::string_view name;
     RunMode mode;
     LanePolicy lane;
-    std::array<Handle, 2> handle_list {};
+    std::array<Handle, 3> handle_list {};
     std::uint8_t handle_count = 0;
     std::array<ArgSpec, 3> arg_list {};
     std::uint8_t arg_count = 0;

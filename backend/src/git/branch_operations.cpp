@@ -1,6 +1,6 @@
 #include "git/branch_operations.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "git/git_runner.h"
 #include "git/repository.h"
 

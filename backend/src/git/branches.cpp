@@ -1,7 +1,7 @@
 #include "git/branches.h"
 
-#include "core/json_text.h"
-#include "core/json_values.h"
+#include "base/json_text.h"
+#include "base/json_values.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"

@@ -1,7 +1,7 @@
 #include "git/commits.h"
 
-#include "core/json_text.h"
-#include "core/text.h"
+#include "base/json_text.h"
+#include "base/text.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"

@@ -1,8 +1,8 @@
 #include "git/git_runner.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "git/repository.h"
-#include "project/paths.h"
+#include "project_files/paths.h"
 
 #include <fmt/format.h>
 #include <limits>

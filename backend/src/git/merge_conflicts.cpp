@@ -1,14 +1,14 @@
 #include "git/merge_conflicts.h"
 
-#include "core/json_values.h"
-#include "core/text.h"
+#include "base/json_values.h"
+#include "base/text.h"
 #include "git/conflict_operation.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"
 #include "platform/files.h"
-#include "project/file_text.h"
-#include "project/project_root.h"
+#include "project_files/file_text.h"
+#include "project_files/project_root.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,10 +1,10 @@
 #include "git/repository.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "git/repository_config.h"
-#include "project/file_text.h"
-#include "project/paths.h"
-#include "project/project_root.h"
+#include "project_files/file_text.h"
+#include "project_files/paths.h"
+#include "project_files/project_root.h"
 
 #include <future>
 

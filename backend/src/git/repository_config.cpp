@@ -1,8 +1,8 @@
 #include "git/repository_config.h"
 
-#include "core/error_text.h"
-#include "core/text.h"
-#include "project/paths.h"
+#include "base/error_text.h"
+#include "base/text.h"
+#include "project_files/paths.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 #include "git/summary.h"
 
-#include "core/json_values.h"
+#include "base/json_values.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 #include "git/repository.h"
 #include "git/working_changes.h"
-#include "project/paths.h"
-#include "project/project_root.h"
+#include "project_files/paths.h"
+#include "project_files/project_root.h"
 
 namespace kestrow {
 

@@ -1,6 +1,6 @@
 #include "git/working_changes.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 

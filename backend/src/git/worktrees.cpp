@@ -1,11 +1,11 @@
 #include "git/worktrees.h"
 
-#include "core/error_text.h"
-#include "core/json_values.h"
-#include "core/text.h"
+#include "base/error_text.h"
+#include "base/json_values.h"
+#include "base/text.h"
 #include "git/git_runner.h"
 #include "git/repository.h"
-#include "project/paths.h"
+#include "project_files/paths.h"
 
 #include <algorithm>
 

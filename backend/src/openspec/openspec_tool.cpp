@@ -2,7 +2,7 @@
 
 #include "agents/extract_version.h"
 #include "agents/tool_timeouts.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/process_runner.h"
 
 namespace kestrow::openspec {

@@ -1,6 +1,6 @@
 #include "pet/pet_commands.h"
 
-#include "core/app_handle.h"
+#include "pet/pet_window.h"
 
 namespace kestrow::pet {
 
@@ -19,16 +19,16 @@ namespace {
 
 } // namespace
 
-std::expected<void, std::string> pet_configure_overlay(AppHandle& app)
+std::expected<void, std::string> pet_configure_overlay(PetWindow& window)
 {
-    if (auto done = app.configure_overlay(window_label); !done)
+    if (auto done = window.configure_overlay(window_label); !done)
         return std::unexpected(window_error_text(done.error()));
     return {};
 }
 
-std::expected<bool, std::string> pet_is_cursor_inside(AppHandle& app)
+std::expected<bool, std::string> pet_is_cursor_inside(PetWindow& window)
 {
-    auto inside = app.is_cursor_inside(window_label);
+    auto inside = window.is_cursor_inside(window_label);
     if (!inside)
         return std::unexpected(window_error_text(inside.error()));
     return *inside;

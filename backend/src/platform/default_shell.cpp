@@ -1,6 +1,6 @@
 #include "platform/default_shell.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "platform/files.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 #include "platform/unique_fd.h"
 
 #include <cerrno>

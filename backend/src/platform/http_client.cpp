@@ -1,6 +1,6 @@
 #include "platform/http_client.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <charconv>

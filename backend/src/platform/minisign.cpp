@@ -1,6 +1,6 @@
 #include "platform/minisign.h"
 
-#include "core/base64.h"
+#include "base/base64.h"
 
 #include <algorithm>
 #include <cstring>

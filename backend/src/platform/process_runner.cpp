@@ -1,6 +1,6 @@
 #include "platform/process_runner.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 #include "platform/child_spawn.h"
 #include "platform/unique_fd.h"
 

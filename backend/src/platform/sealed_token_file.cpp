@@ -1,6 +1,6 @@
 #include "platform/sealed_token_file.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 #include "platform/files.h"
 
 #include <array>

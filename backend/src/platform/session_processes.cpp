@@ -1,5 +1,6 @@
 #include "platform/session_processes.h"
 
+#include "platform/proc_stat.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -29,8 +29,7 @@ namespace {
         pid_t session = 0;
     };
 
-    // The state letter and the session id from /proc/PID/stat. The program name in parentheses may hold any
-    // character, so the fields are read after its last ')'.
+    // The state letter, the process group and the session id from /proc/PID/stat.
     std::optional<ProcessStatus> read_status(std::string_view pid)
     {
         auto path = "/proc/" + std::string(pid) + "/stat";
@@ -41,21 +40,16 @@ namespace {
         auto count = ::read(fd.get(), buffer.data(), buffer.size() - 1);
         if (count <= 0)
             return std::nullopt;
-        std::string_view text(buffer.data(), static_cast<std::size_t>(count));
-        auto name_end = text.rfind(')');
-        if (name_end == std::string_view::npos)
+        // The fields needed come first, so a line longer than the buffer still holds them.
+        auto fields = proc_stat_fields(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+        constexpr std::size_t state = 0, group = 2, session = 3;
+        if (fields.size() <= session || fields[state].size() != 1)
             return std::nullopt;
-        ProcessStatus status;
-        int parent = 0;
-        int group = 0;
-        int session = 0;
-        if (std::sscanf(
-                buffer.data() + name_end + 1, " %c %d %d %d", &status.state, &parent, &group, &session)
-            != 4)
+        auto group_id = proc_number<pid_t>(fields[group]);
+        auto session_id = proc_number<pid_t>(fields[session]);
+        if (!group_id || !session_id)
             return std::nullopt;
-        status.group = group;
-        status.session = session;
-        return status;
+        return ProcessStatus {.state = fields[state][0], .group = *group_id, .session = *session_id};
     }
 
     constexpr pid_t any_group = 0;

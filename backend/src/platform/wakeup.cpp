@@ -1,6 +1,6 @@
 #include "platform/wakeup.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "project/file_pair.h"
 
-#include "core/json_text.h"
-#include "core/text.h"
+#include "base/json_text.h"
+#include "base/text.h"
 #include "git/git_runner.h"
 #include "git/repository.h"
 #include "platform/large_buffer.h"
-#include "project/file_text.h"
-#include "project/project_root.h"
+#include "project_files/file_text.h"
+#include "project_files/project_root.h"
 
 namespace kestrow {
 

@@ -1,9 +1,9 @@
 #include "project/file_snapshot.h"
 
-#include "core/json_text.h"
+#include "base/json_text.h"
 #include "project/folder_walk.h"
 #include "project/ignored_dirs.h"
-#include "project/project_root.h"
+#include "project_files/project_root.h"
 
 namespace kestrow {
 

@@ -1,10 +1,10 @@
 #include "project/file_tree.h"
 
-#include "core/json_text.h"
-#include "core/text.h"
+#include "base/json_text.h"
+#include "base/text.h"
 #include "project/folder_walk.h"
 #include "project/ignored_dirs.h"
-#include "project/project_root.h"
+#include "project_files/project_root.h"
 
 #include <algorithm>
 

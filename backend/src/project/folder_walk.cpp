@@ -1,7 +1,7 @@
 #include "project/folder_walk.h"
 
-#include "core/error_text.h"
-#include "core/text.h"
+#include "base/error_text.h"
+#include "base/text.h"
 
 namespace kestrow {
 

@@ -1,14 +1,14 @@
 #include "project/project_status.h"
 
-#include "core/json_text.h"
-#include "core/json_values.h"
-#include "core/text.h"
+#include "base/json_text.h"
+#include "base/json_values.h"
+#include "base/text.h"
 #include "git/git_runner.h"
 #include "git/repository.h"
 #include "git/working_changes.h"
-#include "project/file_text.h"
-#include "project/paths.h"
-#include "project/project_root.h"
+#include "project_files/file_text.h"
+#include "project_files/paths.h"
+#include "project_files/project_root.h"
 
 #include <algorithm>
 #include <future>

@@ -1,7 +1,7 @@
 #include "project/read_file.h"
 
-#include "project/file_text.h"
-#include "project/project_root.h"
+#include "project_files/file_text.h"
+#include "project_files/project_root.h"
 
 namespace kestrow {
 

@@ -1,7 +1,7 @@
 #include "shell/run.h"
 
+#include "base/error_text.h"
 #include "config/app_context.h"
-#include "core/error_text.h"
 #include "platform/executable_path.h"
 #include "shell/setup_app.h"
 #include "shell/shell.h"

@@ -191,7 +191,7 @@ std::expected<int, std::string> Shell::run(SetupHook setup)
     if (auto main = create_window(m_context.main_window); !main)
         return std::unexpected(fmt::format("Failed to setup app: {}", main.error()));
     // While the web process launches: the page's first call can come only once the event loop runs.
-    m_backend = start_backend(*this);
+    m_backend = start_backend(*this, {.pet_window = this, .update_host = this});
     if (auto done = setup(*this); !done)
         return std::unexpected(
             fmt::format("Failed to setup app: error encountered during setup hook: {}", done.error()));

@@ -6,9 +6,11 @@
 #include "core/app_handle.h"
 #include "core/call.h"
 #include "core/call_intake.h"
+#include "pet/pet_window.h"
 #include "shell/app_window.h"
 #include "shell/glib_handles.h"
 #include "shell/relay_message.h"
+#include "update/update_host.h"
 
 #include <cstdint>
 #include <expected>
@@ -25,8 +27,8 @@ class Backend;
 
 // The desktop shell: GTK windows with WebKit views that share one web context and one application origin,
 // the bridge between their pages and the backend, events, and the plugin commands. Everything here runs on
-// the main thread, except what AppHandle allows from any thread.
-class Shell final : public AppHandle {
+// the main thread, except what AppHandle and the feature ports allow from any thread.
+class Shell final : public AppHandle, public pet::PetWindow, public update::UpdateHost {
 public:
     using SetupHook = std::expected<void, std::string> (*)(Shell&);
 
@@ -83,8 +85,12 @@ public:
     void emit(std::string_view event, nlohmann::ordered_json const& payload,
         std::optional<std::string_view> target) override;
     void post_to_main_thread(std::function<void()> work) override;
+
+    // pet::PetWindow
     std::expected<void, WindowError> configure_overlay(std::string_view label) override;
     std::expected<bool, WindowError> is_cursor_inside(std::string_view label) override;
+
+    // update::UpdateHost
     UpdaterSettings const* updater_settings() const override;
     std::filesystem::path executable_path() const override { return m_executable; }
     // From any thread: the event loop ends on the main thread, and the run then starts `executable`.

@@ -1,10 +1,10 @@
 #include "skills/catalog_folder.h"
 
-#include "core/error_text.h"
-#include "core/text.h"
+#include "base/error_text.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "project/folder_walk.h"
-#include "project/paths.h"
+#include "project_files/paths.h"
 #include "skills/subfolders.h"
 
 #include <cerrno>

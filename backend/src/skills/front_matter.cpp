@@ -1,6 +1,6 @@
 #include "skills/front_matter.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace kestrow {
 

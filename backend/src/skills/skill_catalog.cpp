@@ -1,9 +1,9 @@
 #include "skills/skill_catalog.h"
 
+#include "base/error_text.h"
+#include "base/text.h"
 #include "core/app_handle.h"
-#include "core/error_text.h"
-#include "core/text.h"
-#include "project/paths.h"
+#include "project_files/paths.h"
 #include "skills/catalog_folder.h"
 #include "skills/embedded_catalog.h"
 #include "skills/front_matter.h"

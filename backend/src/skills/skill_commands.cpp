@@ -1,9 +1,9 @@
 #include "skills/skill_commands.h"
 
-#include "core/error_text.h"
-#include "core/text.h"
-#include "project/paths.h"
-#include "project/project_root.h"
+#include "base/error_text.h"
+#include "base/text.h"
+#include "project_files/paths.h"
+#include "project_files/project_root.h"
 #include "skills/skill_catalog.h"
 #include "skills/skill_writer.h"
 #include "skills/subfolders.h"

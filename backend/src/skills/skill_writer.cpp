@@ -1,6 +1,6 @@
 #include "skills/skill_writer.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 #include "platform/files.h"
 #include "platform/unique_fd.h"
 

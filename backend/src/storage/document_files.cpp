@@ -1,7 +1,7 @@
 #include "storage/document_files.h"
 
-#include "core/error_text.h"
-#include "core/text.h"
+#include "base/error_text.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "storage/maintenance.h"
 
+#include "base/error_text.h"
 #include "core/app_handle.h"
-#include "core/error_text.h"
 #include "platform/files.h"
 #include "storage/document_files.h"
 #include "storage/settings_document.h"

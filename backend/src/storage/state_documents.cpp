@@ -1,8 +1,8 @@
 #include "storage/state_documents.h"
 
+#include "base/error_text.h"
+#include "base/text.h"
 #include "core/app_handle.h"
-#include "core/error_text.h"
-#include "core/text.h"
 #include "platform/secret_store.h"
 #include "storage/document_files.h"
 #include "storage/settings_document.h"

@@ -1,7 +1,7 @@
 #include "system/platform_info.h"
 
+#include "base/text.h"
 #include "core/app_handle.h"
-#include "core/text.h"
 #include "platform/default_shell.h"
 
 #include <sys/utsname.h>

@@ -1,8 +1,8 @@
 #include "system/process_table.h"
 
 #include "platform/files.h"
+#include "platform/proc_stat.h"
 
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -11,37 +11,6 @@
 namespace kestrow {
 
 namespace {
-
-    template<class Number>
-    std::optional<Number> parse_number(std::string_view text)
-    {
-        Number value {};
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
-            return std::nullopt;
-        return value;
-    }
-
-    // The fields after the command name, which stands in parentheses and may itself hold blanks and
-    // parentheses; fields[0] is the state, the third field of the whole line.
-    std::vector<std::string_view> fields_after_name(std::string_view text)
-    {
-        std::vector<std::string_view> fields;
-        auto close = text.rfind(')');
-        if (close == std::string_view::npos)
-            return fields;
-        text.remove_prefix(close + 1);
-        while (!text.empty()) {
-            auto start = text.find_first_not_of(" \n");
-            if (start == std::string_view::npos)
-                break;
-            text.remove_prefix(start);
-            auto end = text.find_first_of(" \n");
-            fields.push_back(text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end);
-        }
-        return fields;
-    }
 
     std::uint64_t system_figure(int name, std::uint64_t fallback)
     {
@@ -81,7 +50,7 @@ namespace {
             std::string_view rest = **text;
             while (!rest.empty()) {
                 auto blank = rest.find(' ');
-                if (auto child = parse_number<Pid>(rest.substr(0, blank)))
+                if (auto child = proc_number<Pid>(rest.substr(0, blank)))
                     children.push_back(*child);
                 rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
             }
@@ -98,15 +67,15 @@ std::optional<ProcessInfo> parse_process_stat(std::string_view text, std::uint64
     // Positions in the fields after the name: ppid is field 4 of the line, utime 14, stime 15,
     // starttime 22, rss 24.
     constexpr std::size_t ppid = 1, utime = 11, stime = 12, starttime = 19, rss = 21;
-    auto pid = parse_number<Pid>(text.substr(0, text.find(' ')));
-    auto fields = fields_after_name(text);
+    auto pid = proc_number<Pid>(text.substr(0, text.find(' ')));
+    auto fields = proc_stat_fields(text);
     if (!pid || fields.size() <= rss)
         return std::nullopt;
-    auto parent = parse_number<Pid>(fields[ppid]);
-    auto user = parse_number<std::uint64_t>(fields[utime]);
-    auto system = parse_number<std::uint64_t>(fields[stime]);
-    auto start = parse_number<std::uint64_t>(fields[starttime]);
-    auto pages = parse_number<std::int64_t>(fields[rss]);
+    auto parent = proc_number<Pid>(fields[ppid]);
+    auto user = proc_number<std::uint64_t>(fields[utime]);
+    auto system = proc_number<std::uint64_t>(fields[stime]);
+    auto start = proc_number<std::uint64_t>(fields[starttime]);
+    auto pages = proc_number<std::int64_t>(fields[rss]);
     if (!parent || !user || !system || !start || !pages)
         return std::nullopt;
     return ProcessInfo {
@@ -125,7 +94,7 @@ ProcessTable read_process_table()
     std::error_code error;
     for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
          entry.increment(error)) {
-        if (!parse_number<Pid>(entry->path().filename().native()))
+        if (!proc_number<Pid>(entry->path().filename().native()))
             continue;
         if (auto process = read_process(entry->path(), page_size))
             table.processes.push_back(*process);

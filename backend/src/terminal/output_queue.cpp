@@ -1,6 +1,6 @@
 #include "terminal/output_queue.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "terminal/pty_session.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 #include "platform/session_processes.h"
 
 #include <algorithm>

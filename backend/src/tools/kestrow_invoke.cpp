@@ -59,7 +59,7 @@ int main()
     kestrow::keep_freed_memory_briefly();
     std::signal(SIGPIPE, SIG_IGN);
     kestrow::HeadlessApp app;
-    auto backend = kestrow::start_backend(app);
+    auto backend = kestrow::start_backend(app, {.pet_window = &app, .update_host = &app});
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos)

@@ -1,6 +1,6 @@
 #include "update/manifest_relay.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "update/update_check.h"
 
-#include "core/app_handle.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/http_client.h"
 #include "update/manifest_relay.h"
 #include "update/release_records.h"
+#include "update/update_host.h"
 #include "update/update_state.h"
 #include "update/updater.h"
 
@@ -114,16 +114,16 @@ void rewrite_manifest(nlohmann::json& manifest,
 }
 
 std::expected<std::optional<UpdateInfo>, std::string> check_for_updates_custom(
-    AppHandle& app, UpdateState& state, std::optional<std::string> token)
+    UpdateHost& host, UpdateState& state, std::optional<std::string> token)
 {
     auto trimmed = token ? std::string(trim_whitespace(utf8_lossy(*token))) : std::string();
     if (trimmed.empty())
         return std::unexpected(std::string(
             "GitHub Personal Access Token is required for checking updates in a private repository."));
-    auto builder = UpdaterBuilder::for_app(app);
+    auto builder = UpdaterBuilder::for_app(host);
     if (!builder)
         return failure("Failed to build updater: ", builder.error());
-    auto const& settings = *app.updater_settings();
+    auto const& settings = *host.updater_settings();
     ReleaseApi api(settings, trimmed);
 
     auto latest

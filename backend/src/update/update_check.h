@@ -9,12 +9,9 @@
 #include <utility>
 #include <vector>
 
-namespace kestrow {
-class AppHandle;
-}
-
 namespace kestrow::update {
 
+class UpdateHost;
 class UpdateState;
 
 // What the update dialog shows of a found update.
@@ -33,7 +30,7 @@ void to_json(nlohmann::ordered_json& json, UpdateInfo const& info);
 // to it on a loopback port, whether it offers a newer version. A found update replaces the pending one, none
 // empties it, a failure leaves it as it was. The token goes only to the release API over https.
 [[nodiscard]] std::expected<std::optional<UpdateInfo>, std::string> check_for_updates_custom(
-    AppHandle& app, UpdateState& state, std::optional<std::string> token);
+    UpdateHost& host, UpdateState& state, std::optional<std::string> token);
 
 // The manifest with every platform entry whose file is among the release's assets pointed at that asset's
 // API address (`asset_url` of its id). Anything that is not such an entry stays as it was.

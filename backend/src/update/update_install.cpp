@@ -1,9 +1,10 @@
 #include "update/update_install.h"
 
+#include "base/error_text.h"
 #include "core/app_handle.h"
-#include "core/error_text.h"
 #include "platform/files.h"
 #include "platform/minisign.h"
+#include "update/update_host.h"
 #include "update/update_state.h"
 #include "update/updater.h"
 
@@ -109,9 +110,9 @@ namespace {
         return std::move(response->body);
     }
 
-    std::expected<void, std::string> download_and_install(AppHandle& app, PendingUpdate const& update)
+    std::expected<void, std::string> download_and_install(AppHandle& app, UpdateHost& host, PendingUpdate const& update)
     {
-        auto executable = app.executable_path();
+        auto executable = host.executable_path();
         auto mode = writable_target(executable);
         if (!mode)
             return std::unexpected(mode.error());
@@ -132,7 +133,7 @@ namespace {
 
         if (auto replaced = replace_file(executable, *package, *mode); !replaced)
             return refused(fmt::format("cannot replace {}: {}", executable.string(), replaced.error()));
-        app.restart(executable);
+        host.restart(executable);
         return {};
     }
 
@@ -160,12 +161,12 @@ bool is_x86_64_elf(std::string_view bytes)
     return (type == executable || type == shared_object) && half(18) == machine_x86_64;
 }
 
-std::expected<void, std::string> install_update_custom(AppHandle& app, UpdateState& state)
+std::expected<void, std::string> install_update_custom(AppHandle& app, UpdateHost& host, UpdateState& state)
 {
     auto update = state.take();
     if (!update)
         return refused("No update available to install");
-    if (auto installed = download_and_install(app, *update); !installed)
+    if (auto installed = download_and_install(app, host, *update); !installed)
         return refused("Failed to download and install update: " + installed.error());
     return {};
 }

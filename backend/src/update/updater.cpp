@@ -1,9 +1,9 @@
 #include "update/updater.h"
 
 #include "config/app_config.h"
-#include "core/app_handle.h"
 #include "platform/minisign.h"
 #include "update/release_date.h"
+#include "update/update_host.h"
 #include "update/versions.h"
 
 #include <algorithm>
@@ -99,9 +99,9 @@ std::string updater_user_agent()
     return fmt::format("kestrow-updater/{}", package_info().version);
 }
 
-std::expected<UpdaterBuilder, std::string> UpdaterBuilder::for_app(AppHandle const& app)
+std::expected<UpdaterBuilder, std::string> UpdaterBuilder::for_app(UpdateHost const& host)
 {
-    auto const* settings = app.updater_settings();
+    auto const* settings = host.updater_settings();
     if (!settings)
         return std::unexpected(std::string("the updater is not registered"));
     UpdaterBuilder builder;

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace kestrow {
-class AppHandle;
-}
-
 namespace kestrow::update {
+
+class UpdateHost;
 
 // The platform key of this build's entry in an update manifest.
 inline constexpr std::string_view platform_key = "linux-x86_64";
@@ -24,7 +22,7 @@ class Updater;
 class UpdaterBuilder {
 public:
     // The error says the updater was never registered.
-    [[nodiscard]] static std::expected<UpdaterBuilder, std::string> for_app(AppHandle const& app);
+    [[nodiscard]] static std::expected<UpdaterBuilder, std::string> for_app(UpdateHost const& host);
 
     // Replaces the manifest addresses; an http address is refused unless the settings allow insecure
     // transport, and is then only ever requested on the loopback address.

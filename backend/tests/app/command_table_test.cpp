@@ -62,10 +62,10 @@ namespace {
         "skills_catalog|app||direct",
         "project_skill_state||rootPath:string|direct",
         "install_project_skill|app|rootPath:string,skillId:string|direct",
-        "check_for_updates_custom|app,state|token:string?|task",
-        "install_update_custom|app,state||task",
-        "pet_configure_overlay|app||direct",
-        "pet_is_cursor_inside|app||direct",
+        "check_for_updates_custom|state,state|token:string?|task",
+        "install_update_custom|app,state,state||task",
+        "pet_configure_overlay|state||direct",
+        "pet_is_cursor_inside|state||direct",
     };
 
     std::string_view kind_name(ArgKind kind)

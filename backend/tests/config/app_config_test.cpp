@@ -1,8 +1,8 @@
+#include "assets/content_policy.h"
+#include "base/base64.h"
 #include "config/app_config.h"
 #include "config/app_context.h"
-#include "config/content_policy.h"
 #include "config/updater_settings.h"
-#include "core/base64.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/answer_pieces.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,6 +1,6 @@
 #include "core/command_result.h"
 
-#include "core/error_text.h"
+#include "base/error_text.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "git/branch_operations.h"
 #include "git/conflict_operation.h"
 #include "git/git_lens_fixture.h"
-#include "project/file_text.h"
+#include "project_files/file_text.h"
 #include "support/outcome.h"
 
 #include <functional>

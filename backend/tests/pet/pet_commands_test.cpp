@@ -1,23 +1,21 @@
 #include "app/command_table.h"
+#include "pet/pet_window.h"
 #include "support/calls.h"
-#include "support/test_app.h"
 
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
 
-    using testing::make_call;
     using testing::run_entry;
 
-    // An application that has a pet window and answers the window operations the way the test sets them.
-    class AppWithPet final : public testing::TestApp {
+    // A pet window that answers the window operations the way the test sets them.
+    class PetWindowStub final : public pet::PetWindow {
     public:
         std::optional<WindowError> failure;
         bool cursor_inside = false;
         std::vector<std::string> configured;
 
-        bool has_window(std::string_view label) const override { return label == "pet"; }
         std::expected<void, WindowError> configure_overlay(std::string_view label) override
         {
             if (failure)
@@ -33,18 +31,20 @@ namespace {
         }
     };
 
-    Answer run_with(AppHandle& app, std::string const& command)
+    // Runs `command` with `window` as the application's pet window, which the test keeps.
+    Answer run_with(PetWindowStub& window, std::string const& command)
     {
-        auto pending = make_call(command, nlohmann::json::object());
-        auto const* entry = command_table().find(command);
-        entry->adapter(*entry, CommandContext {app, {}}, pending.call);
-        return pending.answer.get();
+        ManagedStates states;
+        states.manage(std::shared_ptr<pet::PetWindow>(std::shared_ptr<void>(), &window));
+        return run_entry(*command_table().find(command), nlohmann::json::object(), states);
     }
 
     TEST(PetCommands, WithoutAWindowBothFail)
     {
+        PetWindowStub app;
+        app.failure = WindowError::Missing;
         for (auto name : {"pet_configure_overlay", "pet_is_cursor_inside"}) {
-            auto answer = run_entry(*command_table().find(name), nlohmann::json::object());
+            auto answer = run_with(app, name);
             ASSERT_FALSE(answer) << name;
             EXPECT_EQ(answer.error(), "pet window not found") << name;
         }
@@ -52,7 +52,7 @@ namespace {
 
     TEST(PetCommands, ConfigureAsksTheShellForThePetWindowAndAnswersNull)
     {
-        AppWithPet app;
+        PetWindowStub app;
         auto answer = run_with(app, "pet_configure_overlay");
         ASSERT_TRUE(answer) << answer.error();
         EXPECT_EQ(*answer, "null");
@@ -61,7 +61,7 @@ namespace {
 
     TEST(PetCommands, CursorAnswerIsTheShellsAnswer)
     {
-        AppWithPet app;
+        PetWindowStub app;
         for (bool inside : {true, false}) {
             app.cursor_inside = inside;
             auto answer = run_with(app, "pet_is_cursor_inside");
@@ -72,7 +72,7 @@ namespace {
 
     TEST(PetCommands, AWindowThatDoesNotAnswerInTimeIsAnError)
     {
-        AppWithPet app;
+        PetWindowStub app;
         app.failure = WindowError::NoAnswer;
         for (auto name : {"pet_configure_overlay", "pet_is_cursor_inside"}) {
             auto answer = run_with(app, name);

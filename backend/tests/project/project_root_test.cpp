@@ -1,7 +1,7 @@
-#include "project/project_root.h"
+#include "project_files/project_root.h"
 
-#include "project/file_text.h"
 #include "project/ignored_dirs.h"
+#include "project_files/file_text.h"
 #include "support/outcome.h"
 #include "support/temp_dir.h"
 

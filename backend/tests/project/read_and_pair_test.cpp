@@ -1,6 +1,6 @@
 #include "project/file_pair.h"
-#include "project/file_text.h"
 #include "project/read_file.h"
+#include "project_files/file_text.h"
 
 #include "support/git_sandbox.h"
 #include "support/outcome.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base64.h"
+#include "base/base64.h"
 #include "platform/process_runner.h"
 #include "support/temp_dir.h"
 

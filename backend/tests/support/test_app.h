@@ -5,8 +5,7 @@
 namespace kestrow::testing {
 
 // An application without a display or data for tests to build on: no data folder, no resources, no windows,
-// events go nowhere, main-thread work runs at once, no updater and no restart. A test overrides only what it
-// looks at.
+// events go nowhere, main-thread work runs at once. A test overrides only what it looks at.
 class TestApp : public AppHandle {
 public:
     std::expected<std::filesystem::path, std::string> data_dir() const override
@@ -17,17 +16,6 @@ public:
     bool has_window(std::string_view) const override { return false; }
     void emit(std::string_view, nlohmann::ordered_json const&, std::optional<std::string_view>) override { }
     void post_to_main_thread(std::function<void()> work) override { work(); }
-    std::expected<void, WindowError> configure_overlay(std::string_view) override
-    {
-        return std::unexpected(WindowError::Missing);
-    }
-    std::expected<bool, WindowError> is_cursor_inside(std::string_view) override
-    {
-        return std::unexpected(WindowError::Missing);
-    }
-    UpdaterSettings const* updater_settings() const override { return nullptr; }
-    std::filesystem::path executable_path() const override { return {}; }
-    void restart(std::filesystem::path const&) override { }
 };
 
 } // namespace kestrow::testing

@@ -1,5 +1,5 @@
 #include "app/start_backend.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "support/calls.h"
 #include "support/driver.h"
 #include "support/live_heap.h"

@@ -6,6 +6,7 @@
 #include "support/signing.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
+#include "update/update_host.h"
 #include "update/update_state.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace kestrow::testing {
 
 // An application without a display that keeps what the self-update asks of it: the events it sends and the
 // restarts it asks for. Its executable is whatever file the test names.
-class RecordingApp final : public TestApp {
+class RecordingApp final : public TestApp, public update::UpdateHost {
 public:
     UpdaterSettings settings;
     std::filesystem::path executable;

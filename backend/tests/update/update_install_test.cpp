@@ -64,7 +64,7 @@ namespace {
             auto found = check_for_updates_custom(app, state, "secret");
             if (!found || !*found)
                 return "check: " + (found ? std::string("null") : found.error());
-            auto installed = install_update_custom(app, state);
+            auto installed = install_update_custom(app, app, state);
             return installed ? "ok" : installed.error();
         }
 
@@ -132,11 +132,11 @@ namespace {
 
     TEST_F(UpdateInstall, WithoutAPendingUpdateSendsNothing)
     {
-        EXPECT_EQ(install_update_custom(app, state).error(), "No update available to install");
+        EXPECT_EQ(install_update_custom(app, app, state).error(), "No update available to install");
         api().set_routes(release_routes(package, testing::SodiumSigner().sign(package)));
         EXPECT_TRUE(check_and_install().starts_with(failed));
         auto events = app.events().size();
-        EXPECT_EQ(install_update_custom(app, state).error(), "No update available to install");
+        EXPECT_EQ(install_update_custom(app, app, state).error(), "No update available to install");
         EXPECT_EQ(app.events().size(), events);
     }
 

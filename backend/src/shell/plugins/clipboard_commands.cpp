@@ -1,4 +1,4 @@
-#include "core/text.h"
+#include "base/text.h"
 #include "shell/plugins/plugin_tables.h"
 #include "shell/shell.h"
 

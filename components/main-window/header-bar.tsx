@@ -6,8 +6,8 @@ import { ActivityFeed } from "@/components/activity/activity-feed";
 import { PromptLibrary } from "@/components/prompts/prompt-library";
 import { ResourceMonitor } from "@/components/resources/resource-monitor";
 import { SkillPanel } from "@/components/skills/skill-panel";
-import { markFirstFrame } from "./first-frame";
-import { HeaderButton } from "./header-button";
+import { markFirstFrame } from "@/components/frame/first-frame";
+import { HeaderButton } from "@/components/frame/header-button";
 
 interface HeaderBarProps {
   isSidebarShown: boolean;

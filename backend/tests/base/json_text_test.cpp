@@ -1,5 +1,5 @@
+#include "base/json_text.h"
 #include "core/call.h"
-#include "core/json_text.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "core/json_text.h"
+#include "base/json_text.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "project/file_text.h"
+#include "project_files/file_text.h"
 
-#include "core/error_text.h"
-#include "core/text.h"
+#include "base/error_text.h"
+#include "base/text.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>

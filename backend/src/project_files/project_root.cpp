@@ -1,7 +1,7 @@
-#include "project/project_root.h"
+#include "project_files/project_root.h"
 
-#include "core/error_text.h"
-#include "project/paths.h"
+#include "base/error_text.h"
+#include "project_files/paths.h"
 
 #include <cerrno>
 #include <climits>

@@ -7,11 +7,11 @@ import type { SettingsTabId } from "@/components/settings/settings-modal";
 import { TerminalGrid } from "@/components/terminal/terminal-grid";
 import type { Updater } from "@/components/update/use-updater";
 import { cn } from "@/lib/cn";
-import { afterFirstFrame } from "./first-frame";
+import { afterFirstFrame } from "@/components/frame/first-frame";
 import { HeaderBar } from "./header-bar";
-import { ResizablePanel } from "./resizable-panel";
-import { SidebarSkeleton } from "./skeletons";
-import { UnreadableDocumentsNotice } from "./unreadable-documents-notice";
+import { ResizablePanel } from "@/components/frame/resizable-panel";
+import { SidebarSkeleton } from "@/components/frame/skeletons";
+import { UnreadableDocumentsNotice } from "@/components/frame/unreadable-documents-notice";
 
 function SidebarUnavailable() {
   return <p className="p-3 text-xs text-muted-foreground">The workspace sidebar could not be loaded.</p>;

@@ -1,6 +1,6 @@
-#include "core/error_text.h"
+#include "base/error_text.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <cstring>
 #include <fmt/format.h>

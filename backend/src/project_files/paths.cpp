@@ -1,6 +1,6 @@
-#include "project/paths.h"
+#include "project_files/paths.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <cerrno>
 #include <cstdlib>

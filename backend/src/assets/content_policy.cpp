@@ -1,4 +1,4 @@
-#include "config/content_policy.h"
+#include "assets/content_policy.h"
 
 #include <array>
 #include <string_view>
