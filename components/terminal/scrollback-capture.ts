@@ -1,7 +1,7 @@
 // Copies each terminal's text into its session record, so that it can be shown again after a restart. A copy
-// that changes the record saves the whole terminals document, so a session is copied at most once per 1.5 s
-// while output flows, and a copy that finds the record as it is (a program redrawing one status line) saves
-// nothing.
+// that changes the record saves the whole terminals document (every session's text), so the terminals that
+// printed are copied together, at most once per 1.5 s while output flows, with one save for all of them; a
+// copy that finds the record as it is (a program redrawing one status line) saves nothing.
 import type { Terminal } from "@xterm/xterm";
 import type { TerminalSession } from "@/lib/documents/terminals";
 import { findSession, isSaveOnItsWay, useSessionStore } from "@/stores/session-store";
@@ -16,7 +16,9 @@ type CapturedTerminal = Pick<Terminal, "buffer" | "rows">;
  * the user restores it or types, or the old text would be lost to the fresh shell's prompt.
  */
 export function createScrollbackCapture(isHeld: (sessionId: string) => boolean) {
-  const captureTimers = new Map<string, ReturnType<typeof setTimeout>>();
+  // The terminals that printed since the last copy, and the one timer that copies them together.
+  const due = new Map<string, CapturedTerminal>();
+  let captureTimer: ReturnType<typeof setTimeout> | undefined;
 
   // What a copy of the terminal's text changes in its session record, or nothing for a session that is gone
   // or held and for a terminal without text.
@@ -45,34 +47,47 @@ export function createScrollbackCapture(isHeld: (sessionId: string) => boolean) 
     if (copy && changesRecord(sessionId, copy)) useSessionStore.getState().updateSessions(new Map([[sessionId, copy]]));
   }
 
+  // The copies that change their records, one for each terminal.
+  function copyTogether(terminals: Iterable<[string, CapturedTerminal]>): Map<string, Partial<TerminalSession>> {
+    const copies = new Map<string, Partial<TerminalSession>>();
+    for (const [sessionId, term] of terminals) {
+      const copy = copyOf(sessionId, term);
+      if (copy && changesRecord(sessionId, copy)) copies.set(sessionId, copy);
+    }
+    return copies;
+  }
+
   /**
    * Copies every terminal's text with one save of the document, made when a copy changes a record or when a
    * save is still on its way: a page that goes loses a save it was still sending in pieces.
    */
   function captureAll(terminals: Iterable<[string, CapturedTerminal]>): void {
-    const copies = new Map<string, Partial<TerminalSession>>();
-    for (const [sessionId, term] of terminals) {
-      cancel(sessionId);
-      const copy = copyOf(sessionId, term);
-      if (copy && changesRecord(sessionId, copy)) copies.set(sessionId, copy);
-    }
+    const list = [...terminals];
+    for (const [sessionId] of list) cancel(sessionId);
+    const copies = copyTogether(list);
     if (copies.size > 0 || isSaveOnItsWay()) useSessionStore.getState().updateSessions(copies);
   }
 
-  /** A throttle, not a debounce: steady output does not put the copy off. */
+  /**
+   * A throttle, not a debounce: steady output does not put the copy off. Every terminal that prints within
+   * the delay joins the same copy, so sixteen busy terminals cost one save per delay, not sixteen.
+   */
   function scheduleScrollbackCapture(sessionId: string, term: CapturedTerminal): void {
-    if (captureTimers.has(sessionId)) return;
-    const timer = setTimeout(() => {
-      captureTimers.delete(sessionId);
-      captureScrollback(sessionId, term);
+    due.set(sessionId, term);
+    captureTimer ??= setTimeout(() => {
+      captureTimer = undefined;
+      const copies = copyTogether([...due]);
+      due.clear();
+      if (copies.size > 0) useSessionStore.getState().updateSessions(copies);
     }, CAPTURE_DELAY_MS);
-    captureTimers.set(sessionId, timer);
   }
 
   /** For a terminal that is discarded: its pending copy would read a disposed widget. */
   function cancel(sessionId: string): void {
-    clearTimeout(captureTimers.get(sessionId));
-    captureTimers.delete(sessionId);
+    due.delete(sessionId);
+    if (due.size > 0) return;
+    clearTimeout(captureTimer);
+    captureTimer = undefined;
   }
 
   return { captureScrollback, captureAll, scheduleScrollbackCapture, cancel };

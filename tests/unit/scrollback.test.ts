@@ -220,6 +220,29 @@ describe("saving the copies", () => {
     expect(saves()).toBe(2);
     expect(stored().previousScrollback).toBe("> ask\nstatus 2");
   });
+
+  it("copies the terminals that printed within the delay together, with one save for all of them", async () => {
+    const calls = installFakeBridge();
+    const ids = ["s1", "s2", "s3", "s4"];
+    useSessionStore.setState({ sessions: ids.map((id) => session({ id })), isHydrated: true });
+    const capture = createScrollbackCapture(() => false);
+    const terms = ids.map(() => emulator());
+    await Promise.all(terms.map((term, index) => write(term, `counter ${index}`)));
+    vi.useFakeTimers();
+    try {
+      terms.forEach((term, index) => {
+        vi.advanceTimersByTime(300);
+        capture.scheduleScrollbackCapture(ids[index], term);
+      });
+      vi.advanceTimersByTime(CAPTURE_DELAY_MS);
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(calls.filter((call) => call.command === "save_terminals")).toHaveLength(1);
+    expect(useSessionStore.getState().sessions.map((record) => record.previousScrollback)).toEqual(
+      ids.map((_, index) => `counter ${index}`),
+    );
+  });
 });
 
 describe("restore", () => {
