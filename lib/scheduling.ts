@@ -1,4 +1,4 @@
-// Deferred work of the sidebar: each piece waits for a later frame or an idle moment of the web view, so the
+// Deferred work of the views: each piece waits for a later frame or an idle moment of the web view, so the
 // main page paints first, and each can be cancelled.
 
 export type Cancel = () => void;

@@ -1,11 +1,11 @@
 "use client";
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { afterFrames } from "@/lib/scheduling";
 import { MAX_SESSIONS_PER_WORKSPACE } from "@/components/terminal/grid-shape";
 import { isSessionBusy } from "@/components/terminal/session-busy";
 import type { CommandResult } from "@/lib/command-result";
 import { failureMessage } from "@/lib/failure-message";
+import { afterFrames } from "@/lib/scheduling";
 import { findSession, sessionsOfWorkspace } from "@/stores/session-store";
 import {
   checkoutGitLensBranch,
