@@ -1,6 +1,7 @@
 import { z } from "zod";
 import { isDesktop } from "./bridge";
 import { invokeCommand } from "./commands";
+import { parseListInSlices } from "./list-in-slices";
 
 // The project's changes and files as the backend answers them. Paths of a status and of a file pair are
 // relative to the repository's top-level folder; paths of the tree and the snapshot to the project root.
@@ -28,6 +29,10 @@ export const ProjectStatusSchema = z.object({
   deletions: z.number(),
 });
 export type ProjectStatus = z.infer<typeof ProjectStatusSchema>;
+
+// A status's fields checked at once and its files left for a check in slices: a folder of build output can
+// list tens of thousands.
+const StatusFieldsSchema = ProjectStatusSchema.extend({ files: z.unknown() });
 
 export const FileTreeEntrySchema = z.object({
   path: z.string(),
@@ -57,7 +62,10 @@ export type FilePair = z.infer<typeof FilePairSchema>;
 
 /** Outside the desktop app a project reads as a folder outside git with nothing changed. */
 export async function getProjectStatus(rootPath: string): Promise<ProjectStatus> {
-  if (isDesktop()) return invokeCommand("project_status", { rootPath }, ProjectStatusSchema);
+  if (isDesktop()) {
+    const status = await invokeCommand("project_status", { rootPath }, StatusFieldsSchema);
+    return { ...status, files: await parseListInSlices(status.files, FileChangeSchema, ["files"]) };
+  }
   return {
     rootPath,
     gitRoot: null,
@@ -71,7 +79,7 @@ export async function getProjectStatus(rootPath: string): Promise<ProjectStatus>
 }
 
 export async function getProjectFileTree(rootPath: string): Promise<FileTreeEntry[]> {
-  if (isDesktop()) return invokeCommand("project_file_tree", { rootPath }, z.array(FileTreeEntrySchema));
+  if (isDesktop()) return parseListInSlices(await invokeCommand("project_file_tree", { rootPath }), FileTreeEntrySchema);
   return [];
 }
 

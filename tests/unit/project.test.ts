@@ -113,6 +113,41 @@ describe("in the desktop app", () => {
   });
 });
 
+describe("a long list", () => {
+  const changes = Array.from({ length: 2500 }, (_, index) => ({ ...change, path: `dist/${index}.js`, score: index }));
+  const entries = Array.from({ length: 2500 }, (_, index) => ({ path: `dist/${index}.js`, isDir: false, size: index }));
+
+  // A task queued when the answer arrives runs before the list is checked whole: the window can draw and take
+  // input between slices.
+  it.each([
+    ["a status's files", "project_status", () => getProjectStatus("/r"), { ...status, files: changes }],
+    ["a tree", "project_file_tree", () => getProjectFileTree("/r"), entries],
+  ])("lets other tasks run while %s is checked, and keeps every entry in order", async (_case, command, call, answer) => {
+    let isChecked = false;
+    let checkedBeforeTask: boolean | null = null;
+    installFakeBridge({
+      [command]: () => {
+        setTimeout(() => (checkedBeforeTask = isChecked), 0);
+        return answer;
+      },
+    });
+    const value = await call();
+    isChecked = true;
+    expect(checkedBeforeTask).toBe(false);
+    const list = Array.isArray(value) ? value : value.files;
+    expect(list.map((item) => item.path)).toEqual(Array.from({ length: 2500 }, (_, index) => `dist/${index}.js`));
+    expect(list.some((item) => "score" in item)).toBe(false);
+  });
+
+  it("names the first entry that does not match by its place in the whole list", async () => {
+    const files = changes.map((item, index) => (index === 1700 ? { ...item, isBinary: "no" } : item));
+    installFakeBridge({ project_status: () => ({ ...status, files }) });
+    const failure = await getProjectStatus("/r").catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ZodError);
+    expect((failure as ZodError).issues.map((issue) => issue.path)).toEqual([["files", 1700, "isBinary"]]);
+  });
+});
+
 describe("in a plain browser", () => {
   // The bridge's invoke is present but the shell's global API object is not, so any call would show here.
   function watchBridge() {
