@@ -159,8 +159,3 @@ export const useSessionStore = create<SessionState>()((set, get) => {
 export function findSession(id: string): TerminalSession | undefined {
   return useSessionStore.getState().sessions.find((session) => session.id === id);
 }
-
-/** The sessions of one workspace, as the store holds them now. */
-export function sessionsOfWorkspace(workspaceId: string): TerminalSession[] {
-  return useSessionStore.getState().sessions.filter((session) => session.workspaceId === workspaceId);
-}

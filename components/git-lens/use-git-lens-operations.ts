@@ -6,7 +6,7 @@ import { isSessionBusy } from "@/components/terminal/session-busy";
 import type { CommandResult } from "@/lib/command-result";
 import { failureMessage } from "@/lib/failure-message";
 import { afterFrames } from "@/lib/scheduling";
-import { findSession, sessionsOfWorkspace } from "@/stores/session-store";
+import { findSession, useSessionStore } from "@/stores/session-store";
 import {
   checkoutGitLensBranch,
   cherryPickGitLensCommit,
@@ -231,7 +231,7 @@ export function useOpenInTerminal(context: UseInTerminalContext) {
     const session = context.activeSessionId ? findSession(context.activeSessionId) : undefined;
     if (!session) return context.addSession(workspaceId, path).id;
     if (!(await isSessionBusy(session.id))) return session.id;
-    const canOpenNew = sessionsOfWorkspace(workspaceId).length < MAX_SESSIONS_PER_WORKSPACE;
+    const canOpenNew = useSessionStore.getState().getSessionsByWorkspace(workspaceId).length < MAX_SESSIONS_PER_WORKSPACE;
     const reply = await ask({ sessionTitle: session.title, folder: path, canOpenNew });
     if (reply === "end") return session.id;
     if (reply === "keep" && canOpenNew) return context.addSession(workspaceId, path).id;
