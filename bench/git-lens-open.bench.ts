@@ -1,7 +1,7 @@
 // The Git Lens panel opened on a repository of one commit, in the real app: from the click on the header's
 // button to the commit drawn in the graph, beside what the panel cannot do without: its open delay (the
-// skeleton's 180 ms) and its six commands answered through the bridge in the panel's order (the summary,
-// then the other five at once), which run beside the delay. Target: the content within 100 ms of the later
+// skeleton's 180 ms) and its six commands answered through the bridge as the panel sends them (all at once),
+// which run beside the delay. Target: the content within 100 ms of the later
 // of the two, which on a small repository is the delay.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -16,6 +16,7 @@ const SAMPLES = 10;
 const OPEN_DELAY_MS = 180;
 const TARGET_BEYOND_MS = 100;
 const SUBJECT = "the only commit";
+const SETTLE_MS = 1000;
 
 // The panel's load through the bridge alone, from the page.
 function commandsTime(app: App, rootPath: string): Promise<number> {
@@ -23,15 +24,14 @@ function commandsTime(app: App, rootPath: string): Promise<number> {
     `const [rootPath, done] = arguments;
      const invoke = window.__KESTROW_INTERNALS__.invoke;
      const start = performance.now();
-     invoke("git_lens_summary", { rootPath })
-       .then(() => Promise.all([
-         invoke("git_lens_branches", { rootPath }),
-         invoke("git_lens_worktrees", { rootPath }),
-         invoke("git_lens_commits", { rootPath, allBranches: true, limit: 120 }),
-         invoke("project_status", { rootPath }),
-         invoke("git_lens_conflicted_files", { rootPath }),
-       ]))
-       .then(() => done(performance.now() - start), (error) => done(String(error)));`,
+     Promise.all([
+       invoke("git_lens_summary", { rootPath }),
+       invoke("git_lens_branches", { rootPath }),
+       invoke("git_lens_worktrees", { rootPath }),
+       invoke("git_lens_commits", { rootPath, allBranches: true, limit: 120 }),
+       invoke("project_status", { rootPath }),
+       invoke("git_lens_conflicted_files", { rootPath }),
+     ]).then(() => done(performance.now() - start), (error) => done(String(error)));`,
     rootPath,
   );
 }
@@ -54,6 +54,9 @@ it("Git Lens opened on a repository of one commit", { timeout: 600000 }, async (
     for (let sample = 0; sample <= SAMPLES; sample++) {
       const { elapsed } = await clickAndTime(app, By.css("header button[aria-label='Git Lens']"), shown);
       await clickWhenReady(app.driver, By.css("button[aria-label='Close Git Lens']"));
+      // Closing the panel refreshes the sidebar's view of the repository; the next click comes once it is done,
+      // as a user's would.
+      await new Promise((settled) => setTimeout(settled, SETTLE_MS));
       const commands = await commandsTime(app, folder);
       if (sample === 0) continue;
       opened.push(elapsed);

@@ -22,10 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     (void)kestrow::drivers_switched_off(kestrow::parse_config_listing(bytes));
 
     auto text = kestrow::utf8_lossy(bytes);
-    (void)kestrow::parse_behind_ahead(text);
     (void)kestrow::collect_commits(text);
     (void)kestrow::parse_worktrees(text, "/nonexistent/reference");
-    auto branches = kestrow::collect_branches(text, "main");
+    auto branches = kestrow::collect_branches(text);
     kestrow::sort_branches(branches);
     return 0;
 }

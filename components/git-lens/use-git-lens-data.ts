@@ -73,6 +73,15 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
     setLoading(true);
     setLoadFailed(false);
     setError(null);
+    // All six go at once: the other five need not wait for the summary to say that the folder is a
+    // repository, and in a folder that is none their answers (failures) are dropped.
+    const rest = Promise.allSettled([
+      getGitLensBranches(rootPath),
+      getGitLensWorktrees(rootPath),
+      getGitLensCommits(rootPath, branchScope === "all", COMMIT_LIMIT),
+      getProjectStatus(rootPath),
+      getConflictedFiles(rootPath),
+    ]);
     try {
       const summary = await getGitLensSummary(rootPath);
       if (!isLatest()) return;
@@ -81,13 +90,7 @@ export function useGitLensData(isOpen: boolean, rootPath: string | undefined, br
         setSelectedPath(null);
         return;
       }
-      const [branches, worktrees, commits, status, conflicted] = await Promise.allSettled([
-        getGitLensBranches(rootPath),
-        getGitLensWorktrees(rootPath),
-        getGitLensCommits(rootPath, branchScope === "all", COMMIT_LIMIT),
-        getProjectStatus(rootPath),
-        getConflictedFiles(rootPath),
-      ]);
+      const [branches, worktrees, commits, status, conflicted] = await rest;
       if (!isLatest()) return;
       const loadedStatus = valueOr(status, null);
       startTransition(() => {

@@ -6,8 +6,9 @@
 
 // What the widget's renderer asks of its context; a canvas answers later requests with the context it has.
 const CONTEXT_ATTRIBUTES: WebGLContextAttributes = { antialias: false, depth: false, preserveDrawingBuffer: true };
-// Canvases kept unused at most, for the next terminals to open. With the twelve renderers the terminals keep
-// at most, this stays within the web view's sixteen contexts, past which it takes the oldest away.
+// Canvases kept unused at most, for the next terminals to open. A canvas is made only when none is kept, so
+// renderers and kept canvases together never outnumber the most renderers the terminals keep at once, the web
+// view's sixteen contexts.
 export const IDLE_CANVASES = 4;
 
 // Each kind of object a renderer makes in its context, with what deletes it.

@@ -41,9 +41,11 @@ export const HIDDEN_POLL_INTERVAL_MS = 1500;
 export { HIDDEN_READ_BYTES, SHOWN_READ_BYTES };
 const INIT_COMMAND_DELAY_MS = 500;
 const FOCUS_DELAY_MS = 100;
-// Below the web view's limit of 16 live GL contexts in a page, past which it takes the oldest away, perhaps
-// that of a terminal on screen.
-export const MAX_KEPT_RENDERERS = 12;
+// Every terminal of four workspaces of four: a renderer made anew costs most of a second in a software GL,
+// where its first frame compiles its shaders, so a switch between them makes none. It is also the web view's
+// limit of live GL contexts in a page, past which it takes the oldest away (that terminal then draws with the
+// default renderer).
+export const MAX_KEPT_RENDERERS = 16;
 
 export function terminalHostId(sessionId: string): string {
   return `terminal-${sessionId}`;

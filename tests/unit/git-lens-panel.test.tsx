@@ -320,6 +320,18 @@ describe("opening the panel", () => {
     expect(optionLabels()).toEqual(["main", "dev"]);
     expect(calls).toHaveLength(6);
   });
+
+  // Each of them starts a few runs of git, so waiting for the summary before asking the rest would put all of
+  // its runs before theirs.
+  it("asks the other five beside the summary, not after it", async () => {
+    const heldSummary = deferred<ReturnType<typeof summary>>();
+    const calls = installFakeBridge(repositoryHandlers({ git_lens_summary: () => heldSummary.promise }));
+    render(<GitLensPanel isOpen onClose={() => {}} />);
+    await waitFor(() => expect(calls).toHaveLength(6));
+    await act(async () => heldSummary.answer(summary("/a")));
+    await waitFor(() => expect(optionLabels()).toEqual(["main", "dev"]));
+    expect(calls).toHaveLength(6);
+  });
 });
 
 describe("a busy terminal and a worktree", () => {

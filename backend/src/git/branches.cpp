@@ -7,23 +7,21 @@
 #include "git/repository.h"
 
 #include <algorithm>
-#include <future>
 
 namespace kestrow {
 
 namespace {
 
     // Names are the full ref names less their first two components: %(refname:short) would print heads/main
-    // once a tag or a remote-tracking ref of the same short name exists. Every field is ended by a NUL
-    // (split_records): the upstream comes from the repository's configuration and may hold any other
-    // character.
-    constexpr std::string_view listing_format
-        = "--format=%(refname:lstrip=2)%00%(objectname:short)%00%(upstream:lstrip=2)%00%(refname)%00";
+    // once a tag or a remote-tracking ref of the same short name exists. %(HEAD) is "*" for the branch HEAD
+    // names. Every field is ended by a NUL (split_records): the upstream comes from the repository's
+    // configuration and may hold any other character.
+    constexpr std::string_view listing_format = "--format=%(refname:lstrip=2)%00%(objectname:short)%00"
+                                                "%(upstream:lstrip=2)%00%(refname)%00%(HEAD)%00";
 
-    std::optional<BranchInfo> parse_branch_record(
-        std::array<std::string_view, 4> const& fields, std::string_view current)
+    std::optional<BranchInfo> parse_branch_record(std::array<std::string_view, 5> const& fields)
     {
-        auto [name, head, upstream, full_name] = fields;
+        auto [name, head, upstream, full_name, checked_out] = fields;
         if (name.ends_with("/HEAD"))
             return std::nullopt;
         BranchInfo branch {
@@ -33,7 +31,7 @@ namespace {
             .upstream = upstream.empty() ? std::nullopt : std::optional<std::string>(upstream),
             .head = std::string(head),
         };
-        branch.is_current = !branch.is_remote && branch.name == current;
+        branch.is_current = !branch.is_remote && checked_out == "*";
         return branch;
     }
 
@@ -67,11 +65,11 @@ void write_json(std::string& out, BranchInfo const& branch)
     out += '}';
 }
 
-std::vector<BranchInfo> collect_branches(std::string_view listing, std::string_view current)
+std::vector<BranchInfo> collect_branches(std::string_view listing)
 {
     std::vector<BranchInfo> branches;
-    for (auto const& fields : split_records<4>(listing)) {
-        if (auto branch = parse_branch_record(fields, current))
+    for (auto const& fields : split_records<5>(listing)) {
+        if (auto branch = parse_branch_record(fields))
             branches.push_back(std::move(*branch));
     }
     return branches;
@@ -94,17 +92,13 @@ std::expected<std::vector<BranchInfo>, std::string> git_lens_branches(std::strin
     auto repository = open_project_repository(root_path);
     if (!repository)
         return std::unexpected(std::move(repository.error()));
-    // The current branch does not depend on the listing, so its git run goes side by side with it.
-    auto current_name = std::async(
-        std::launch::async, [&] { return current_branch_or_head(repository->root).value_or(""); });
     auto listing = git_stdout_or_error(repository->root,
         {"for-each-ref", std::string(listing_format), "refs/heads", "refs/remotes"},
         "Failed to list branches");
-    auto current = current_name.get();
     if (!listing)
         return std::unexpected(std::move(listing.error()));
 
-    auto branches = collect_branches(*listing, current);
+    auto branches = collect_branches(*listing);
     sort_branches(branches);
     return branches;
 }

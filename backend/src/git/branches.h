@@ -25,10 +25,10 @@ void to_json(nlohmann::ordered_json& json, BranchInfo const& branch);
 // The same JSON as text, appended to `out`.
 void write_json(std::string& out, BranchInfo const& branch);
 
-// The branches of the listing (name, commit, upstream and full ref name to a record, see split_records), in
-// its order, without a remote's default-branch pointer such as origin/HEAD. Only a local branch can be
-// `current`.
-std::vector<BranchInfo> collect_branches(std::string_view listing, std::string_view current);
+// The branches of the listing (name, commit, upstream, full ref name and "*" for the one HEAD names to a
+// record, see split_records), in its order, without a remote's default-branch pointer such as origin/HEAD.
+// Only a local branch can be `current`.
+std::vector<BranchInfo> collect_branches(std::string_view listing);
 
 // The current branch first, then local before remote branches, then by name in byte order; ties keep their
 // order.

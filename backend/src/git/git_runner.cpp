@@ -26,6 +26,24 @@ namespace {
         };
     }
 
+    // Where the top level ends in git's two lines "TOP\nGIT_DIR". Either path may hold a line feed of its
+    // own: then the top level is the part that the folder git ran in, `inside`, starts with (or is).
+    std::optional<std::size_t> top_level_length(std::string_view lines, std::string_view inside)
+    {
+        auto first = lines.find('\n');
+        if (first == std::string_view::npos)
+            return std::nullopt;
+        if (lines.find('\n', first + 1) == std::string_view::npos)
+            return first;
+        for (auto end = first; end != std::string_view::npos; end = lines.find('\n', end + 1)) {
+            auto top = lines.substr(0, end);
+            if (inside.starts_with(top)
+                && (inside.size() == top.size() || top.ends_with('/') || inside[top.size()] == '/'))
+                return end;
+        }
+        return std::nullopt;
+    }
+
     std::string decoded_and_trimmed(std::string_view bytes)
     {
         return std::string(trim_whitespace(utf8_lossy(bytes)));
@@ -93,9 +111,24 @@ std::expected<ProcessOutput, std::string> git_blob_output(
         directory, {"cat-file", "blob", object}, {.role = GitRole::Query, .output_limit = limit});
 }
 
-std::optional<std::filesystem::path> find_git_root(std::filesystem::path const& directory)
+std::optional<GitPlaces> find_git_places(std::filesystem::path const& directory)
 {
-    return git_path_if_success(directory, {"rev-parse", "--show-toplevel"});
+    auto inside = canonical_path(directory);
+    if (!inside)
+        return std::nullopt;
+    auto run = git_output(directory, {"rev-parse", "--show-toplevel", "--absolute-git-dir"}, GitRole::Query);
+    if (!run || !run->succeeded() || !run->out.ends_with('\n'))
+        return std::nullopt;
+    std::string_view lines = run->out;
+    lines.remove_suffix(1);
+    auto top_level_end = top_level_length(lines, inside->native());
+    if (!top_level_end)
+        return std::nullopt;
+    auto top_level = canonical_path(std::string(lines.substr(0, *top_level_end)));
+    auto git_dir = canonical_path(std::string(lines.substr(*top_level_end + 1)));
+    if (!top_level || !git_dir)
+        return std::nullopt;
+    return GitPlaces {.top_level = std::move(*top_level), .git_dir = std::move(*git_dir)};
 }
 
 std::expected<std::string, std::string> git_stdout_or_error(
@@ -119,18 +152,6 @@ std::optional<std::string> git_stdout_if_success(std::filesystem::path const& di
     if (text.empty())
         return std::nullopt;
     return text;
-}
-
-std::optional<std::filesystem::path> git_path_if_success(
-    std::filesystem::path const& directory, GitArgs const& args)
-{
-    auto text = git_stdout_if_success(directory, args);
-    if (!text)
-        return std::nullopt;
-    auto path = canonical_path(*text);
-    if (!path)
-        return std::nullopt;
-    return *path;
 }
 
 std::expected<CommandResult, std::string> run_git_command(std::string const& root_path, GitArgs const& args)

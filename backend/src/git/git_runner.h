@@ -66,9 +66,15 @@ struct RepositoryDrivers {
 // own configuration, its drivers among them, would be in force at any depth.
 inline constexpr std::string_view submodules_by_commit = "--ignore-submodules=dirty";
 
-// The canonical top level of the repository that holds `directory`, or none: outside git, and also when git
-// cannot be started, so a machine without git sees no repositories.
-std::optional<std::filesystem::path> find_git_root(std::filesystem::path const& directory);
+// Where the repository that holds `directory` keeps its work tree and its git folder, both canonical.
+struct GitPlaces {
+    std::filesystem::path top_level;
+    std::filesystem::path git_dir;
+};
+
+// The places of the repository that holds `directory`, from one run of git; none outside git, and also when
+// git cannot be started, so a machine without git sees no repositories.
+std::optional<GitPlaces> find_git_places(std::filesystem::path const& directory);
 
 // Runs git in `directory`. The error is the text of a start failure, or for a look one stopped at its time
 // limit; a finished run is returned whatever its exit code, with its output undecoded.
@@ -92,11 +98,6 @@ std::expected<std::string, std::string> git_stdout_or_error(
 // For single-value lookups, where a missing value is normal: git's standard output decoded and trimmed, or
 // none when git cannot start, fails, or prints nothing but white space.
 std::optional<std::string> git_stdout_if_success(std::filesystem::path const& directory, GitArgs const& args);
-
-// For a lookup that prints one path (rev-parse): that path, canonical, or none when git cannot start, fails,
-// prints nothing, or names a path that cannot be resolved.
-std::optional<std::filesystem::path> git_path_if_success(
-    std::filesystem::path const& directory, GitArgs const& args);
 
 // Runs an operation the user started in the project folder `root_path` (as the page sent it), which must lie
 // in a repository. A git failure is a CommandResult with `success` false; the error is an unusable root,

@@ -6,7 +6,6 @@
 #include "project_files/paths.h"
 #include "project_files/project_root.h"
 
-#include <future>
 
 namespace kestrow {
 
@@ -38,18 +37,14 @@ std::expected<std::optional<ProjectRepository>, std::string> find_project_reposi
     auto drivers = read_repository_config(root);
     if (!drivers)
         return std::unexpected(std::move(drivers.error()));
-    auto git_dir = std::async(std::launch::async, [&] {
-        return git_path_if_success(root, {"rev-parse", "--absolute-git-dir"});
-    });
-    auto top_level = find_git_root(root);
-    auto found_git_dir = git_dir.get();
-    if (!top_level)
+    auto places = find_git_places(root);
+    if (!places)
         return std::nullopt;
-    if (!found_git_dir || !holds_git_dir(*top_level, *found_git_dir))
+    if (!holds_git_dir(places->top_level, places->git_dir))
         return std::unexpected(std::string(work_tree_elsewhere));
     return ProjectRepository {
         .root = root,
-        .top_level = std::move(*top_level),
+        .top_level = std::move(places->top_level),
         .drivers = std::move(*drivers),
     };
 }

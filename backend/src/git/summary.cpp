@@ -2,7 +2,6 @@
 
 #include "base/json_values.h"
 #include "git/git_runner.h"
-#include "git/record_fields.h"
 #include "git/repository.h"
 #include "git/working_changes.h"
 #include "project_files/paths.h"
@@ -16,14 +15,6 @@ namespace {
     {
         auto name = path_text(folder.filename());
         return name.empty() ? "Repository" : name;
-    }
-
-    // Porcelain entries rather than lines of the short format: status.branch and status.showStash add lines
-    // of their own there.
-    std::uint32_t dirty_entries(ProjectRepository const& repository)
-    {
-        auto entries = load_status(repository.top_level, std::nullopt, repository.drivers);
-        return entries ? static_cast<std::uint32_t>(entries->size()) : 0;
     }
 
 } // namespace
@@ -44,14 +35,6 @@ void to_json(nlohmann::ordered_json& json, GitSummary const& summary)
     json["dirtyCount"] = summary.dirty_count;
 }
 
-std::pair<std::uint32_t, std::uint32_t> parse_behind_ahead(std::string_view text)
-{
-    auto pieces = split_at_blanks(text);
-    auto piece
-        = [&](std::size_t index) { return index < pieces.size() ? pieces[index] : std::string_view(); };
-    return {count_or_zero(piece(0)), count_or_zero(piece(1))};
-}
-
 std::expected<GitSummary, std::string> git_lens_summary(std::string root_path)
 {
     auto root = canonical_project_dir(root_path);
@@ -70,14 +53,20 @@ std::expected<GitSummary, std::string> git_lens_summary(std::string root_path)
     summary.repo_name = repo_name_of(top_level);
     summary.is_git_repo = true;
 
-    auto lookup = [&](GitArgs args) { return git_stdout_if_success(*root, args); };
-    std::tie(summary.behind, summary.ahead)
-        = parse_behind_ahead(lookup({"rev-list", "--left-right", "--count", "@{u}...HEAD"}).value_or(""));
-    summary.dirty_count = dirty_entries(**repository);
-    summary.branch = current_branch_or_head(*root);
-    summary.upstream = lookup({"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"});
-    summary.head = lookup({"rev-parse", "--short", "HEAD"});
-    summary.author_name = lookup({"config", "user.name"});
+    // The branch, its upstream and the counts come with the changes, from one run of git; porcelain entries
+    // rather than lines of the short format, where status.showStash adds lines of its own.
+    auto status = load_status(top_level, std::nullopt, (*repository)->drivers);
+    summary.head = git_stdout_if_success(*root, {"rev-parse", "--short", "HEAD"});
+    if (status) {
+        summary.dirty_count = static_cast<std::uint32_t>(status->entries.size());
+        summary.branch = status->branch.branch ? std::move(status->branch.branch) : summary.head;
+        summary.upstream = std::move(status->branch.upstream);
+        summary.ahead = status->branch.ahead;
+        summary.behind = status->branch.behind;
+    } else {
+        summary.branch = current_branch_or_head(*root);
+    }
+    summary.author_name = git_stdout_if_success(*root, {"config", "user.name"});
     return summary;
 }
 

@@ -27,10 +27,6 @@ struct GitSummary {
 
 void to_json(nlohmann::ordered_json& json, GitSummary const& summary);
 
-// The counts git prints for "rev-list --left-right --count": behind first, then ahead; a piece that is
-// missing or no unsigned 32-bit number counts 0.
-std::pair<std::uint32_t, std::uint32_t> parse_behind_ahead(std::string_view text);
-
 // The command. A folder outside git is no error: the answer says so and names the folder. A lookup that
 // fails (no upstream, no commits, no user name) leaves its field empty.
 std::expected<GitSummary, std::string> git_lens_summary(std::string root_path);

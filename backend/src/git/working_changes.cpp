@@ -4,6 +4,7 @@
 #include "git/git_runner.h"
 #include "git/record_fields.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kestrow {
@@ -20,9 +21,46 @@ namespace {
 
 } // namespace
 
-std::vector<StatusEntry> parse_status(std::string_view output)
+BranchState parse_branch_line(std::string_view line)
 {
-    std::vector<StatusEntry> entries;
+    BranchState state;
+    constexpr std::string_view unborn = "No commits yet on ";
+    if (line.starts_with(unborn))
+        line.remove_prefix(unborn.size());
+    if (line == "HEAD (no branch)")
+        return state;
+    auto name_end = std::min(line.find("..."), line.find(' '));
+    state.branch = std::string(line.substr(0, name_end));
+    if (name_end == std::string_view::npos || line.substr(name_end, 3) != "...")
+        return state;
+    line.remove_prefix(name_end + 3);
+    auto upstream = take_field(line, ' ');
+    if (line == "[gone]")
+        return state;
+    state.upstream = std::string(upstream);
+    // "[ahead 1]", "[behind 2]" or "[ahead 1, behind 2]".
+    if (!line.starts_with('[') || !line.ends_with(']'))
+        return state;
+    line = line.substr(1, line.size() - 2);
+    while (!line.empty()) {
+        auto part = trim_whitespace(take_field(line, ','));
+        auto word = take_field(part, ' ');
+        if (word == "ahead")
+            state.ahead = count_or_zero(part);
+        else if (word == "behind")
+            state.behind = count_or_zero(part);
+    }
+    return state;
+}
+
+WorkingStatus parse_status(std::string_view output)
+{
+    WorkingStatus status;
+    constexpr std::string_view branch_line = "## ";
+    if (output.starts_with(branch_line)) {
+        output.remove_prefix(branch_line.size());
+        status.branch = parse_branch_line(take_field(output, '\0'));
+    }
     while (!output.empty()) {
         auto field = take_field(output, '\0');
         if (field.size() < 4)
@@ -38,9 +76,9 @@ std::vector<StatusEntry> parse_status(std::string_view output)
             if (entry.status.find('R') != std::string::npos)
                 entry.old_path = std::string(source);
         }
-        entries.push_back(std::move(entry));
+        status.entries.push_back(std::move(entry));
     }
-    return entries;
+    return status;
 }
 
 std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view output)
@@ -66,12 +104,14 @@ std::unordered_map<std::string, LineCounts> parse_numstat(std::string_view outpu
     return counts;
 }
 
-std::expected<std::vector<StatusEntry>, std::string> load_status(std::filesystem::path const& git_root,
+std::expected<WorkingStatus, std::string> load_status(std::filesystem::path const& git_root,
     std::optional<std::string> const& pathspec, RepositoryDrivers const& drivers)
 {
-    // The porcelain format ignores status.branch, status.short and colour settings; -z keeps core.quotePath
-    // from quoting names and writes a rename's two paths as separate fields.
-    GitArgs args {"status", "--porcelain", "-z", "--untracked-files=all", std::string(submodules_by_commit)};
+    // The porcelain format ignores status.short and colour settings and writes its branch line untranslated;
+    // -z keeps core.quotePath from quoting names and writes a rename's two paths as separate fields.
+    // --ahead-behind counts the commits even where status.aheadBehind would only say that they differ.
+    GitArgs args {"status", "--porcelain", "--branch", "--ahead-behind", "-z", "--untracked-files=all",
+        std::string(submodules_by_commit)};
     add_pathspec(args, pathspec);
     auto run = git_output(git_root, args, drivers);
     if (!run)

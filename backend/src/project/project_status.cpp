@@ -18,11 +18,6 @@ namespace kestrow {
 
 namespace {
 
-    std::optional<std::string> load_upstream(std::filesystem::path const& git_root)
-    {
-        return git_stdout_if_success(git_root, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"});
-    }
-
     // The project folder as a pathspec: its part below the top level, or none when it is the top level.
     std::optional<std::string> project_pathspec(
         std::filesystem::path const& root, std::filesystem::path const& git_root)
@@ -146,23 +141,20 @@ std::expected<ProjectStatus, std::string> project_status(std::string root_path)
     auto const& drivers = (*repository)->drivers;
     auto pathspec = project_pathspec(*root, git_root);
 
-    // The branch, its upstream and the line counts go side by side with the status.
-    auto branch = std::async(std::launch::async, [&] { return current_branch_or_head(*root); });
-    auto upstream = std::async(std::launch::async, [&] { return load_upstream(*root); });
+    // The line counts go side by side with the status, which names the branch and its upstream.
     auto line_counts
         = std::async(std::launch::async, [&] { return load_line_counts(git_root, pathspec, drivers); });
-    auto entries = load_status(git_root, pathspec, drivers);
+    auto status = load_status(git_root, pathspec, drivers);
     auto counts = line_counts.get();
-    auto branch_name = branch.get();
-    auto upstream_name = upstream.get();
-    if (!entries)
-        return std::unexpected(std::move(entries.error()));
+    if (!status)
+        return std::unexpected(std::move(status.error()));
 
     answer.git_root = path_text(git_root);
     answer.is_git_repo = true;
-    answer.branch = std::move(branch_name);
-    answer.upstream = std::move(upstream_name);
-    for (auto& entry : *entries) {
+    // With a detached HEAD, its abbreviated commit.
+    answer.branch = status->branch.branch ? std::move(status->branch.branch) : current_branch_or_head(*root);
+    answer.upstream = std::move(status->branch.upstream);
+    for (auto& entry : status->entries) {
         auto change = file_change(std::move(entry), git_root, counts);
         answer.additions = saturating_add(answer.additions, change.additions);
         answer.deletions = saturating_add(answer.deletions, change.deletions);

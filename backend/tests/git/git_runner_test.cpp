@@ -18,8 +18,7 @@ namespace {
         {
             testing::write_script(path("bin") / "git", R"(for last; do :; done
 case "$last" in
-  --show-toplevel) pwd ;;
-  --absolute-git-dir) echo "$PWD/.git" ;;
+  --absolute-git-dir) pwd; echo "$PWD/.git" ;;
   big) head -c 1048576 /dev/zero | tr '\0' o; head -c 1048576 /dev/zero | tr '\0' e >&2 ;;
   latin1) printf 'caf\351\n' ;;
   stderr-only) printf 'progress\n' >&2 ;;
@@ -95,16 +94,33 @@ esac)");
 
     using GitRootTest = testing::GitTest;
 
-    TEST_F(GitRootTest, FindGitRootNamesTheCanonicalTopLevel)
+    TEST_F(GitRootTest, FindGitPlacesNamesTheCanonicalTopLevelAndGitFolder)
     {
         auto repo = make_repo("repo", {{"web/src/app.ts", "x"}});
         fs::create_directory_symlink(repo / "web", path("web-link"));
         fs::create_directories(path("plain"));
         auto top = fs::canonical(repo);
-        EXPECT_EQ(find_git_root(repo), top);
-        EXPECT_EQ(find_git_root(path("web-link") / "src"), top);
-        EXPECT_EQ(find_git_root(path("plain")), std::nullopt);
-        EXPECT_EQ(find_git_root(repo / ".git"), std::nullopt);
+        auto top_level = [](fs::path const& folder) {
+            auto places = find_git_places(folder);
+            return places ? std::optional(places->top_level) : std::nullopt;
+        };
+        EXPECT_EQ(top_level(repo), top);
+        EXPECT_EQ(top_level(path("web-link") / "src"), top);
+        EXPECT_EQ(find_git_places(repo)->git_dir, top / ".git");
+        EXPECT_EQ(top_level(path("plain")), std::nullopt);
+        EXPECT_EQ(top_level(repo / ".git"), std::nullopt);
+
+        // Line feeds in both paths: the top level is the part the folder's own path starts with.
+        auto odd = make_repo("a\nb", {{"c\nd/e.txt", "x"}});
+        git(path(""), {"init", "-q", "--separate-git-dir", path("g\nh").string(), path("f\ng").string()});
+        auto places = find_git_places(odd / "c\nd");
+        ASSERT_TRUE(places);
+        EXPECT_EQ(places->top_level, fs::canonical(odd));
+        EXPECT_EQ(places->git_dir, fs::canonical(odd / ".git"));
+        places = find_git_places(path("f\ng"));
+        ASSERT_TRUE(places);
+        EXPECT_EQ(places->top_level, fs::canonical(path("f\ng")));
+        EXPECT_EQ(places->git_dir, fs::canonical(path("g\nh")));
         EXPECT_EQ(testing::outcome(run_git_command(path("plain").string(), {"status"})),
             "error: Project is not a git repository");
         EXPECT_EQ(testing::outcome(run_git_command(path("missing").string(), {"status"})),
@@ -112,7 +128,7 @@ esac)");
 
         fs::create_directories(path("empty-bin"));
         environment().set("PATH", path("empty-bin").string());
-        EXPECT_EQ(find_git_root(repo), std::nullopt);
+        EXPECT_EQ(top_level(repo), std::nullopt);
         EXPECT_EQ(testing::outcome(run_git_command(repo.string(), {"status"})),
             "error: Project is not a git repository");
         EXPECT_EQ(testing::outcome(git_output(repo, {"status"}, GitRole::Query)),

@@ -1,5 +1,6 @@
 #include "git/branches.h"
 #include "git/summary.h"
+#include "git/working_changes.h"
 
 #include "git/git_lens_fixture.h"
 #include "support/outcome.h"
@@ -108,18 +109,34 @@ namespace {
             "error: Project path is not a directory");
     }
 
-    TEST(ParseBehindAhead, ReadsTwoCountsAndCountsAnythingElseAsZero)
+    TEST(ParseBranchLine, ReadsEachFormOfGitsBranchLine)
     {
-        std::pair<std::string_view, std::pair<std::uint32_t, std::uint32_t>> const cases[] = {
-            {"1\t2", {1, 2}},
-            {" +3   4\n", {3, 4}},
-            {"5", {5, 0}},
-            {"", {0, 0}},
-            {"x 7", {0, 7}},
-            {"4294967296 -1", {0, 0}},
+        struct Case {
+            std::string_view line;
+            std::optional<std::string> branch;
+            std::optional<std::string> upstream;
+            std::uint32_t ahead;
+            std::uint32_t behind;
         };
-        for (auto const& [text, counts] : cases)
-            EXPECT_EQ(parse_behind_ahead(text), counts) << text;
+        Case const cases[] = {
+            {"main", "main", std::nullopt, 0, 0},
+            {"main...origin/main", "main", "origin/main", 0, 0},
+            {"main...origin/main [ahead 2, behind 1]", "main", "origin/main", 2, 1},
+            {"feature/x...origin/feature/x [behind 3]", "feature/x", "origin/feature/x", 0, 3},
+            {"main...origin/main [ahead 4]", "main", "origin/main", 4, 0},
+            {"main...origin/main [gone]", "main", std::nullopt, 0, 0},
+            {"HEAD (no branch)", std::nullopt, std::nullopt, 0, 0},
+            {"No commits yet on main", "main", std::nullopt, 0, 0},
+            {"No commits yet on main...origin/main [behind 1]", "main", "origin/main", 0, 1},
+            {"main...origin/main [ahead 4294967296, behind x]", "main", "origin/main", 0, 0},
+        };
+        for (auto const& [line, branch, upstream, ahead, behind] : cases) {
+            auto state = parse_branch_line(line);
+            EXPECT_EQ(state.branch, branch) << line;
+            EXPECT_EQ(state.upstream, upstream) << line;
+            EXPECT_EQ(state.ahead, ahead) << line;
+            EXPECT_EQ(state.behind, behind) << line;
+        }
     }
 
     // Each branch as "name fullName [current] [remote] upstream head".
@@ -210,12 +227,11 @@ namespace {
     TEST(CollectBranches, ReadsWholeRecordsAndSkipsDefaultBranchPointers)
     {
         using namespace std::string_literals;
-        auto branches = collect_branches("main\0abc1234\0origin/main\0refs/heads/main\0\n"
-                                         " origin/main \0abc1234\0\0refs/remotes/origin/main\0\n"
+        auto branches = collect_branches("main\0abc1234\0origin/main\0refs/heads/main\0*\0\n"
+                                         " origin/main \0abc1234\0\0refs/remotes/origin/main\0 \0\n"
                                          "lonely\0\n"
-                                         "origin/HEAD\0abc1234\0\0refs/remotes/origin/HEAD\0\n"
-                                         "side\0abc1234\0up\nstream\x1f\0refs/heads/side\0"s,
-            "main");
+                                         "origin/HEAD\0abc1234\0\0refs/remotes/origin/HEAD\0 \0\n"
+                                         "side\0abc1234\0up\nstream\x1f\0refs/heads/side\0 \0"s);
         EXPECT_EQ(branch_lines(branches),
             (std::vector<std::string> {"main refs/heads/main current origin/main abc1234",
                 "origin/main refs/remotes/origin/main remote - abc1234",

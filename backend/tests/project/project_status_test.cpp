@@ -188,7 +188,10 @@ namespace {
     TEST(StatusOutput, ReadsFieldsAsGitWritesThem)
     {
         using namespace std::string_literals;
-        auto entries = parse_status(" M a.txt\0R  new -> x\0old\0C  copy\0source\0?? \"q\" \0MM\0"s);
+        auto status = parse_status("## main...origin/main [ahead 1]\0 M a.txt\0R  new -> x\0old\0C  copy\0source\0"
+                                   "?? \"q\" \0MM\0"s);
+        EXPECT_EQ(status.branch.upstream, "origin/main");
+        auto const& entries = status.entries;
         ASSERT_EQ(entries.size(), 4u);
         EXPECT_EQ(entries[0].status, "M");
         EXPECT_EQ(entries[1].path, "new -> x");
