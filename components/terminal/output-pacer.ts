@@ -12,9 +12,11 @@ import { SHOWN_READ_BYTES } from "@/lib/pty";
 
 export const BATCH_MS = 100;
 // The bounds of a read of a terminal on screen: what the slowest widget still takes at once (short lines cost
-// the most), and past which the answer alone would hold the page too long.
+// the most), and past which the answer alone would hold the page too long. Most of a read's time is the
+// bridge's, not the widget's (which parses 2 MiB of plain lines in about 50 ms), so the widget waits less
+// behind fewer, larger reads.
 export const MIN_READ_BYTES = 16 * 1024;
-export const MAX_READ_BYTES = 1024 * 1024;
+export const MAX_READ_BYTES = 2 * 1024 * 1024;
 
 export interface OutputPacer {
   /** A read's text, in the order read; `more` when the read came back full and more output may wait. */
