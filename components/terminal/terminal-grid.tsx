@@ -1,7 +1,7 @@
 "use client";
 
 import "@xterm/xterm/css/xterm.css";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { AgentPicker, type AgentPickerHandle } from "@/components/agents/agent-picker";
 import { useActiveSessionId, useSessionActions, useSessionViews, type SessionView } from "@/hooks/use-sessions";
 import { useTheme } from "@/hooks/use-theme";
@@ -89,7 +89,10 @@ export function TerminalGrid() {
     return () => cancelAnimationFrame(frame);
   }, [activeWorkspaceId]);
 
-  useEffect(() => {
+  // In the commit that shows the panes, before the page lays them out: the panes just hidden lie over the
+  // whole grid, and a refit that came first, for the terminals still counted as on screen, gave their
+  // programs the grid's size (and the next switch gave them theirs back).
+  useLayoutEffect(() => {
     registry?.showWorkspace(displayedWorkspaceId);
   }, [registry, displayedWorkspaceId, displayedKey]);
 
