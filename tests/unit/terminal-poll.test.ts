@@ -170,7 +170,9 @@ it("makes no renderer anew on a workspace switch and keeps a bounded number of t
   };
   // Four workspaces of four terminals, the most a workspace holds: a renderer's first frame in this web view's
   // software GL compiles its shaders anew and holds the page for most of a second, so none is made again.
-  for (const workspaceId of workspaces.slice(0, 4)) for (let terminal = 0; terminal < 4; terminal++) await openIn(workspaceId);
+  for (const workspaceId of workspaces.slice(0, 4)) {
+    for (let terminal = 0; terminal < 4; terminal++) await openIn(workspaceId);
+  }
   expect(made.renderers - madeBefore).toBe(16);
   for (let round = 0; round < 1000; round++) await show(workspaces[round % 4]);
   expect({ made: made.renderers - madeBefore, live: live.renderers }).toEqual({ made: 16, live: 16 });

@@ -6,7 +6,6 @@
 #include "project_files/paths.h"
 #include "project_files/project_root.h"
 
-
 namespace kestrow {
 
 namespace {

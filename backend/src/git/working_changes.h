@@ -45,9 +45,9 @@ struct WorkingStatus {
     std::vector<StatusEntry> entries;
 };
 
-// Reads what follows "## " on the first line of `git status --porcelain --branch`: "main", "main...origin/main
-// [ahead 1, behind 2]", "HEAD (no branch)", "No commits yet on main". A ref name holds no blank, so the
-// upstream ends at the first one; a count that is no unsigned 32-bit number counts 0.
+// Reads what follows "## " on the first line of `git status --porcelain --branch`: "main",
+// "main...origin/main [ahead 1, behind 2]", "HEAD (no branch)", "No commits yet on main". A ref name holds no
+// blank, so the upstream ends at the first one; a count that is no unsigned 32-bit number counts 0.
 BranchState parse_branch_line(std::string_view line);
 
 // Reads `git status --porcelain --branch -z` output (its branch line first, when there is one). With -z no

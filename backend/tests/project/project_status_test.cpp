@@ -188,8 +188,9 @@ namespace {
     TEST(StatusOutput, ReadsFieldsAsGitWritesThem)
     {
         using namespace std::string_literals;
-        auto status = parse_status("## main...origin/main [ahead 1]\0 M a.txt\0R  new -> x\0old\0C  copy\0source\0"
-                                   "?? \"q\" \0MM\0"s);
+        auto status
+            = parse_status("## main...origin/main [ahead 1]\0 M a.txt\0R  new -> x\0old\0C  copy\0source\0"
+                           "?? \"q\" \0MM\0"s);
         EXPECT_EQ(status.branch.upstream, "origin/main");
         auto const& entries = status.entries;
         ASSERT_EQ(entries.size(), 4u);
