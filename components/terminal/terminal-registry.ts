@@ -366,12 +366,16 @@ export function createTerminalRegistry(options: RegistryOptions) {
     for (const instance of displayed()) fitAndResize(instance);
   }
 
-  /** A new size, from the settings or the keyboard: every terminal is fitted again and told its new size. */
+  /**
+   * A new size, from the settings or the keyboard: every terminal on screen is fitted again and told its new
+   * size. A hidden pane lies over the whole grid, where a fit would give its program the grid's size; a hidden
+   * terminal is fitted when it is shown.
+   */
   function applyFontSize(size: number): void {
     fontSize = size;
     for (const instance of live()) {
       instance.term.options.fontSize = size;
-      fitAndResize(instance);
+      if (isDisplayed(instance.sessionId)) fitAndResize(instance);
       instance.term.refresh(0, instance.term.rows - 1);
     }
     for (const instance of live()) applyXtermTheme(instance.term, palette);

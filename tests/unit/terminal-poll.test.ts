@@ -251,6 +251,30 @@ function showTerminals(registry: TerminalRegistry, workspaceIds: string[]): void
   registry.sync(useSessionStore.getState().sessions, () => "/work");
 }
 
+// A hidden pane lies over the whole grid, so a terminal fitted there would tell its program the grid's size:
+// after the font keys only the terminals on screen are fitted, and a hidden one is fitted once it is shown.
+it("tells only the terminals on screen their new size after the font keys", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  const resized: number[] = [];
+  installFakeBridge({
+    pty_create: () => nextPty++,
+    pty_read: () => "",
+    pty_resize: ({ id }) => void resized.push(id as number),
+  });
+  const registry = newRegistry();
+  showTerminals(registry, ["ws-shown", "ws-hidden"]);
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS);
+  resized.length = 0;
+  registry.applyFontSize(18);
+  expect(resized).toEqual([0]);
+  registry.showWorkspace("ws-hidden");
+  await vi.advanceTimersByTimeAsync(0);
+  expect(resized).toEqual([0, 1]);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
 // A read that comes back at its bound leaves more waiting: the terminal on screen is read again as soon as its
 // widget has parsed the text, and one off screen waits for its next turn.
 it("reads a terminal on screen again at once while its reads come back full", async () => {
