@@ -23,7 +23,7 @@ namespace {
     {
         if (auto branch = git_stdout_if_success(root, {"branch", "--show-current"}))
             return StartingPoint {.text = std::move(*branch)};
-        auto short_id = git_stdout_if_success(root, {"rev-parse", "--short", "HEAD"});
+        auto short_id = abbreviated_head(root);
         if (!short_id)
             return std::nullopt;
         return StartingPoint {

@@ -61,11 +61,16 @@ std::expected<ProjectRepository, std::string> open_project_repository(std::strin
     return std::move(**repository);
 }
 
+std::optional<std::string> abbreviated_head(std::filesystem::path const& directory)
+{
+    return git_stdout_if_success(directory, {"rev-parse", "--short", "HEAD"});
+}
+
 std::optional<std::string> current_branch_or_head(std::filesystem::path const& directory)
 {
     if (auto branch = git_stdout_if_success(directory, {"branch", "--show-current"}))
         return branch;
-    return git_stdout_if_success(directory, {"rev-parse", "--short", "HEAD"});
+    return abbreviated_head(directory);
 }
 
 std::expected<CommandResult, std::string> run_git_operation(

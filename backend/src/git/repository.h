@@ -38,6 +38,10 @@ std::expected<std::optional<ProjectRepository>, std::string> find_project_reposi
 // an unusable root, "Project is not a git repository", or that of find_project_repository.
 std::expected<ProjectRepository, std::string> open_project_repository(std::string const& root_path);
 
+// The commit checked out in `directory`, abbreviated as git abbreviates it; none before the first commit, or
+// when git fails.
+std::optional<std::string> abbreviated_head(std::filesystem::path const& directory);
+
 // The branch checked out in `directory`, or with a detached HEAD its abbreviated commit; none before the
 // first commit of a repository whose branch git cannot name, or when git fails.
 std::optional<std::string> current_branch_or_head(std::filesystem::path const& directory);

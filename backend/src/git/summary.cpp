@@ -56,7 +56,7 @@ std::expected<GitSummary, std::string> git_lens_summary(std::string root_path)
     // The branch, its upstream and the counts come with the changes, from one run of git; porcelain entries
     // rather than lines of the short format, where status.showStash adds lines of its own.
     auto status = load_status(top_level, std::nullopt, (*repository)->drivers);
-    summary.head = git_stdout_if_success(*root, {"rev-parse", "--short", "HEAD"});
+    summary.head = abbreviated_head(*root);
     if (status) {
         summary.dirty_count = static_cast<std::uint32_t>(status->entries.size());
         summary.branch = status->branch.branch ? std::move(status->branch.branch) : summary.head;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,15 +63,14 @@ namespace {
             return;
         while (auto const* entry = ::readdir(proc.get())) {
             std::string_view name = entry->d_name;
-            pid_t pid = 0;
-            auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-            if (error != std::errc() || end != name.data() + name.size())
+            auto pid = proc_number<pid_t>(name);
+            if (!pid)
                 continue;
             auto status = read_status(name);
             if (!status || status->session != session || status->state == 'Z' || status->state == 'X')
                 continue;
             if (group == any_group || status->group == group)
-                visit(pid);
+                visit(*pid);
         }
     }
 

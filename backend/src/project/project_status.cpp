@@ -152,7 +152,7 @@ std::expected<ProjectStatus, std::string> project_status(std::string root_path)
     answer.git_root = path_text(git_root);
     answer.is_git_repo = true;
     // With a detached HEAD, its abbreviated commit.
-    answer.branch = status->branch.branch ? std::move(status->branch.branch) : current_branch_or_head(*root);
+    answer.branch = status->branch.branch ? std::move(status->branch.branch) : abbreviated_head(*root);
     answer.upstream = std::move(status->branch.upstream);
     for (auto& entry : status->entries) {
         auto change = file_change(std::move(entry), git_root, counts);
