@@ -42,11 +42,6 @@ export function createScrollbackCapture(isHeld: (sessionId: string) => boolean) 
     return !session || (Object.keys(copy) as (keyof TerminalSession)[]).some((key) => session[key] !== copy[key]);
   }
 
-  function captureScrollback(sessionId: string, term: CapturedTerminal): void {
-    const copy = copyOf(sessionId, term);
-    if (copy && changesRecord(sessionId, copy)) useSessionStore.getState().updateSessions(new Map([[sessionId, copy]]));
-  }
-
   // The copies that change their records, one for each terminal.
   function copyTogether(terminals: Iterable<[string, CapturedTerminal]>): Map<string, Partial<TerminalSession>> {
     const copies = new Map<string, Partial<TerminalSession>>();
@@ -55,6 +50,16 @@ export function createScrollbackCapture(isHeld: (sessionId: string) => boolean) 
       if (copy && changesRecord(sessionId, copy)) copies.set(sessionId, copy);
     }
     return copies;
+  }
+
+  // One save for the copies that change their records; none when no copy does.
+  function saveChangedCopies(terminals: Iterable<[string, CapturedTerminal]>): void {
+    const copies = copyTogether(terminals);
+    if (copies.size > 0) useSessionStore.getState().updateSessions(copies);
+  }
+
+  function captureScrollback(sessionId: string, term: CapturedTerminal): void {
+    saveChangedCopies([[sessionId, term]]);
   }
 
   /**
@@ -76,9 +81,9 @@ export function createScrollbackCapture(isHeld: (sessionId: string) => boolean) 
     due.set(sessionId, term);
     captureTimer ??= setTimeout(() => {
       captureTimer = undefined;
-      const copies = copyTogether([...due]);
+      const terminals = [...due];
       due.clear();
-      if (copies.size > 0) useSessionStore.getState().updateSessions(copies);
+      saveChangedCopies(terminals);
     }, CAPTURE_DELAY_MS);
   }
 
