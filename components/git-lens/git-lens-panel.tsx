@@ -142,12 +142,15 @@ export function GitLensPanel({ isOpen, onClose }: GitLensPanelProps) {
   return (
     <>
       <div className="animate-panel-backdrop fixed inset-0 z-[500] bg-black/70 backdrop-blur-sm" onClick={onClose} />
+      {/* The soft glow is three rings without blur: a blurred shadow this large is painted again at every
+          frame of the entry animation, which on a window painted without a GPU doubled each frame's time and
+          held the content back. */}
       <div
         ref={panel}
         role="dialog"
         aria-modal="true"
         aria-label="Git Lens"
-        className="animate-panel-pop fixed inset-6 z-[510] flex flex-col overflow-hidden rounded-2xl border border-emerald-500/50 bg-popover shadow-[0_0_40px_rgba(16,185,129,0.25)]"
+        className="animate-panel-pop fixed inset-6 z-[510] flex flex-col overflow-hidden rounded-2xl border border-emerald-500/50 bg-popover shadow-[0_0_0_1px_rgba(16,185,129,0.18),0_0_0_4px_rgba(16,185,129,0.1),0_0_0_9px_rgba(16,185,129,0.05)]"
       >
         <GitLensHeader
           summary={data.summary}
