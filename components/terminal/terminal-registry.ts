@@ -167,19 +167,27 @@ export function createTerminalRegistry(options: RegistryOptions) {
     instance.moreWaiting = false;
     instance.lastReadAt = now;
     ptyRead(instance.ptyId, maxBytes)
-      .then((text) => {
-        if (instance.disposed) return;
-        instance.moreWaiting = readCameBackFull(text, maxBytes);
-        const shown = text
-          ? tracker.processTerminalOutput(instance.sessionId, text)
-          : tracker.flushTerminalOutput(instance.sessionId);
-        if (shown) instance.output.push(shown, instance.moreWaiting);
-      })
-      .catch(() => undefined)
-      .finally(() => {
-        instance.reading = false;
-        if (instance.moreWaiting) readOnScreen(instance);
-      });
+      .then(
+        (text) => {
+          // Over before its text is handed on: a widget parses the first text after a key at once, and the
+          // read it then asks for must not find this one still running.
+          instance.reading = false;
+          if (!instance.disposed) take(instance, text, maxBytes);
+        },
+        () => {
+          instance.reading = false;
+        },
+      )
+      .catch(() => undefined);
+  }
+
+  function take(instance: TerminalInstance, text: string, maxBytes: number): void {
+    instance.moreWaiting = readCameBackFull(text, maxBytes);
+    const shown = text
+      ? tracker.processTerminalOutput(instance.sessionId, text)
+      : tracker.flushTerminalOutput(instance.sessionId);
+    if (shown) instance.output.push(shown, instance.moreWaiting);
+    if (instance.moreWaiting) readOnScreen(instance);
   }
 
   // A terminal on screen is read again at once rather than at the next tick when its last read came back full,

@@ -81,7 +81,17 @@ function newRegistry(isRestoreOffered: (sessionId: string) => boolean = () => fa
   });
 }
 
+// What a program that prints `text` on every tick has printed since the last read of its terminal: a read that
+// brings the text is followed at once by one that finds nothing more.
+const printedAt = new Map<number, number>();
+function printedOnceATick(ptyId: number, text: string): string {
+  if (printedAt.get(ptyId) === Date.now()) return "";
+  printedAt.set(ptyId, Date.now());
+  return text;
+}
+
 afterEach(() => {
+  printedAt.clear();
   widgetInput.written = [];
   widgetInput.held = undefined;
   vi.useRealTimers();
@@ -110,7 +120,7 @@ it("keeps nothing of a thousand terminals opened, fed and closed", async () => {
       open.add(nextPty);
       return nextPty++;
     },
-    pty_read: () => "a line of output\r\n",
+    pty_read: ({ id }) => printedOnceATick(id as number, "a line of output\r\n"),
     pty_close: ({ id }) => void open.delete(id as number),
   });
   const registry = newRegistry();
@@ -197,7 +207,7 @@ it("bounds every read and spreads the reads of terminals off screen over the tic
     pty_create: () => nextPty++,
     pty_read: ({ id, maxBytes }) => {
       reads.push({ at: Date.now(), id: id as number, maxBytes });
-      return "output\r\n";
+      return printedOnceATick(id as number, "output\r\n");
     },
   });
   const registry = newRegistry();
@@ -346,6 +356,30 @@ it("reads a terminal on screen one batch ahead of its busy widget, in order", as
   document.body.replaceChildren();
 });
 
+// The first text after a key is parsed within the widget's write, before the read that brought it has been
+// counted as over; the read the parse asks for must still go out at once, not a tick later.
+it("reads a terminal on screen again as soon as its widget has parsed a text, also one parsed at once", async () => {
+  vi.useFakeTimers();
+  const texts = ["the first line\r\n", "the second line\r\n"];
+  const reads: number[] = [];
+  installFakeBridge({
+    pty_create: () => 0,
+    pty_read: () => {
+      reads.push(Date.now());
+      return texts.shift() ?? "";
+    },
+  });
+  const registry = newRegistry();
+  showTerminals(registry, ["ws-shown"]);
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
+  // Two short texts and the read that finds nothing more, all within the first tick.
+  expect(reads.length).toBe(3);
+  expect(reads[2] - reads[0]).toBeLessThan(POLL_INTERVAL_MS);
+  expect(widgetInput.written).toEqual(["the first line\r\n", "the second line\r\n"]);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
 it("does not read again at once after a read that failed", async () => {
   vi.useFakeTimers();
   let reads = 0;
@@ -373,7 +407,7 @@ it("hands a terminal off screen its text in pieces and one on screen its text wh
   let nextPty = 0;
   // An emoji across the first piece's end.
   const text = "a".repeat(8 * 1024 - 1) + "😀" + "b".repeat(20000);
-  installFakeBridge({ pty_create: () => nextPty++, pty_read: () => text });
+  installFakeBridge({ pty_create: () => nextPty++, pty_read: ({ id }) => printedOnceATick(id as number, text) });
   const registry = newRegistry();
   showTerminals(registry, ["ws-shown", "ws-hidden"]);
   await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 10);
