@@ -85,7 +85,128 @@ namespace {
         out.append(text.substr(run_start));
     }
 
+    std::optional<char32_t> hex_quad(std::string_view digits)
+    {
+        if (digits.size() < 4)
+            return std::nullopt;
+        std::uint32_t value = 0;
+        auto const* end = digits.data() + 4;
+        if (std::from_chars(digits.data(), end, value, 16).ptr != end)
+            return std::nullopt;
+        return static_cast<char32_t>(value);
+    }
+
+    constexpr bool is_high_surrogate(char32_t unit)
+    {
+        return unit >= 0xD800 && unit <= 0xDBFF;
+    }
+
+    constexpr bool is_low_surrogate(char32_t unit)
+    {
+        return unit >= 0xDC00 && unit <= 0xDFFF;
+    }
+
+    // Decodes the four digits of a \u escape at the front of `digits`, with the low surrogate's escape after
+    // them when they are a high one; answers how many bytes it took.
+    std::optional<std::size_t> append_unicode_escape(std::string_view digits, std::string& out)
+    {
+        auto unit = hex_quad(digits);
+        if (!unit)
+            return std::nullopt;
+        if (is_high_surrogate(*unit) && digits.substr(4, 2) == "\\u") {
+            if (auto low = hex_quad(digits.substr(6)); low && is_low_surrogate(*low)) {
+                append_utf8(out, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+                return 10;
+            }
+        }
+        append_utf8(out, is_high_surrogate(*unit) || is_low_surrogate(*unit) ? U'\uFFFD' : *unit);
+        return 4;
+    }
+
+    std::optional<char> simple_escape(char letter)
+    {
+        switch (letter) {
+        case '"':
+        case '\\':
+        case '/':
+            return letter;
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // Decodes the escape at the front of `rest` (what follows its backslash); answers how many bytes it took.
+    std::optional<std::size_t> append_unescaped(std::string_view rest, std::string& out)
+    {
+        if (rest.empty())
+            return std::nullopt;
+        if (rest.front() == 'u') {
+            auto taken = append_unicode_escape(rest.substr(1), out);
+            return taken ? std::optional(*taken + 1) : std::nullopt;
+        }
+        auto letter = simple_escape(rest.front());
+        if (!letter)
+            return std::nullopt;
+        out += *letter;
+        return 1;
+    }
+
+    // Whether none of the eight bytes of `word` ends a run of a literal's text: no control character, no
+    // quote and no backslash. A byte of 0x80 or more is text.
+    constexpr bool literal_text_word(std::uint64_t word)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        constexpr std::uint64_t highs = 0x8080808080808080;
+        auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+        auto below_space = (word - 0x20 * ones) & ~word & highs;
+        return (below_space | has_zero(word ^ ('"' * ones)) | has_zero(word ^ ('\\' * ones))) == 0;
+    }
+
 } // namespace
+
+std::optional<std::string> json_string_value(std::string_view json)
+{
+    if (json.size() < 2 || json.front() != '"')
+        return std::nullopt;
+    std::string out;
+    out.reserve(json.size());
+    // Text between escapes is copied in runs: terminal output has an escape or two per line.
+    std::size_t run_start = 1;
+    for (std::size_t position = 1; position < json.size();) {
+        if (json.size() - position >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, json.data() + position, 8);
+            if (literal_text_word(word)) {
+                position += 8;
+                continue;
+            }
+        }
+        auto byte = static_cast<unsigned char>(json[position]);
+        if (!needs_escape(byte)) {
+            ++position;
+            continue;
+        }
+        out.append(json.substr(run_start, position - run_start));
+        if (byte == '"')
+            return position + 1 == json.size() ? std::optional(std::move(out)) : std::nullopt;
+        auto taken = byte == '\\' ? append_unescaped(json.substr(position + 1), out) : std::nullopt;
+        if (!taken)
+            return std::nullopt;
+        position += 1 + *taken;
+        run_start = position;
+    }
+    return std::nullopt;
+}
 
 void append_json_string(std::string& out, std::string_view text)
 {

@@ -12,6 +12,11 @@ namespace kestrow {
 // output comes in megabytes, and is almost all text that needs no escape.
 std::string json_string_literal(std::string_view text);
 
+// The text a JSON string literal stands for, when `json` is one and nothing else: the escapes decoded, a
+// surrogate pair as the one character it encodes and a lone surrogate as U+FFFD, as the page's parser takes
+// it. Nothing for any other JSON value or a malformed literal.
+std::optional<std::string> json_string_value(std::string_view json);
+
 // Appends `text` as a JSON string literal, byte for byte as the JSON library writes it with ill-formed UTF-8
 // replaced, whatever the bytes: well-formed text in runs as above, anything else through the library. For
 // answers written as text without building a JSON value first.

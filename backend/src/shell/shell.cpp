@@ -3,6 +3,7 @@
 #include "app/page_gone.h"
 #include "app/start_backend.h"
 #include "core/dispatcher.h"
+#include "core/page_answer.h"
 #include "platform/app_dirs.h"
 #include "platform/files.h"
 #include "platform/idle_memory.h"
@@ -88,21 +89,6 @@ namespace {
             "base-data-directory", storage.c_str(), "base-cache-directory", caches.c_str(), nullptr));
         return GObjectRef<WebKitWebContext>::adopt(
             webkit_web_context_new_with_website_data_manager(manager.get()));
-    }
-
-    // An answer's value can be tens of MiB: its envelope is sized once and filled, where a formatted string
-    // grows step by step and copies it each time.
-    std::string envelope(Answer const& answer)
-    {
-        if (answer) {
-            constexpr std::string_view head = "{\"ok\":true,\"value\":";
-            std::string text;
-            text.reserve(head.size() + answer->size() + 1);
-            text.append(head).append(*answer).push_back('}');
-            return text;
-        }
-        nlohmann::ordered_json rejected {{"ok", false}, {"error", answer.error()}};
-        return rejected.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
 
     // From bytes of a known length: a text of ASCII only (most terminal output) becomes an 8-bit string at
@@ -383,15 +369,17 @@ Reply Shell::page_reply(AppWindow const& caller, WebKitScriptMessageReply* reply
     m_pending_replies.emplace(
         id, PendingReply {caller.id(), ScriptReply(reply), GObjectRef<JSCContext>::share(script_context)});
     // Answers come from worker threads and are carried to the main thread, which answers the page; one given
-    // on the main thread itself (a command answered in place) goes out at once.
+    // on the main thread itself (a command answered in place) goes out at once. The page's text is made
+    // where the answer was given, so that the main thread only hands it over.
     return Reply([this, id](Answer answer) {
+        auto text = page_answer(answer);
         if (g_main_context_is_owner(g_main_context_default()))
-            return answer_page(id, answer);
-        post_to_main_thread([this, id, answer = std::move(answer)] { answer_page(id, answer); });
+            return answer_page(id, std::move(text));
+        post_to_main_thread([this, id, text = std::move(text)]() mutable { answer_page(id, std::move(text)); });
     });
 }
 
-void Shell::answer_page(std::uint64_t reply_id, Answer const& answer)
+void Shell::answer_page(std::uint64_t reply_id, std::string page_text)
 {
     auto pending = m_pending_replies.extract(reply_id);
     if (pending.empty())
@@ -399,7 +387,7 @@ void Shell::answer_page(std::uint64_t reply_id, Answer const& answer)
     auto const& [window_id, reply, script_context] = pending.mapped();
     if (!window_with_id(window_id))
         return;
-    auto text = m_answer_pieces.keep_if_long(window_id, envelope(answer));
+    auto text = m_answer_pieces.keep_if_long(window_id, std::move(page_text));
     return_text(reply.get(), script_context.get(), text);
     give_back_memory_after(text.size(), script_context.get());
 }

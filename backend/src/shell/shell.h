@@ -131,7 +131,7 @@ private:
     // carried out.
     void exit_after_saves(CallerPage gone);
     [[nodiscard]] AppWindow* window_with_id(std::uint64_t id) const;
-    void answer_page(std::uint64_t reply_id, Answer const& answer);
+    void answer_page(std::uint64_t reply_id, std::string page_text);
     // Gives the page of `caller` the piece it asked for of an answer kept for being long, or an error.
     void give_answer_piece(AppWindow const& caller, AnswerPieceRequest asked, WebKitScriptMessageReply* reply,
         JSCContext* script_context);

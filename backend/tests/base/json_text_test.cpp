@@ -90,5 +90,55 @@ namespace {
             "b");
     }
 
+    // The page takes a text answer as the text itself, where it would parse the literal: the text must be
+    // what the page's parser would make of it, and anything that is not one whole literal is left to it.
+    TEST(JsonStringValue, DecodesALiteralAsTheParserDoes)
+    {
+        std::string every_byte_text;
+        for (int byte = 1; byte < 256; ++byte)
+            every_byte_text += static_cast<char>(byte);
+        std::string const round_trips[] = {
+            "",
+            "plain text longer than one word of eight bytes",
+            every_byte_text,
+            "\x1b[31mred\x1b[0m\r\n",
+            "\xE2\x94\x82 box \xE2\x94\x80 and \xF0\x9F\x98\x80 \"quoted\" \\ end\\",
+        };
+        for (auto const& text : round_trips) {
+            auto literal = nlohmann::ordered_json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            EXPECT_EQ(json_string_value(literal), nlohmann::json::parse(literal).get<std::string>())
+                << ::testing::PrintToString(text);
+        }
+        std::pair<std::string, std::string> const escapes[] = {
+            {R"("\/\b\f\n\r\t")", "/\b\f\n\r\t"},
+            {R"("\u00e9\u2502\ud83d\ude00")", "\u00e9\u2502\U0001F600"},
+            {R"("lone \ud83d and \ude00")", "lone \uFFFD and \uFFFD"},
+            {R"("\ud83d\u0041")", "\uFFFDA"},
+        };
+        for (auto const& [literal, text] : escapes)
+            EXPECT_EQ(json_string_value(literal), text) << literal;
+    }
+
+    TEST(JsonStringValue, GivesNothingForAnythingButOneWholeLiteral)
+    {
+        std::string const others[] = {
+            "",
+            "null",
+            "[\"a\"]",
+            "{\"ok\":true}",
+            "\"",
+            "\"open",
+            "\"a\" \"b\"",
+            "\"a\"x",
+            R"("\x")",
+            R"("\u12")",
+            R"("\u12g4")",
+            R"("trailing \")",
+            "\"raw\nline\"",
+        };
+        for (auto const& json : others)
+            EXPECT_EQ(json_string_value(json), std::nullopt) << ::testing::PrintToString(json);
+    }
+
 } // namespace
 } // namespace kestrow

@@ -10,9 +10,14 @@
     if (typeof event.detail !== "string") return;
     const space = event.detail.indexOf(" ");
     const id = Number(event.detail.slice(0, space));
+    // A text answer comes as "T" and the text itself (megabytes of terminal output need no parse); any other
+    // as its JSON envelope.
     let reply;
     try {
-      reply = JSON.parse(event.detail.slice(space + 1));
+      reply =
+        event.detail[space + 1] === "T"
+          ? { ok: true, value: event.detail.slice(space + 2) }
+          : JSON.parse(event.detail.slice(space + 1));
     } catch {
       return;
     }
