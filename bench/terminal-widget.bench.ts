@@ -16,6 +16,7 @@ const SAMPLE_MIB = 8;
 const FLOODING_TERMINALS = 4;
 // Fewer keys than on a calm page: under the flood each takes many times as long.
 const FLOOD_KEYS = 100;
+const THROUGHPUT_RUNS = 5;
 
 const ms = (value: number) => `${value.toFixed(1)} ms`;
 
@@ -230,16 +231,23 @@ it("terminal latency and throughput in the window", { timeout: 1800000 }, async 
       ].join("\n"),
     );
 
-    // Twice: the first cat meets the page's script cold, where the bare widget after it finds the widget's
-    // code compiled already.
-    const coldWidget = await widgetSeconds(app, sessionId, sample, 1);
-    const widget = await widgetSeconds(app, sessionId, sample, 2);
-    const bridge = await bridgeSeconds(app, sample);
-    const bare = await bareWidgetSeconds(app, sessionId, SAMPLE_MIB);
+    // The first cat meets the page's script cold, where the bare widget after it finds the widget's code
+    // compiled already. Then each of the three in turn, several times: one run of each swings by a third
+    // on a busy machine, and the medians of runs taken side by side compare like with like.
+    const coldWidget = await widgetSeconds(app, sessionId, sample, 0);
+    const widgets: number[] = [];
+    const bridges: number[] = [];
+    const bares: number[] = [];
+    for (let run = 1; run <= THROUGHPUT_RUNS; run++) {
+      widgets.push(await widgetSeconds(app, sessionId, sample, run));
+      bridges.push(await bridgeSeconds(app, sample));
+      bares.push(await bareWidgetSeconds(app, sessionId, SAMPLE_MIB));
+    }
+    const [widget, bridge, bare] = [widgets, bridges, bares].map((runs) => percentile(runs, 0.5));
     const mib = bytes / (1024 * 1024);
     console.log(
       [
-        `cat of ${mib.toFixed(1)} MiB into the widget: ${widget.toFixed(2)} s, ${(mib / widget).toFixed(1)} MiB/s` +
+        `cat of ${mib.toFixed(1)} MiB into the widget, median of ${THROUGHPUT_RUNS}: ${widget.toFixed(2)} s, ${(mib / widget).toFixed(1)} MiB/s` +
           ` (the first, on the page's cold script: ${coldWidget.toFixed(2)} s)`,
         `  through the bridge, no widget:  ${bridge.toFixed(2)} s, ${(mib / bridge).toFixed(1)} MiB/s (ratio ${(widget / bridge).toFixed(2)})`,
         `  bare widget fed the same bytes: ${bare.toFixed(2)} s, ${(mib / bare).toFixed(1)} MiB/s (app at ${(bare / widget).toFixed(2)} x its speed)`,
