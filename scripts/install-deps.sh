@@ -18,6 +18,8 @@ packages=(
   # Maps the characters an end-to-end test types to keys of its own, so the X keyboard sends them as typed.
   x11-xserver-utils
   webp
+  # Takes pictures of the X screen (import), for the end-to-end check of what the pet's window shows.
+  imagemagick
   # The fuzz targets: clang with libFuzzer, built against libc++ because clang lacks std::expected with the
   # system's libstdc++.
   clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
