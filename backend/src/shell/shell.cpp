@@ -375,7 +375,8 @@ Reply Shell::page_reply(AppWindow const& caller, WebKitScriptMessageReply* reply
         auto text = page_answer(answer);
         if (g_main_context_is_owner(g_main_context_default()))
             return answer_page(id, std::move(text));
-        post_to_main_thread([this, id, text = std::move(text)]() mutable { answer_page(id, std::move(text)); });
+        post_to_main_thread(
+            [this, id, text = std::move(text)]() mutable { answer_page(id, std::move(text)); });
     });
 }
 

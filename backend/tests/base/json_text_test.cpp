@@ -105,7 +105,8 @@ namespace {
             "\xE2\x94\x82 box \xE2\x94\x80 and \xF0\x9F\x98\x80 \"quoted\" \\ end\\",
         };
         for (auto const& text : round_trips) {
-            auto literal = nlohmann::ordered_json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            auto literal = nlohmann::ordered_json(text).dump(
+                -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
             EXPECT_EQ(json_string_value(literal), nlohmann::json::parse(literal).get<std::string>())
                 << ::testing::PrintToString(text);
         }

@@ -32,8 +32,8 @@
   }
 
   // An answer longer than a piece is kept by the shell, which answers {"answer":HANDLE,"pieces":COUNT} in its
-  // place (an envelope begins {"ok":, a text answer with T); its pieces are taken one message at a time, so that no message holds
-  // the window's thread for long and other calls' answers go between them.
+  // place (an envelope begins {"ok":, a text answer with T); its pieces are taken one message at a time, so
+  // that no message holds the window's thread for long and other calls' answers go between them.
   const keptAnswer = /^\{"answer":(\d{1,16}),"pieces":(\d{1,16})\}$/;
 
   async function takeKept(reply) {
