@@ -77,8 +77,11 @@ export async function openPicker(app: App): Promise<void> {
     app.driver,
     async () => {
       if (await isPickerOpen(app)) return true;
-      const button = (await app.driver.findElements(plus)).length > 0 ? plus : choose;
-      await (await app.driver.findElement(button)).click();
+      // The grid may replace its buttons between two looks while it settles: the one found is the one clicked,
+      // and with none found the next look comes.
+      const [button] = [...(await app.driver.findElements(plus)), ...(await app.driver.findElements(choose))];
+      if (!button) return false;
+      await button.click();
       return isPickerOpen(app);
     },
     15000,
