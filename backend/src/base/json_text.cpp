@@ -47,17 +47,34 @@ namespace {
         }
     }
 
-    // Whether none of the eight bytes of `word` needs a look of its own: each is ASCII, no control character,
-    // no quote and no backslash.
+    constexpr std::uint64_t each_byte = 0x0101010101010101;
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+
+    // Whether none of the eight bytes of `word` ends a run of a literal's text: no control character, no
+    // quote and no backslash. A byte of 0x80 or more is text.
+    constexpr bool literal_text_word(std::uint64_t word)
+    {
+        auto has_zero = [](std::uint64_t w) { return (w - each_byte) & ~w & high_bits; };
+        // A byte below 0x20 borrows when 0x20 is taken from it; a byte of 0x80 or more has its high bit set.
+        auto below_space = (word - 0x20 * each_byte) & ~word & high_bits;
+        return (below_space | has_zero(word ^ ('"' * each_byte)) | has_zero(word ^ ('\\' * each_byte))) == 0;
+    }
+
+    // Whether none of the eight bytes of `word` needs a look of its own when it is escaped: each is ASCII and
+    // literal text.
     constexpr bool plain_word(std::uint64_t word)
     {
-        constexpr std::uint64_t ones = 0x0101010101010101;
-        constexpr std::uint64_t highs = 0x8080808080808080;
-        auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
-        // A byte below 0x20 borrows when 0x20 is taken from it; a byte of 0x80 or more has its high bit set.
-        auto below_space = (word - 0x20 * ones) & ~word & highs;
-        return ((word & highs) | below_space | has_zero(word ^ ('"' * ones)) | has_zero(word ^ ('\\' * ones)))
-            == 0;
+        return (word & high_bits) == 0 && literal_text_word(word);
+    }
+
+    // Whether the eight bytes of `text` from `position` on are there and pass `test` as one word.
+    bool next_word_passes(std::string_view text, std::size_t position, bool (*test)(std::uint64_t))
+    {
+        if (text.size() - position < 8)
+            return false;
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + position, 8);
+        return test(word);
     }
 
     // Appends `text` with every byte JSON does not take as it is escaped, the rest copied in runs.
@@ -66,13 +83,9 @@ namespace {
         std::size_t run_start = 0;
         std::size_t position = 0;
         while (position < text.size()) {
-            if (text.size() - position >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, text.data() + position, 8);
-                if (plain_word(word)) {
-                    position += 8;
-                    continue;
-                }
+            if (next_word_passes(text, position, plain_word)) {
+                position += 8;
+                continue;
             }
             auto byte = static_cast<unsigned char>(text[position]);
             if (needs_escape(byte)) {
@@ -161,17 +174,6 @@ namespace {
         return 1;
     }
 
-    // Whether none of the eight bytes of `word` ends a run of a literal's text: no control character, no
-    // quote and no backslash. A byte of 0x80 or more is text.
-    constexpr bool literal_text_word(std::uint64_t word)
-    {
-        constexpr std::uint64_t ones = 0x0101010101010101;
-        constexpr std::uint64_t highs = 0x8080808080808080;
-        auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
-        auto below_space = (word - 0x20 * ones) & ~word & highs;
-        return (below_space | has_zero(word ^ ('"' * ones)) | has_zero(word ^ ('\\' * ones))) == 0;
-    }
-
 } // namespace
 
 std::optional<std::string> json_string_value(std::string_view json)
@@ -183,13 +185,9 @@ std::optional<std::string> json_string_value(std::string_view json)
     // Text between escapes is copied in runs: terminal output has an escape or two per line.
     std::size_t run_start = 1;
     for (std::size_t position = 1; position < json.size();) {
-        if (json.size() - position >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, json.data() + position, 8);
-            if (literal_text_word(word)) {
-                position += 8;
-                continue;
-            }
+        if (next_word_passes(json, position, literal_text_word)) {
+            position += 8;
+            continue;
         }
         auto byte = static_cast<unsigned char>(json[position]);
         if (!needs_escape(byte)) {
