@@ -85,9 +85,10 @@ export function TerminalGrid() {
   // A new workspace on screen ends fullscreen; its panes follow a frame later.
   useEffect(() => {
     setFullscreenSessionId(null);
+    registry?.readBeforeShowing(activeWorkspaceId);
     const frame = requestAnimationFrame(() => setDisplayedWorkspaceId(activeWorkspaceId));
     return () => cancelAnimationFrame(frame);
-  }, [activeWorkspaceId]);
+  }, [registry, activeWorkspaceId]);
 
   // In the commit that shows the panes, before the page lays them out: the panes just hidden lie over the
   // whole grid, and a refit that came first, for the terminals still counted as on screen, gave their

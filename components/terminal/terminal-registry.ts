@@ -351,6 +351,18 @@ export function createTerminalRegistry(options: RegistryOptions) {
     }, 0);
   }
 
+  /**
+   * The workspace chosen is shown a frame later, after the page has laid out and painted the switch, which can
+   * take a few hundred milliseconds. Its terminals are read now, so that what they printed while off screen is
+   * in their widgets by the time they are drawn.
+   */
+  function readBeforeShowing(workspaceId: string): void {
+    const now = Date.now();
+    for (const instance of live())
+      if (workspaceOfInstance.get(instance.sessionId) === workspaceId && mayRead(instance))
+        read(instance, SHOWN_READ_BYTES, now);
+  }
+
   function giveRenderer(instance: TerminalInstance): void {
     shownOrder.delete(instance.sessionId);
     shownOrder.add(instance.sessionId);
@@ -501,6 +513,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
   return {
     sync,
     showWorkspace,
+    readBeforeShowing,
     resizeDisplayed,
     applyFontSize,
     applyPalette,

@@ -19,6 +19,7 @@ vi.mock("@/components/terminal/terminal-registry", () => ({
   createTerminalRegistry: (): Partial<TerminalRegistry> => ({
     sync() {},
     showWorkspace() {},
+    readBeforeShowing() {},
     applyFontSize() {},
     applyPalette() {},
     focusSoon: () => () => {},

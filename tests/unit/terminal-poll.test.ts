@@ -380,6 +380,33 @@ it("reads a terminal on screen again as soon as its widget has parsed a text, al
   document.body.replaceChildren();
 });
 
+// A switch draws the workspace chosen a frame after the click, and laying out and painting it can take a few
+// hundred milliseconds; what its terminals printed off screen must be in their widgets by then, not a tick after.
+it("reads the terminals of a workspace chosen at once, before it is shown", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  const printed = new Map<number, string>();
+  installFakeBridge({
+    pty_create: () => nextPty++,
+    pty_read: ({ id }) => {
+      const text = printed.get(id as number) ?? "";
+      printed.delete(id as number);
+      return text;
+    },
+  });
+  const registry = newRegistry();
+  showTerminals(registry, ["ws-shown", "ws-hidden"]);
+  // Past the first reads of both, the terminal off screen included.
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS * 2);
+  widgetInput.written = [];
+  printed.set(1, "tick-9\r\n");
+  registry.readBeforeShowing("ws-hidden");
+  await vi.advanceTimersByTimeAsync(0);
+  expect(widgetInput.written).toEqual(["tick-9\r\n"]);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
 it("does not read again at once after a read that failed", async () => {
   vi.useFakeTimers();
   let reads = 0;
