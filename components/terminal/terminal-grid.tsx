@@ -82,7 +82,7 @@ export function TerminalGrid() {
     registry?.sync(useSessionStore.getState().sessions, (workspaceId) => workspacePaths.get(workspaceId));
   }, [registry, attachKey, workspacePaths]);
 
-  // A new workspace on screen ends fullscreen; its panes follow a frame later.
+  // A new workspace on screen ends fullscreen and has its terminals read at once; its panes follow a frame later.
   useEffect(() => {
     setFullscreenSessionId(null);
     registry?.readBeforeShowing(activeWorkspaceId);
