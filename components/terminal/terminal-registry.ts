@@ -121,7 +121,9 @@ export function createTerminalRegistry(options: RegistryOptions) {
 
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
-  const displayed = () => live().filter((instance) => isDisplayed(instance.sessionId));
+  const ofWorkspace = (workspaceId: string | null) =>
+    live().filter((instance) => workspaceOfInstance.get(instance.sessionId) === workspaceId);
+  const displayed = () => ofWorkspace(displayedWorkspaceId);
   // One read at a time, so output arrives in order, and none while a full batch waits for the widget.
   const mayRead = (instance: TerminalInstance) => !instance.reading && instance.output.hasRoom;
 
@@ -358,9 +360,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
    */
   function readBeforeShowing(workspaceId: string): void {
     const now = Date.now();
-    for (const instance of live())
-      if (workspaceOfInstance.get(instance.sessionId) === workspaceId && mayRead(instance))
-        read(instance, SHOWN_READ_BYTES, now);
+    for (const instance of ofWorkspace(workspaceId)) if (mayRead(instance)) read(instance, SHOWN_READ_BYTES, now);
   }
 
   function giveRenderer(instance: TerminalInstance): void {
