@@ -4,6 +4,7 @@
 #include "support/git_sandbox.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -170,6 +171,22 @@ namespace {
             return names;
         }
 
+        // Moves every work-tree file's time back an hour further than the last call did, so that git reads
+        // each file again: a status writes back the times of the files it read, and a later look would
+        // otherwise trust the index and pass a filter by.
+        void make_index_stale()
+        {
+            ++m_times_moved;
+            auto when = fs::file_time_type::clock::now() - std::chrono::hours(m_times_moved);
+            for (auto it = fs::recursive_directory_iterator(m_hostile);
+                 it != fs::recursive_directory_iterator(); ++it) {
+                if (it->path().filename() == ".git")
+                    it.disable_recursion_pending();
+                else if (it->is_regular_file())
+                    fs::last_write_time(it->path(), when);
+            }
+        }
+
         void clear_canaries() const
         {
             for (auto const& entry : fs::directory_iterator(path("canaries")))
@@ -191,6 +208,7 @@ namespace {
 
         fs::path m_clean;
         fs::path m_hostile;
+        int m_times_moved = 0;
     };
 
     TEST_F(HostileRepositoryTest, AutomaticCallsRunNoCanaryAndAnswerAsInACleanRepository)
@@ -220,6 +238,7 @@ namespace {
             {"status -- sub", "sub-filter-process"},
         };
         for (auto const& [look, canary] : controls) {
+            make_index_stale();
             (void)run_process(ProcessRequest {
                 .argv = {"/bin/sh", "-c", "git " + std::string(look)}, .working_dir = m_hostile});
             EXPECT_TRUE(canaries_that_ran().contains(std::string(canary))) << look << ": " << canary;
