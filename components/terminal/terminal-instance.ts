@@ -40,6 +40,8 @@ export interface TerminalInstance {
   output: OutputPacer;
   // When the last read was sent (Date.now()), 0 before the first.
   lastReadAt: number;
+  // The size the backend was last told, as "rowsxcols", so that a fit that changes nothing sends nothing.
+  toldSize?: string;
 }
 
 type WidgetModules = [
@@ -99,7 +101,7 @@ export async function createWidget(host: HTMLElement, fontSize: number, palette:
   return { term, fit };
 }
 
-/** Fits the widget to its pane and tells the backend the new size; a failure touches no other terminal. */
+/** Fits the widget to its pane and tells the backend its size if it changed; a failure touches no other terminal. */
 export function fitAndResize(instance: TerminalInstance): void {
   if (instance.disposed) return;
   try {
@@ -108,7 +110,13 @@ export function fitAndResize(instance: TerminalInstance): void {
     return;
   }
   const { rows, cols } = instance.term;
-  if (rows > 0 && cols > 0) ptyResize(instance.ptyId, rows, cols).catch(() => undefined);
+  const size = `${rows}x${cols}`;
+  if (rows <= 0 || cols <= 0 || size === instance.toldSize) return;
+  instance.toldSize = size;
+  ptyResize(instance.ptyId, rows, cols).catch(() => {
+    // Told again at the next fit.
+    if (instance.toldSize === size) instance.toldSize = undefined;
+  });
 }
 
 export function fitOnly(instance: TerminalInstance): void {

@@ -316,7 +316,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
     const instance = instances.get(session.id);
     if (instance && !instance.disposed && !force) {
       if (instance.lastSourcePath === folder) {
-        fitOnly(instance);
+        fitToPane(instance);
         if (session.initCommand && session.initCommand !== instance.initCommandSent)
           typeInitCommand(instance, session.initCommand);
         return;
@@ -425,7 +425,15 @@ export function createTerminalRegistry(options: RegistryOptions) {
 
   function focusWidget(instance: TerminalInstance): void {
     instance.term.focus();
-    fitOnly(instance);
+    fitToPane(instance);
+  }
+
+  // A terminal on screen is fitted and its program told a new size in one step, so that keys typed right after
+  // a change of layout reach a program that knows its size already. A hidden pane lies over the whole grid: a
+  // terminal off screen is only fitted, and its program learns its size once it is shown.
+  function fitToPane(instance: TerminalInstance): void {
+    if (isDisplayed(instance.sessionId)) fitAndResize(instance);
+    else fitOnly(instance);
   }
 
   const liveInstance = (sessionId: string) => {

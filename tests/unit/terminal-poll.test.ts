@@ -20,6 +20,8 @@ const made = vi.hoisted(() => ({ renderers: 0 }));
 // What the widgets were handed; `held`, when set, keeps their parse callbacks until the test calls them, as a
 // busy widget would.
 const widgetInput = vi.hoisted(() => ({ written: [] as string[], held: undefined as (() => void)[] | undefined }));
+// The size of every pane in cells at the default font size; a larger font fits fewer.
+const pane = vi.hoisted(() => ({ rows: 24, cols: 80 }));
 
 vi.mock("@/components/terminal/terminal-instance", async (importOriginal) => ({
   ...(await importOriginal<typeof import("@/components/terminal/terminal-instance")>()),
@@ -31,7 +33,7 @@ vi.mock("@/components/terminal/terminal-instance", async (importOriginal) => ({
     const term = {
       rows: 24,
       cols: 80,
-      options: {},
+      options: {} as { fontSize?: number },
       buffer: {
         active: {
           get length() {
@@ -53,7 +55,12 @@ vi.mock("@/components/terminal/terminal-instance", async (importOriginal) => ({
       focus: () => focusCalls.count++,
       dispose: () => live.widgets--,
     };
-    return { term, fit: { fit: () => undefined } };
+    const fit = () => {
+      const scale = 14 / (term.options.fontSize ?? 14);
+      term.rows = Math.floor(pane.rows * scale);
+      term.cols = Math.floor(pane.cols * scale);
+    };
+    return { term, fit: { fit } };
   }),
 }));
 
@@ -92,6 +99,7 @@ function printedOnceATick(ptyId: number, text: string): string {
 
 afterEach(() => {
   printedAt.clear();
+  Object.assign(pane, { rows: 24, cols: 80 });
   widgetInput.written = [];
   widgetInput.held = undefined;
   vi.useRealTimers();
@@ -281,6 +289,36 @@ it("tells only the terminals on screen their new size after the font keys", asyn
   registry.showWorkspace("ws-hidden");
   await vi.advanceTimersByTimeAsync(0);
   expect(resized).toEqual([0, 1]);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
+// Keys typed right after a change of layout must reach a program that knows its new size: the pass that fits a
+// terminal on screen to its new pane tells its program at once, and a fit that changes nothing tells nothing.
+it("tells a program its new size in the step that fits its widget, and only a size that changed", async () => {
+  vi.useFakeTimers();
+  let nextPty = 0;
+  const resized: unknown[] = [];
+  installFakeBridge({
+    pty_create: () => nextPty++,
+    pty_read: () => "",
+    pty_resize: ({ id, rows, cols }) => void resized.push([id, rows, cols]),
+  });
+  const registry = newRegistry();
+  showTerminals(registry, ["ws-shown"]);
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS);
+  expect(resized).toEqual([[0, 24, 80]]);
+
+  Object.assign(pane, { rows: 50, cols: 150 });
+  registry.sync(useSessionStore.getState().sessions, () => "/work");
+  expect(resized).toEqual([
+    [0, 24, 80],
+    [0, 50, 150],
+  ]);
+  registry.resizeDisplayed();
+  registry.showWorkspace("ws-shown");
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS);
+  expect(resized).toHaveLength(2);
   registry.stop();
   document.body.replaceChildren();
 });
