@@ -41,6 +41,9 @@ export const HIDDEN_POLL_INTERVAL_MS = 1500;
 export { HIDDEN_READ_BYTES, SHOWN_READ_BYTES };
 const INIT_COMMAND_DELAY_MS = 500;
 const FOCUS_DELAY_MS = 100;
+// A program echoes a key within a millisecond or two, and a command started by an Enter has begun printing
+// within a few: a terminal is read this long after keys reached its program, rather than at the next poll.
+export const READ_AFTER_KEYS_MS = 16;
 // Every terminal of four workspaces of four: a renderer made anew costs most of a second in a software GL,
 // where its first frame compiles its shaders, so a switch between them makes none. It is also the web view's
 // limit of live GL contexts in a page, past which it takes the oldest away (that terminal then draws with the
@@ -118,6 +121,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
   let focusOnceMade: string | null = null;
   let pollTimer: ReturnType<typeof setInterval> | undefined;
   let hiddenTimer: ReturnType<typeof setTimeout> | undefined;
+  // The terminals whose read after keys is due.
+  const readAfterKeysDue = new Set<TerminalInstance>();
 
   const isDisplayed = (sessionId: string) => workspaceOfInstance.get(sessionId) === displayedWorkspaceId;
   const live = () => [...instances.values()].filter((instance) => !instance.disposed);
@@ -202,6 +207,16 @@ export function createTerminalRegistry(options: RegistryOptions) {
     if (mayRead(instance)) read(instance, instance.output.readBytes, Date.now());
   }
 
+  // One read per terminal at a time: keys that reach the program meanwhile are echoed by the same read.
+  function readAfterKeys(instance: TerminalInstance): void {
+    if (readAfterKeysDue.has(instance)) return;
+    readAfterKeysDue.add(instance);
+    setTimeout(() => {
+      readAfterKeysDue.delete(instance);
+      readOnScreen(instance);
+    }, READ_AFTER_KEYS_MS);
+  }
+
   // An Enter in an agent session waits for its run to start (the before-snapshot); the keys after it wait
   // behind it.
   function handleKeystrokes(instance: TerminalInstance, data: string): void {
@@ -243,7 +258,11 @@ export function createTerminalRegistry(options: RegistryOptions) {
         lastSourcePath: folder,
         disposed: false,
         keystrokes: createKeystrokeQueue((data) => {
-          if (!instance.disposed) ptyWrite(instance.ptyId, data).catch(() => undefined);
+          if (!instance.disposed)
+            ptyWrite(instance.ptyId, data).then(
+              () => readAfterKeys(instance),
+              () => undefined,
+            );
         }),
         reading: false,
         moreWaiting: false,

@@ -5,6 +5,7 @@ import {
   HIDDEN_READ_BYTES,
   MAX_KEPT_RENDERERS,
   POLL_INTERVAL_MS,
+  READ_AFTER_KEYS_MS,
   SHOWN_READ_BYTES,
 } from "@/components/terminal/terminal-registry";
 import type { TerminalRegistry } from "@/components/terminal/terminal-registry";
@@ -19,7 +20,12 @@ const focusCalls = vi.hoisted(() => ({ count: 0 }));
 const made = vi.hoisted(() => ({ renderers: 0 }));
 // What the widgets were handed; `held`, when set, keeps their parse callbacks until the test calls them, as a
 // busy widget would.
-const widgetInput = vi.hoisted(() => ({ written: [] as string[], held: undefined as (() => void)[] | undefined }));
+// `type` hands the last widget made a key, as the user's typing does.
+const widgetInput = vi.hoisted(() => ({
+  written: [] as string[],
+  held: undefined as (() => void)[] | undefined,
+  type: undefined as ((data: string) => void) | undefined,
+}));
 // The size of every pane in cells at the default font size; a larger font fits fewer.
 const pane = vi.hoisted(() => ({ rows: 24, cols: 80 }));
 
@@ -44,7 +50,10 @@ vi.mock("@/components/terminal/terminal-instance", async (importOriginal) => ({
           getLine: (y: number) => (y < lines.length ? { translateToString: () => lines[y], isWrapped: false } : undefined),
         },
       },
-      onData: () => ({ dispose: () => undefined }),
+      onData: (handler: (data: string) => void) => {
+        widgetInput.type = handler;
+        return { dispose: () => undefined };
+      },
       write: (text: string, parsed?: () => void) => {
         widgetInput.written.push(text);
         lines.push(...text.split("\r\n").filter(Boolean));
@@ -102,6 +111,7 @@ afterEach(() => {
   Object.assign(pane, { rows: 24, cols: 80 });
   widgetInput.written = [];
   widgetInput.held = undefined;
+  widgetInput.type = undefined;
   vi.useRealTimers();
   removeFakeBridge();
   useSessionStore.getState().reset();
@@ -414,6 +424,37 @@ it("reads a terminal on screen again as soon as its widget has parsed a text, al
   expect(reads.length).toBe(3);
   expect(reads[2] - reads[0]).toBeLessThan(POLL_INTERVAL_MS);
   expect(widgetInput.written).toEqual(["the first line\r\n", "the second line\r\n"]);
+  registry.stop();
+  document.body.replaceChildren();
+});
+
+// A key's echo, and the first output of a command an Enter starts, must not wait for the next tick of the poll;
+// keys typed while that read is due are echoed by the same read.
+it("reads a terminal a frame after keys reached its program, once for keys typed together", async () => {
+  vi.useFakeTimers();
+  let echo = "";
+  const reads: number[] = [];
+  installFakeBridge({
+    pty_create: () => 0,
+    pty_write: ({ data }) => void (echo += data as string),
+    pty_read: () => {
+      reads.push(Date.now());
+      const text = echo;
+      echo = "";
+      return text;
+    },
+  });
+  const registry = newRegistry();
+  showTerminals(registry, ["ws-shown"]);
+  await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS + 1);
+  reads.length = 0;
+  widgetInput.written = [];
+  const typedAt = Date.now();
+  widgetInput.type!("l");
+  widgetInput.type!("s");
+  await vi.advanceTimersByTimeAsync(READ_AFTER_KEYS_MS + 1);
+  expect(widgetInput.written).toEqual(["ls"]);
+  expect(reads[0] - typedAt).toBe(READ_AFTER_KEYS_MS);
   registry.stop();
   document.body.replaceChildren();
 });
