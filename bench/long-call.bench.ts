@@ -163,7 +163,7 @@ it("a 100 MiB terminal write while another terminal is read", { timeout: 900000 
          window.__written = await invoke("pty_create", { cwd: null });
          window.__read = await invoke("pty_create", { cwd: null });
          // Takes its input as it comes, and shows none of it.
-         await invoke("pty_write", { id: window.__written, data: "stty raw -echo; cat >/dev/null\n" });
+         await invoke("pty_write", { id: window.__written, data: "stty raw -echo; cat >/dev/null\\n" });
          done();
        })();`,
     );
