@@ -53,6 +53,9 @@ export async function isPickerOpen(app: App): Promise<boolean> {
 /** Closes the picker with its "Close" button, when it is open. */
 export async function closePicker(app: App): Promise<void> {
   if (!(await isPickerOpen(app))) return;
+  // The cards come a few frames after the picker opens and make it taller, which moves its Close button: a
+  // click aimed before that lands beside the button.
+  await app.find("[aria-labelledby=agent-picker-title] [data-testid=agent-cards]");
   await clickWhenReady(app.driver, By.xpath("//*[@aria-labelledby='agent-picker-title']//button[normalize-space()='Close']"));
   await app.driver.wait(async () => !(await isPickerOpen(app)), 5000);
 }
