@@ -1,6 +1,6 @@
 import { Terminal } from "@xterm/xterm";
 import { afterEach, expect, it, vi } from "vitest";
-import { CURSOR_REST_MS, cursorRest } from "@/components/terminal/cursor-rest";
+import { CURSOR_REST_MS, cursorRest, OUTPUT_FLOWING_MS } from "@/components/terminal/cursor-rest";
 
 afterEach(() => vi.useRealTimers());
 
@@ -25,6 +25,30 @@ it("stops the blink after a quiet while and blinks again at input or output", as
   expect(blinking()).toBe(true);
 
   // Gone with its widget: nothing is left to fire.
+  term.dispose();
+  expect(vi.getTimerCount()).toBe(0);
+});
+
+// A blinking cursor that moves is drawn again in a frame of its own: while a flood lasts the cursor holds
+// still, and it blinks again once the output has paused, also for a key typed during the flood.
+it("holds the cursor still while output keeps coming and blinks again once it pauses", async () => {
+  vi.useFakeTimers();
+  const term = new Terminal({ cursorBlink: true, allowProposedApi: true });
+  term.loadAddon(cursorRest());
+  const blinking = () => term.options.cursorBlink;
+
+  term.write("one reply\r\n");
+  await vi.advanceTimersByTimeAsync(OUTPUT_FLOWING_MS + 10);
+  expect(blinking()).toBe(true);
+  for (let batch = 0; batch < 5; batch++) {
+    term.write(`batch ${batch}\r\n`);
+    await vi.advanceTimersByTimeAsync(OUTPUT_FLOWING_MS - 50);
+    if (batch > 0) expect(blinking()).toBe(false);
+    term.input("k");
+    if (batch > 0) expect(blinking()).toBe(false);
+  }
+  await vi.advanceTimersByTimeAsync(OUTPUT_FLOWING_MS);
+  expect(blinking()).toBe(true);
   term.dispose();
   expect(vi.getTimerCount()).toBe(0);
 });
