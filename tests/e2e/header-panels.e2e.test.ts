@@ -83,11 +83,12 @@ describe("the header's panels", () => {
       By.xpath("//*[@role='dialog'][@aria-label='AI Activity']//button[.//*[normalize-space()='Claude Code generated notes.md']]"),
     );
     const filter = By.css(`${DRAWER} input[placeholder='Filter files...']`);
+    // The filter belongs to the drawer's file preview, which the item turns the drawer to once it is open.
     await waitUntil(
       app().driver,
       async () =>
         !(await app().driver.executeScript<boolean>(`return document.querySelector("${DRAWER}").hasAttribute("inert")`)) &&
-        (await (await app().driver.findElement(filter)).getAttribute("value")) === "notes.md",
+        (await (await app().driver.findElements(filter))[0]?.getAttribute("value")) === "notes.md",
       15000,
       "the drawer did not open on notes.md",
     );
