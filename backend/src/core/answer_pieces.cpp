@@ -29,7 +29,7 @@ namespace {
 
 std::string AnswerPieces::keep_if_long(std::uint64_t window, std::string envelope)
 {
-    if (envelope.size() <= piece_size)
+    if (envelope.size() <= whole_size)
         return envelope;
     auto handle = m_next_handle++;
     auto ends = piece_ends(envelope, piece_size);

@@ -18,7 +18,12 @@ namespace kestrow {
 // whole answer converted first, the very work that holds the window.
 class AnswerPieces {
 public:
-    // A piece holds at most this many bytes; a longer answer is kept.
+    // An answer of at most this many bytes goes in one message: a terminal's largest read, 2 MiB and the
+    // letter before it, among them. Its script string is made as soon as the answer is there, while the page
+    // may still be busy with the one before; the pieces of a kept answer are made only as the page asks for
+    // each, so a page that was busy would wait for every one of them in turn.
+    static constexpr std::size_t whole_size = (2u << 20) + 64;
+    // A piece of a longer answer, which is kept, holds at most this many bytes.
     static constexpr std::size_t piece_size = 1 << 20;
 
     struct Piece {
@@ -27,7 +32,7 @@ public:
         std::size_t released;
     };
 
-    // What goes to the page in window `window` as an answer: `envelope` itself when it fits one piece; else
+    // What goes to the page in window `window` as an answer: `envelope` itself up to whole_size; else
     // the envelope is kept and {"answer":HANDLE,"pieces":COUNT} goes, for the page to take pieces 0 to
     // COUNT - 1 in that order.
     std::string keep_if_long(std::uint64_t window, std::string envelope);

@@ -11,6 +11,7 @@ namespace kestrow {
 namespace {
 
     constexpr auto piece_size = AnswerPieces::piece_size;
+    constexpr auto whole_size = AnswerPieces::whole_size;
 
     struct Marker {
         std::uint64_t answer;
@@ -49,11 +50,16 @@ namespace {
         return repeated;
     }
 
-    TEST(AnswerPieces, AnAnswerThatFitsOnePieceGoesAsItIs)
+    // A terminal's full read, 2 MiB and a letter, goes whole; a byte more than whole_size does not.
+    TEST(AnswerPieces, AnAnswerOfAFullTerminalReadGoesAsItIsAndALongerOneIsKept)
     {
         AnswerPieces kept;
-        auto envelope = std::string(piece_size, 'x');
-        EXPECT_EQ(kept.keep_if_long(1, envelope), envelope);
+        auto read = "T" + std::string(2u << 20, 'x');
+        EXPECT_EQ(kept.keep_if_long(1, read), read);
+        auto longest = std::string(whole_size, 'x');
+        EXPECT_EQ(kept.keep_if_long(1, longest), longest);
+        auto marker = read_marker(kept.keep_if_long(1, longest + "x"));
+        EXPECT_EQ(marker.pieces, 3u);
     }
 
     // Each long text is cut into pieces of whole characters, as long as they can be, that join into it.
@@ -65,18 +71,20 @@ namespace {
             // The length of the first piece.
             std::size_t first;
         };
+        // Long enough to be kept.
         auto ascii_before = [](std::size_t short_by, std::string_view then) {
-            return std::string(piece_size - short_by, 'a') + repeat(then, 1000);
+            return std::string(piece_size - short_by, 'a') + repeat(then, 1000)
+                + std::string(whole_size, 'b');
         };
         Case const cases[] = {
-            {"ASCII", std::string(2 * piece_size + 5, 'a'), piece_size},
+            {"ASCII", std::string(whole_size + 5, 'a'), piece_size},
             {"a character that ends where the piece does", ascii_before(4, "😀"), piece_size},
             {"four bytes, one in the piece", ascii_before(1, "😀"), piece_size - 1},
             {"four bytes, two in the piece", ascii_before(2, "😀"), piece_size - 2},
             {"four bytes, three in the piece", ascii_before(3, "😀"), piece_size - 3},
             {"two bytes across", ascii_before(1, "é"), piece_size - 1},
             {"three bytes across", ascii_before(2, "€"), piece_size - 2},
-            {"characters of every length throughout", repeat("😀xé€", piece_size / 4), piece_size - 1},
+            {"characters of every length throughout", repeat("😀xé€", whole_size / 8), piece_size - 1},
         };
         for (auto const& [what, text, first] : cases) {
             SCOPED_TRACE(what);
@@ -134,7 +142,7 @@ namespace {
     TEST(AnswerPieces, AnAnswerGoesWithItsPageAndOtherPagesKeepTheirs)
     {
         AnswerPieces kept;
-        auto text = std::string(2 * piece_size, 'a');
+        auto text = std::string(3 * piece_size, 'a');
         auto gone = read_marker(kept.keep_if_long(1, text));
         auto staying = read_marker(kept.keep_if_long(2, text));
         ASSERT_NE(gone.answer, staying.answer);
@@ -142,7 +150,7 @@ namespace {
 
         kept.page_gone(1);
         EXPECT_FALSE(kept.take(1, gone.answer, 1));
-        EXPECT_EQ(take_all(kept, 2, staying).size(), 2u);
+        EXPECT_EQ(take_all(kept, 2, staying).size(), 3u);
     }
 
 } // namespace

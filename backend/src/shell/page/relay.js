@@ -31,25 +31,17 @@
     }
   }
 
-  // An answer longer than a piece is kept by the shell, which answers {"answer":HANDLE,"pieces":COUNT} in its
+  // A long answer (over two pieces) is kept by the shell, which answers {"answer":HANDLE,"pieces":COUNT} in its
   // place (an envelope begins {"ok":, a text answer with T); its pieces are taken one message at a time, so
-  // that no message holds the window's thread for long and other calls' answers go between them. The pieces
-  // of a short one, a terminal's read of up to 2 MiB among them, are asked for together: the shell makes the
-  // second while this page takes the first, and a call sent meanwhile waits behind one piece at most.
+  // that no message holds the window's thread for long and other calls' answers go between them.
   const keptAnswer = /^\{"answer":(\d{1,16}),"pieces":(\d{1,16})\}$/;
-  const piecesAskedTogether = 2;
 
   async function takeKept(reply) {
     const kept = typeof reply === "string" && reply.length < 64 && keptAnswer.exec(reply);
     if (!kept) return reply;
     const answer = Number(kept[1]);
-    const count = Number(kept[2]);
-    if (count <= piecesAskedTogether) {
-      const asked = Array.from({ length: count }, (_, piece) => post({ answer, piece }));
-      return (await Promise.all(asked)).join("");
-    }
     const pieces = [];
-    for (let piece = 0; piece < count; piece++) pieces.push(await post({ answer, piece }));
+    for (let piece = 0; piece < Number(kept[2]); piece++) pieces.push(await post({ answer, piece }));
     return pieces.join("");
   }
 
