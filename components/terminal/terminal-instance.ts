@@ -34,7 +34,7 @@ export interface TerminalInstance {
   keystrokes: KeystrokeQueue;
   // Set while a read is on its way: a terminal never has two, so output cannot arrive out of order.
   reading: boolean;
-  // The last read came back at its bound: more output waits in the backend.
+  // The last read came back at its bound, or brought a batch's worth: more output may wait in the backend.
   moreWaiting: boolean;
   // What was read and waits for the widget, or is being parsed.
   output: OutputPacer;

@@ -18,7 +18,7 @@ import type { TerminalPalette } from "@/lib/theme/presets";
 import { findSession, useSessionStore } from "@/stores/session-store";
 import { exposeTerminalsToAutomation } from "./automation-probe";
 import { createKeystrokeQueue } from "./keystroke-queue";
-import { createOutputPacer } from "./output-pacer";
+import { createOutputPacer, MIN_READ_BYTES } from "./output-pacer";
 import { createRunTracker } from "./run-tracker";
 import { styledCursorLine } from "./cursor-line";
 import { createScrollbackCapture } from "./scrollback-capture";
@@ -93,6 +93,12 @@ function writeInPieces(term: TerminalInstance["term"], text: string, parsed: () 
 }
 
 export type TerminalRegistry = ReturnType<typeof createTerminalRegistry>;
+
+// Output is still coming after a read that came back full, and after one that brought a batch's worth, as the
+// program went on printing while its answer travelled: either way the next read goes out as the widget takes
+// this text, so that it is on its way while the widget parses.
+const moreMayWait = (text: string, maxBytes: number) =>
+  text.length >= MIN_READ_BYTES || readCameBackFull(text, maxBytes);
 
 export function createTerminalRegistry(options: RegistryOptions) {
   const instances = new Map<string, TerminalInstance>();
@@ -189,7 +195,7 @@ export function createTerminalRegistry(options: RegistryOptions) {
   }
 
   function take(instance: TerminalInstance, text: string, maxBytes: number): void {
-    instance.moreWaiting = readCameBackFull(text, maxBytes);
+    instance.moreWaiting = moreMayWait(text, maxBytes);
     const shown = text
       ? tracker.processTerminalOutput(instance.sessionId, text)
       : tracker.flushTerminalOutput(instance.sessionId);
@@ -197,8 +203,8 @@ export function createTerminalRegistry(options: RegistryOptions) {
     if (instance.moreWaiting) readOnScreen(instance);
   }
 
-  // A terminal on screen is read again at once rather than at the next tick when its last read came back full,
-  // and whenever its widget has parsed a text: the next batch is on its way while the widget parses the last,
+  // A terminal on screen is read again at once rather than at the next tick when more may wait (above), and
+  // whenever its widget has parsed a text: the next batch is on its way while the widget parses the last,
   // so the widget never sits idle waiting for the bridge. Nothing is read while a full batch waits for the
   // widget: output that comes faster than the widget takes it waits in the backend, which holds the program
   // back at about one read, and never piles up here.

@@ -9,6 +9,7 @@ import {
   SHOWN_READ_BYTES,
 } from "@/components/terminal/terminal-registry";
 import type { TerminalRegistry } from "@/components/terminal/terminal-registry";
+import { MIN_READ_BYTES } from "@/components/terminal/output-pacer";
 import { themePresets } from "@/lib/theme/presets";
 import { useSessionStore } from "@/stores/session-store";
 import { installFakeBridge, removeFakeBridge } from "./support/fake-bridge";
@@ -371,15 +372,20 @@ it("reads a terminal on screen again at once while its reads come back full", as
 
 // While a flood lasts, each read is the next batch: it is on its way while the widget parses the last one,
 // and once it is kept nothing more is read until the widget takes it; the rest stays in the backend. The
-// texts reach the widget in order, one batch each.
-it("reads a terminal on screen one batch ahead of its busy widget, in order", async () => {
+// texts reach the widget in order, one batch each. A program printing about as fast as the bridge carries it
+// leaves each read a little short of its bound (it finds only what came while the one before travelled),
+// which means more is coming all the same.
+it.each([
+  ["that come back full", (maxBytes: number) => maxBytes],
+  ["of a batch's worth, short of their bound", () => MIN_READ_BYTES],
+])("reads a terminal on screen one batch ahead of its busy widget, in order, with reads %s", async (_, length) => {
   vi.useFakeTimers();
   const letters = ["a", "b", "c", "d", "e", "f"];
   const answered: string[] = [];
   installFakeBridge({
     pty_create: () => 0,
     pty_read: ({ maxBytes }) => {
-      const text = (letters[answered.length] ?? "").repeat(maxBytes as number);
+      const text = (letters[answered.length] ?? "").repeat(length(maxBytes as number));
       answered.push(text);
       return text;
     },
