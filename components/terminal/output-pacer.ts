@@ -14,7 +14,8 @@ export const BATCH_MS = 100;
 // The bounds of a read of a terminal on screen: what the slowest widget still takes at once (short lines cost
 // the most), and past which the answer alone would hold the page too long. Most of a read's time is the
 // bridge's, not the widget's (which parses 2 MiB of plain lines in about 50 ms), so the widget waits less
-// behind fewer, larger reads.
+// behind fewer, larger reads. The shell sends a read of up to the larger bound as one message, made while the
+// widget still parses the batch before; a longer answer would go in pieces the page asks for one at a time.
 export const MIN_READ_BYTES = 16 * 1024;
 export const MAX_READ_BYTES = 2 * 1024 * 1024;
 
